@@ -1,0 +1,38 @@
+#include "data/Sema.h"
+
+#include "data/SqlBetik.h"
+
+#include <QRegularExpression>
+
+namespace velkora {
+
+extern const char *const kSemaMetni; // generated from schema.sql
+
+const QString &semaBetigi() {
+    static const QString betik = QString::fromUtf8(kSemaMetni);
+    return betik;
+}
+
+QStringList semaKomutlari() { return betigiBol(semaBetigi()); }
+
+QString tabloTanimi(const QString &tablo) {
+    static const QRegularExpression ad(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+`?(\w+)`?\s*\()"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    for (const QString &komut : semaKomutlari()) {
+        const auto m = ad.match(komut);
+        if (m.hasMatch() && m.captured(1).compare(tablo, Qt::CaseInsensitive) == 0) return komut;
+    }
+    return {};
+}
+
+const QStringList &arsivTablolari() {
+    static const QStringList tablolar = {
+        QStringLiteral("silinen_uyelik_kayitlari"),      QStringLiteral("silinen_personel_plan"),
+        QStringLiteral("silinen_personel_kontor"),       QStringLiteral("silinen_personel_kartlari"),
+        QStringLiteral("silinen_personel_ilgialanlari"), QStringLiteral("silinen_personel_mesaj"),
+        QStringLiteral("silinen_odeme_plani"),           QStringLiteral("silinen_odemeler"),
+        QStringLiteral("silinen_ozel_izinler"),          QStringLiteral("silinen_personel_giriscikis")};
+    return tablolar;
+}
+
+} // namespace velkora

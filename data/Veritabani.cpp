@@ -1,0 +1,76 @@
+#include "data/Veritabani.h"
+
+#include "data/SqlBetik.h"
+
+#include <QAtomicInt>
+
+namespace velkora {
+namespace {
+
+BaglantiHatasi siniflandir(const QSqlError &e) {
+    bool tamam = false;
+    const int kod = e.nativeErrorCode().toInt(&tamam);
+    if (!tamam) return BaglantiHatasi::Diger;
+    switch (kod) {
+    case 2002: case 2003: case 2005: case 2006: case 2013: return BaglantiHatasi::SunucuYok;
+    case 1044: case 1045: case 1698: return BaglantiHatasi::GirisReddedildi;
+    case 1049: return BaglantiHatasi::VeritabaniYok;
+    default: return BaglantiHatasi::Diger;
+    }
+}
+
+} // namespace
+
+BaglantiSonucu baglan(const BaglantiAyarlari &ayar, const QString &amac, bool veritabaniSec) {
+    static QAtomicInt sayac;
+    const QString ad = QStringLiteral("velkora-%1-%2").arg(amac).arg(sayac.fetchAndAddRelaxed(1));
+    BaglantiSonucu sonuc;
+    sonuc.db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), ad);
+    if (!sonuc.db.isValid()) {
+        sonuc.hata = BaglantiHatasi::Diger;
+        sonuc.mesaj = QStringLiteral("QMYSQL sürücüsü yüklenemedi (libqt6sql6-mysql kurulu mu?)");
+        return sonuc;
+    }
+    sonuc.db.setHostName(ayar.server);
+    sonuc.db.setPort(ayar.port);
+    sonuc.db.setUserName(ayar.user);
+    sonuc.db.setPassword(ayar.password);
+    if (veritabaniSec) sonuc.db.setDatabaseName(ayar.database);
+    sonuc.db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    if (!sonuc.db.open()) {
+        sonuc.hata = siniflandir(sonuc.db.lastError());
+        if (sonuc.hata == BaglantiHatasi::Yok) sonuc.hata = BaglantiHatasi::Diger;
+        sonuc.mesaj = sonuc.db.lastError().text();
+        return sonuc;
+    }
+    return sonuc;
+}
+
+void baglantiyiKapat(QSqlDatabase &db) {
+    const QString ad = db.connectionName();
+    db.close();
+    db = QSqlDatabase();
+    if (!ad.isEmpty()) QSqlDatabase::removeDatabase(ad);
+}
+
+VeritabaniHatasi::VeritabaniHatasi(const QString &komut, const QSqlError &hata)
+    : std::runtime_error((hata.text() + QStringLiteral(" [") + komut.simplified().left(200) + u']').toStdString()),
+      komut_(komut), hata_(hata) {}
+
+QSqlQuery calistir(const QSqlDatabase &db, const QString &komut, const QVariantList &degerler) {
+    QSqlQuery q(db);
+    if (degerler.isEmpty()) {
+        if (!q.exec(komut)) throw VeritabaniHatasi(komut, q.lastError());
+        return q;
+    }
+    if (!q.prepare(komut)) throw VeritabaniHatasi(komut, q.lastError());
+    for (const QVariant &d : degerler) q.addBindValue(d);
+    if (!q.exec()) throw VeritabaniHatasi(komut, q.lastError());
+    return q;
+}
+
+void betikCalistir(const QSqlDatabase &db, const QString &betik) {
+    for (const QString &komut : betigiBol(betik)) calistir(db, komut);
+}
+
+} // namespace velkora

@@ -1,0 +1,81 @@
+// db install, db status
+#include "data/Kurulum.h"
+#include "data/Sema.h"
+#include "tools/velkora-ctl/Komut.h"
+
+#include <QSqlQuery>
+
+namespace velkora::ctl {
+namespace {
+
+int dbInstall(Baglam &b) {
+    const BaglantiAyarlari ayar = b.ini().baglanti();
+    int cikis = kTamam;
+    auto db = b.baglan(ayar, false, &cikis);
+    if (!db) return cikis;
+    QString hata;
+    const KurulumSonucu s = veritabaniKur(*db, ayar.database, &hata);
+    baglantiyiKapat(*db);
+    switch (s) {
+    case KurulumSonucu::Kuruldu:
+        b.out << "'" << ayar.database << "' veritabanı şema " << QString("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2).arg(kGuncelSurum.v3).arg(kGuncelSurum.v4)
+              << " ile kuruldu.\n";
+        return kTamam;
+    case KurulumSonucu::ZatenDolu:
+        b.err << "velkora-ctl: '" << ayar.database
+              << "' veritabanında zaten tablolar var; hiçbir şey değiştirilmedi (yükseltmek için 'velkora-ctl db upgrade').\n";
+        return kReddedildi;
+    case KurulumSonucu::Hata:
+        break;
+    }
+    b.err << "velkora-ctl: kurulum başarısız: " << hata << "\n";
+    return kHata;
+}
+
+int dbStatus(Baglam &b) {
+    const BaglantiAyarlari ayar = b.ini().baglanti();
+    int cikis = kTamam;
+    auto db = b.baglan(ayar, true, &cikis);
+    if (!db) return cikis;
+    QSqlQuery q(*db);
+    q.exec(QStringLiteral("SELECT VERSION()"));
+    b.out << "Sunucu: " << ayar.server << ":" << ayar.port << " (" << (q.next() ? q.value(0).toString() : "?")
+          << ")\n";
+    b.out << "Veritabanı: " << ayar.database << "\n";
+    const auto surum = semaSurumu(*db);
+    b.out << "Şema sürümü: " << (surum ? surum->metin() : QStringLiteral("bilinmiyor (version satırı yok)")) << "\n";
+
+    int arsiv = 0;
+    for (const QString &t : arsivTablolari()) {
+        QSqlQuery v(*db);
+        v.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() "
+                                 "AND table_name = ?"));
+        v.addBindValue(t);
+        if (v.exec() && v.next() && v.value(0).toInt() > 0) ++arsiv;
+    }
+    b.out << "Arşiv tabloları: " << arsiv << "/" << arsivTablolari().size() << "\n";
+    static const char *const kTablolar[] = {"personel_kartlari", "personel_plan",        "personel_giriscikis",
+                                            "hareketler",        "cihazlar",             "kapi_gruplari",
+                                            "kartlar",           "ziyaretci_kartlari",   "mesaj_tampon",
+                                            "users",             "silinen_personel_kartlari"};
+    b.out << "Satır sayıları:\n";
+    for (const char *t : kTablolar) {
+        QSqlQuery c(*db);
+        // table names come from the fixed list above
+        const bool var = c.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))) && c.next();
+        b.out << "  " << QString::fromLatin1(t).leftJustified(28) << (var ? c.value(0).toString() : QStringLiteral("-"))
+              << "\n";
+    }
+    baglantiyiKapat(*db);
+    return kTamam;
+}
+
+const KomutKaydi kInstall({{"db", "install"},
+                           "db install            Velkora.ini'deki veritabanını güncel şemayla kurar (boş değilse reddeder)",
+                           dbInstall});
+const KomutKaydi kStatus({{"db", "status"},
+                          "db status             sunucu ve şema sürümü, ana tabloların satır sayıları",
+                          dbStatus});
+
+} // namespace
+} // namespace velkora::ctl

@@ -1,0 +1,17 @@
+#pragma once
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace velkora::ctl {
+
+// A small coherent demo site: door groups, devices on loopback terminal ports
+// (4371-4374, the ports `zk-sim --base-port 4371` plays), day schedules with
+// windows, members with plans, memberships, instalments and credits, a visitor
+// card pool with one open visit. Dates are relative to `bugun`.
+// Loads nothing when members already exist; a failing statement leaves nothing
+// half-written on an InnoDB database.
+enum class DemoSonucu { Yuklendi, ZatenVar, Hata };
+DemoSonucu demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun, QString *hata);
+
+} // namespace velkora::ctl

@@ -1,0 +1,34 @@
+#include "tools/velkora-ctl/Komut.h"
+
+namespace velkora::ctl {
+
+std::vector<Komut> &komutlar() {
+    static std::vector<Komut> liste;
+    return liste;
+}
+
+std::optional<QSqlDatabase> Baglam::baglan(const BaglantiAyarlari &ayar, bool veritabaniSec, int *cikis) const {
+    BaglantiSonucu b = velkora::baglan(ayar, QStringLiteral("ctl"), veritabaniSec);
+    if (b.tamam()) return b.db;
+    const QString sunucu = QStringLiteral("%1:%2").arg(ayar.server).arg(ayar.port);
+    switch (b.hata) {
+    case BaglantiHatasi::SunucuYok:
+        err << "velkora-ctl: veritabanı sunucusuna ulaşılamadı (" << sunucu << "): " << b.mesaj << "\n";
+        break;
+    case BaglantiHatasi::GirisReddedildi:
+        err << "velkora-ctl: sunucu girişi reddetti (kullanıcı '" << ayar.user << "', " << sunucu
+            << "); Velkora.ini [login] user/password ayarlarını kontrol edin.\n";
+        break;
+    case BaglantiHatasi::VeritabaniYok:
+        err << "velkora-ctl: '" << ayar.database << "' veritabanı yok (" << sunucu
+            << "); önce 'velkora-ctl db install' çalıştırın.\n";
+        break;
+    default:
+        err << "velkora-ctl: bağlantı kurulamadı (" << sunucu << "): " << b.mesaj << "\n";
+    }
+    if (b.db.isValid()) baglantiyiKapat(b.db);
+    *cikis = kBaglantiYok;
+    return std::nullopt;
+}
+
+} // namespace velkora::ctl

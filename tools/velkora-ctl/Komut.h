@@ -1,0 +1,48 @@
+#pragma once
+// velkora-ctl commands. Each command file registers its commands with a static
+// KomutKaydi, so adding a command means adding a file to CMakeLists.txt.
+
+#include "data/Ayarlar.h"
+#include "data/Veritabani.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velkora::ctl {
+
+enum Cikis : int {
+    kTamam = 0,
+    kHata = 1,        // the command failed
+    kReddedildi = 2,  // refused on purpose (for example: database not empty)
+    kBaglantiYok = 3, // server unreachable, login refused or database missing
+    kKullanim = 64,   // unknown command or bad arguments
+};
+
+struct Baglam {
+    QString ayarKlasoru;
+    QStringList argumanlar; // after the command words
+    QTextStream &out;
+    QTextStream &err;
+
+    VelkoraIni ini(Program program = Program::Velkora) const { return VelkoraIni::yukle(ayarKlasoru, program); }
+    // Connects with the [login] settings; on failure prints why and gives the exit code.
+    std::optional<QSqlDatabase> baglan(const BaglantiAyarlari &ayar, bool veritabaniSec, int *cikis) const;
+};
+
+struct Komut {
+    QStringList sozcukler; // e.g. {"db", "install"}
+    QString kullanim;      // one line of help
+    std::function<int(Baglam &)> isle;
+};
+
+std::vector<Komut> &komutlar();
+
+struct KomutKaydi {
+    explicit KomutKaydi(Komut k) { komutlar().push_back(std::move(k)); }
+};
+
+} // namespace velkora::ctl
