@@ -1,0 +1,622 @@
+#include "engine/Fonksiyonlar.h"
+
+#include "data/Veritabani.h"
+#include "engine/helpers/Yardimcilar.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <stdexcept>
+
+// Concurrency. With transactional tables (InnoDB) every read runs in one
+// transaction under READ COMMITTED:
+//  - the member row is read FOR UPDATE first, so two stations reading the same
+//    card take turns; the second one reads the balance, the special-permission
+//    uses and the anti-passback history only after the first has committed;
+//  - a window with a count is locked (its gun_detay row, FOR UPDATE) before its
+//    uses are counted, because that count is shared by all members;
+//  - locks are always taken in that order (member, then window), so two reads
+//    cannot deadlock each other; a deadlock or lock time-out from elsewhere
+//    rolls the read back and decides it again.
+// Everything a read writes (log row, charge, feed row, feed trim) is committed
+// together, and only then is the verdict sent; a failure rolls it all back.
+// On MyISAM tables there are no transactions: the charge is a conditional
+// decrement made before the log row is written, and a read whose decrement
+// finds the balance already spent is decided again with fresh values.
+
+namespace velkora {
+namespace {
+
+// Thrown inside an evaluation when it must be decided again with fresh values.
+struct YenidenKarar {};
+
+constexpr int kEnCokDeneme = 5;
+
+bool kilitHatasi(const VeritabaniHatasi &e) {
+    const QString kod = e.hata().nativeErrorCode();
+    return kod == QLatin1String("1213") || kod == QLatin1String("1205");
+}
+
+int tamsayi(const QVariant &v, int bosken = 0) { return v.isNull() ? bosken : v.toInt(); }
+
+// An empty or zero date reads as day 0 of the calendar the settings count from.
+QDate tarihOku(const QVariant &v) {
+    const QDate d = v.toDate();
+    return d.isValid() ? d : QDate(1899, 12, 30);
+}
+
+} // namespace
+
+int ZiyaretciSuresi(const QList<ZiyaretGecisi> &gecisler, int simdi, int ekSaat) {
+    if (gecisler.isEmpty()) return 0;
+    int toplam = 0;
+    bool iceride = gecisler.first().yon == 1;
+    int son = gecisler.first().saniye;
+    if (!iceride) toplam = ekSaat;
+    for (qsizetype i = 1; i < gecisler.size(); ++i) {
+        const int t = gecisler[i].saniye;
+        if (gecisler[i].yon == 1) {
+            if (iceride) toplam += (t < son + ekSaat) ? t - son : ekSaat;
+            iceride = true;
+        } else {
+            if (iceride)
+                toplam += t - son;
+            else
+                toplam += (t - son > ekSaat) ? ekSaat : t - son;
+            iceride = false;
+        }
+        son = t;
+    }
+    if (iceride) toplam += (son + ekSaat > simdi) ? simdi - son : ekSaat;
+    return toplam;
+}
+
+struct GecisMotoru::Uye {
+    uint id = 0;
+    QString kartno;
+    QString isim;
+    QDate giris;
+    QDate cikis; // invalid when empty
+    int kontor = 0;
+};
+
+GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Program program,
+                         CihazAgonder cihazagonder, Saat saat)
+    : db_(std::move(db)), ayarlar_(ayarlar), program_(program), cihazagonder_(std::move(cihazagonder)),
+      saat_(saat ? std::move(saat) : Saat([] { return QDateTime::currentDateTime(); })),
+      sonAn_(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC),
+      // Member row (locked) with its device and door group read alongside; the
+      // device rows are read by subqueries, which a locking read does not lock.
+      uyeKilit_(QStringLiteral(
+          "SELECT p.id, p.kartno, p.adi, p.soyadi, p.giristarihi, p.cikistarihi, p.kontor, "
+          "(SELECT COALESCE(c.giris_cikis, 1) FROM cihazlar c WHERE c.cihazno = ?), "
+          "(SELECT COALESCE(c.kapi_grubu, 0) FROM cihazlar c WHERE c.cihazno = ?), "
+          "(SELECT g.antipassback FROM cihazlar c JOIN kapi_gruplari g ON g.id = c.kapi_grubu WHERE c.cihazno = ?), "
+          "(SELECT g.kontor FROM cihazlar c JOIN kapi_gruplari g ON g.id = c.kapi_grubu WHERE c.cihazno = ?) "
+          "FROM (SELECT 1 AS bir) x LEFT JOIN personel_kartlari p ON p.kartno = ? FOR UPDATE")),
+      // Special permission (first by id) with its uses, entry plan (first by id)
+      // with today's day schedule, and the first open window of that schedule.
+      kurallar_(QStringLiteral(
+          "SELECT o.id, o.sifreyetki, o.parmakiziyetki, o.kartyetki, o.adet, "
+          "(SELECT COUNT(*) FROM personel_giriscikis u WHERE u.girisplan_tip = 1 AND u.girisplan_id = o.id "
+          "AND u.giris_izin = 1), "
+          "pl.id, pl.TumGunler, "
+          "ELT(?, pl.Pazartesi, pl.Sali, pl.Carsamba, pl.Persembe, pl.Cuma, pl.Cumartesi, pl.Pazar), "
+          "w.id, w.adet "
+          "FROM (SELECT 1 AS bir) x "
+          "LEFT JOIN ozel_izinler o ON o.id = (SELECT o2.id FROM ozel_izinler o2 WHERE o2.personel_id = ? "
+          "AND o2.cihaz = ? AND o2.tarih = ? AND o2.basla_saat <= ? AND o2.bitis_saat >= ? ORDER BY o2.id LIMIT 1) "
+          "LEFT JOIN personel_plan pl ON pl.id = (SELECT p2.id FROM personel_plan p2 WHERE p2.Personel_ID = ? "
+          "AND p2.KapiNo = ? AND p2.Tarihinden <= ? AND p2.Tarihine >= ? ORDER BY p2.id LIMIT 1) "
+          "LEFT JOIN gun_detay w ON w.id = (SELECT w2.id FROM gun_detay w2 WHERE w2.gun_id >= 1 AND w2.gun_id = "
+          "ELT(?, pl.Pazartesi, pl.Sali, pl.Carsamba, pl.Persembe, pl.Cuma, pl.Cumartesi, pl.Pazar) "
+          "AND TIME_TO_SEC(w2.basla) + COALESCE(w2.BasTolerans, 0) * 60 <= ? "
+          "AND ? < TIME_TO_SEC(w2.bitis) + COALESCE(w2.SonTolerans, 0) * 60 ORDER BY w2.id LIMIT 1)")),
+      // The window row is locked before its shared count is read.
+      pencereSay_(QStringLiteral(
+          "SELECT w.adet, (SELECT COUNT(*) FROM personel_giriscikis u WHERE u.girisplan_tip = 0 "
+          "AND u.girisplan_id = w.id AND u.giris_izin = 1 AND u.tarih = ?) FROM gun_detay w WHERE w.id = ? FOR UPDATE")),
+      // The newest passage per device of the group (one index dive each), then the newest of those.
+      antiPassBack_(QStringLiteral(
+          "SELECT pg.giris_cikis FROM (SELECT (SELECT p2.id FROM personel_giriscikis p2 WHERE p2.personel_id = ? "
+          "AND p2.cihaz = c.cihazno ORDER BY p2.tarih DESC, p2.saat DESC, p2.id DESC LIMIT 1) AS son "
+          "FROM cihazlar c WHERE c.kapi_grubu = ?) s JOIN personel_giriscikis pg ON pg.id = s.son "
+          "ORDER BY pg.tarih DESC, pg.saat DESC, pg.id DESC LIMIT 1")),
+      ziyaretci_(QStringLiteral(
+          "SELECT k.ziyaretno, z.id, b.id, z.ziyaretci_id, b.adisoyadi, "
+          "(SELECT TIME_TO_SEC(gz.sure) FROM gunluk_ziyaretler gz WHERE gz.ziyaret_id = k.ziyaretno "
+          "AND gz.sure > '00:00:00' AND EXISTS (SELECT 1 FROM cihazlar c WHERE c.kapi_grubu = gz.Alan_ID) "
+          "ORDER BY gz.id LIMIT 1) "
+          "FROM kartlar k LEFT JOIN ziyaretci_kartlari z ON z.id = k.ziyaretno AND z.cikis_durum = 0 "
+          "AND z.tarih_basla <= ? LEFT JOIN ziyaretci_bilgileri b ON b.id = z.ziyaretci_id "
+          "WHERE k.kartno = ? ORDER BY k.id LIMIT 1")),
+      ziyaretGecisleri_(QStringLiteral(
+          "SELECT TIME_TO_SEC(saat), giris_cikis FROM ziyaretci_giriscikis WHERE ziyaret_id = ? AND tarih = ? "
+          "AND kapi = ? AND giris_izin = 1 ORDER BY saat, giris_cikis, id")),
+      kontorDus_(QStringLiteral("UPDATE personel_kartlari SET kontor = kontor - ? WHERE id = ? AND kontor >= ?")),
+      personelEkle_(QStringLiteral(
+          "INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, kapi, giris_cikis, "
+          "girisplan_tip, girisplan_id, ellegiris, mesaj, gecis_tip, kontor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)")),
+      ziyaretciEkle_(QStringLiteral(
+          "INSERT INTO ziyaretci_giriscikis (ziyaret_id, ziyaretci_id, kartno, tarih, saat, ellegiris, giris_izin, "
+          "cihaz, kapi, mesaj, giris_cikis) VALUES (?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?)")),
+      hareketEkle_(QStringLiteral(
+          "INSERT INTO hareketler (kartno, isim, tarih, saat, kapi_id, cihaz, gecisdurum, durummesaj, giris_cikis, "
+          "gecis_tip) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+      tanimsizEkle_(QStringLiteral(
+          "INSERT INTO hareketler (kartno, isim, tarih, saat, cihaz, gecisdurum, durummesaj) VALUES (?, ?, ?, ?, ?, 2, ?)")),
+      hareketSay_(QStringLiteral("SELECT COUNT(*) FROM hareketler")),
+      hareketSil_(QStringLiteral("DELETE FROM hareketler ORDER BY id LIMIT ?")) {
+    if (program_ != Program::Velkora && program_ != Program::Panel)
+        throw std::invalid_argument("GecisMotoru: the engine runs in Velkora or Velkora_Panel only");
+}
+
+QSqlQuery &GecisMotoru::calistir(HazirKomut &k, std::initializer_list<QVariant> degerler) {
+    return k.calistir(db_, degerler, &istek_);
+}
+
+void GecisMotoru::hazirla() {
+    if (hazir_) return;
+    QSqlQuery q = velkora::calistir(
+        db_, QStringLiteral("SELECT COUNT(*), SUM(ENGINE = 'InnoDB') FROM information_schema.TABLES "
+                            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN "
+                            "('personel_kartlari', 'personel_giriscikis', 'gun_detay', 'hareketler', "
+                            "'ziyaretci_giriscikis')"));
+    ++istek_;
+    islemli_ = q.next() && q.value(0).toInt() > 0 && q.value(0).toInt() == q.value(1).toInt() &&
+               db_.driver()->hasFeature(QSqlDriver::Transactions);
+    if (islemli_) {
+        velkora::calistir(db_, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+        // A station must not hang on a lock held by a stuck client: give up, roll back, report.
+        velkora::calistir(db_, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10"));
+        istek_ += 2;
+    }
+    hazir_ = true;
+}
+
+void GecisMotoru::islemBaslat() {
+    if (!islemli_ || islemde_) return;
+    ++istek_;
+    if (!db_.transaction()) throw VeritabaniHatasi(QStringLiteral("START TRANSACTION"), db_.lastError());
+    islemde_ = true;
+}
+
+void GecisMotoru::islemBitir() {
+    if (!islemde_) return;
+    ++istek_;
+    islemde_ = false;
+    if (!db_.commit()) {
+        const QSqlError hata = db_.lastError();
+        db_.rollback();
+        throw VeritabaniHatasi(QStringLiteral("COMMIT"), hata);
+    }
+}
+
+void GecisMotoru::islemGeriAl() noexcept {
+    if (!islemde_) return;
+    islemde_ = false;
+    ++istek_;
+    db_.rollback();
+}
+
+void GecisMotoru::komutlariBirak() {
+    // The host may reopen the connection after an error: prepare everything again next time.
+    for (HazirKomut *k : {&uyeKilit_, &kurallar_, &pencereSay_, &antiPassBack_, &ziyaretci_, &ziyaretGecisleri_,
+                          &kontorDus_, &personelEkle_, &ziyaretciEkle_, &hareketEkle_, &tanimsizEkle_, &hareketSay_,
+                          &hareketSil_})
+        k->birak();
+    hazir_ = false;
+}
+
+bool GecisMotoru::tekrarFiltresi(const QString &kartno, int cihazno, const QDateTime &an) {
+    const bool uygula = program_ == Program::Panel || ayarlar_.cihazmodel == 0;
+    if (uygula && kartno == sonKart_ && cihazno == sonCihaz_ &&
+        an.addSecs(-ayarlar_.pespesegecisaraligi) < sonAn_)
+        return true;
+    sonKart_ = kartno.left(20);
+    sonCihaz_ = cihazno;
+    sonAn_ = an;
+    return false;
+}
+
+std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int cihazno, int gecisTip) {
+    if (gecisTip < 0 || gecisTip > 127)
+        throw std::invalid_argument("GecisKontrol: passage type outside 0..127");
+    const QDateTime simdi = saat_();
+    const QDate tarih = simdi.date();
+    const QTime saat(simdi.time().hour(), simdi.time().minute(), simdi.time().second());
+    // Compared as plain calendar moments: a clock change must not open the filter.
+    if (tekrarFiltresi(kartno, cihazno, QDateTime(tarih, saat, Qt::UTC))) return std::nullopt;
+
+    if (kartno == kOkunamayanKart) return TanimsizGecisKaydet(cihazno, kTanimsizPersonel, kartno, Mesaj::TanimsizPersonel);
+
+    for (int deneme = 0;; ++deneme) {
+        try {
+            hazirla();
+            islemBaslat();
+            GecisSonucu s = degerlendir(kartno, cihazno, gecisTip, tarih, saat, deneme);
+            if (kayitSonrasi_) kayitSonrasi_();
+            islemBitir();
+            return bitir(std::move(s));
+        } catch (const YenidenKarar &) {
+            islemGeriAl();
+        } catch (const VeritabaniHatasi &e) {
+            islemGeriAl();
+            if (!kilitHatasi(e) || deneme + 1 >= kEnCokDeneme) {
+                komutlariBirak();
+                throw;
+            }
+        }
+    }
+}
+
+GecisSonucu GecisMotoru::degerlendir(const QString &kartno, int cihazno, int gecisTip, const QDate &tarih,
+                                     const QTime &saat, int deneme) {
+    QSqlQuery &q = calistir(uyeKilit_, {cihazno, cihazno, cihazno, cihazno, kartno});
+    if (!q.next()) throw VeritabaniHatasi(uyeKilit_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
+
+    Cihaz cihaz; // unknown device: entry, no group, no anti-passback, price 0
+    if (!q.value(8).isNull()) {
+        cihaz.yon = tamsayi(q.value(7), 1);
+        const int grup = q.value(8).toInt();
+        if (grup >= 1) {
+            cihaz.kapi = grup;
+            cihaz.antipassback = tamsayi(q.value(9));
+            cihaz.fiyat = tamsayi(q.value(10));
+        } else {
+            cihaz.fiyat = 1;
+        }
+    }
+    if (q.value(0).isNull()) {
+        q.finish();
+        return ziyaretciDegerlendir(kartno, cihaz, cihazno, gecisTip, tarih, saat);
+    }
+    Uye uye;
+    uye.id = q.value(0).toUInt();
+    uye.kartno = q.value(1).toString().left(20);
+    uye.isim = (q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString()).left(40);
+    uye.giris = tarihOku(q.value(4));
+    uye.cikis = q.value(5).toDate();
+    uye.kontor = tamsayi(q.value(6));
+    q.finish();
+    return uyeDegerlendir(uye, cihaz, cihazno, gecisTip, tarih, saat, deneme);
+}
+
+GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int cihazno, int gecisTip,
+                                        const QDate &tarih, const QTime &saat, int deneme) {
+    GecisSonucu s;
+    s.tur = GecisSonucu::Tur::Personel;
+    s.tarih = tarih;
+    s.saat = saat;
+    s.kartno = uye.kartno;
+    s.cihaz = cihazno;
+    s.gecisTip = gecisTip;
+    s.yon = cihaz.yon;
+    s.kapi = cihaz.kapi;
+    s.isim = uye.isim;
+    s.personelId = uye.id;
+
+    auto karar = [&](int izin, int mesaj, int kuralId, int kaynak, int kontor = 0) {
+        s.izin = izin;
+        s.mesaj = mesaj;
+        s.kuralId = kuralId;
+        s.kuralKaynagi = kaynak;
+        s.kontor = kontor;
+        if (personelYaz(s) == KayitDurumu::KontorYetmedi) {
+            // Another station spent the credits between our read and our charge.
+            if (deneme + 1 < kEnCokDeneme) throw YenidenKarar{};
+            s.izin = 2;
+            s.mesaj = Mesaj::HakYok;
+            s.kuralKaynagi = KuralKaynagi::Plan;
+            s.kuralId = -1;
+            s.kontor = 0;
+            personelYaz(s);
+        }
+        return s;
+    };
+    auto antiPassBack = [&] { return AntiPassBackKontrol(uye.id, cihaz.yon, cihaz.antipassback, cihaz.kapi); };
+
+    // M1: membership dates; an end date before 1900-01-09 counts as none.
+    const bool bitisVar = uye.cikis.isValid() && uye.cikis >= QDate(1900, 1, 9);
+    if (tarih < uye.giris || (bitisVar && tarih > uye.cikis)) return karar(2, Mesaj::TarihHatasi, -1, KuralKaynagi::Plan);
+
+    const QString tarihYazi = TarihYazi(tarih);
+    const QString saatYazi = SaatYazi(saat);
+    const int gun = tarih.dayOfWeek();
+    const int simdiSn = saat.msecsSinceStartOfDay() / 1000;
+    QSqlQuery &k = calistir(kurallar_, {gun, uye.id, cihazno, tarihYazi, saatYazi, saatYazi, uye.id, cihaz.kapi,
+                                        tarihYazi, tarihYazi, gun, simdiSn, simdiSn});
+    if (!k.next()) throw VeritabaniHatasi(kurallar_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
+    const bool izinVar = !k.value(0).isNull();
+    const int izinId = tamsayi(k.value(0));
+    const int yetki = gecisTip == 0 ? tamsayi(k.value(1)) : gecisTip == 1 ? tamsayi(k.value(2))
+                    : gecisTip == 2 ? tamsayi(k.value(3)) : 0; // other methods: no permission flag applies
+    const int izinAdet = tamsayi(k.value(4));
+    const int izinKullanim = tamsayi(k.value(5));
+    const int tumGunler = tamsayi(k.value(7));
+    const int pencereId = tamsayi(k.value(9));
+    const bool pencereVar = !k.value(9).isNull();
+    k.finish();
+
+    // M2: special permission.
+    bool dusus = false;
+    if (izinVar) {
+        if (yetki == 1) {
+            if (izinAdet == 0 || izinKullanim < izinAdet) {
+                if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, izinId, KuralKaynagi::OzelIzin);
+                return karar(2, Mesaj::AntiPassBack, izinId, KuralKaynagi::OzelIzin);
+            }
+            if (ayarlar_.OzelIzinYasaklasin == 1) return karar(2, Mesaj::HakYok, izinId, KuralKaynagi::OzelIzin);
+            dusus = true;
+        } else {
+            if (ayarlar_.OzelIzinYasaklasin == 1) {
+                // 11 + type names the method; a method without a flag of its own gets 3.
+                const int mesaj = gecisTip <= 2 ? Mesaj::YontemIzniYok + gecisTip : Mesaj::YetkiYok;
+                return karar(2, mesaj, izinId, KuralKaynagi::OzelIzin);
+            }
+            dusus = true;
+        }
+    }
+
+    // M3: entry plan at any time of day.
+    if (tumGunler == 1) {
+        if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, -1, KuralKaynagi::Plan);
+        return karar(2, Mesaj::AntiPassBack, -1, KuralKaynagi::Plan);
+    }
+
+    // M5: credits (also what a used-up window falls back to).
+    auto kontorKurali = [&](bool pencereDolu) {
+        if (uye.kontor < cihaz.fiyat) {
+            if (cihaz.yon == 2) return karar(1, Mesaj::GecisIzniVerildi, 0, KuralKaynagi::Kontor);
+            if (pencereDolu) return karar(2, Mesaj::HakYok, pencereId, KuralKaynagi::Plan);
+            if (dusus) return karar(2, Mesaj::HakYok, izinId, KuralKaynagi::Plan);
+            return karar(2, Mesaj::YetkiYok, -1, KuralKaynagi::Plan);
+        }
+        return karar(1, Mesaj::GecisIzniVerildi, 0, KuralKaynagi::Kontor, cihaz.yon == 1 ? cihaz.fiyat : 0);
+    };
+
+    // M4: no open window → credits.
+    if (!pencereVar) return kontorKurali(false);
+
+    // M6: the open window, with its shared daily count.
+    QSqlQuery &p = calistir(pencereSay_, {tarihYazi, pencereId});
+    const bool satirVar = p.next();
+    const int adet = satirVar ? tamsayi(p.value(0)) : 0;
+    const int kullanim = satirVar ? tamsayi(p.value(1)) : 0;
+    p.finish();
+    if (adet == 0) {
+        if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, pencereId, KuralKaynagi::Plan);
+        return karar(2, Mesaj::AntiPassBack, -1, KuralKaynagi::Plan);
+    }
+    if (kullanim < adet) {
+        if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, pencereId, KuralKaynagi::Plan);
+        return karar(2, Mesaj::AntiPassBack, pencereId, KuralKaynagi::Plan);
+    }
+    return kontorKurali(true);
+}
+
+bool GecisMotoru::AntiPassBackKontrol(uint personelId, int yon, int bayrak, int kapiGrubu) {
+    if (bayrak == 0) return true;
+    QSqlQuery &q = calistir(antiPassBack_, {personelId, kapiGrubu});
+    const int sonYon = q.next() ? tamsayi(q.value(0)) : 0;
+    q.finish();
+    return sonYon != yon;
+}
+
+GecisSonucu GecisMotoru::ziyaretciDegerlendir(const QString &kartno, const Cihaz &cihaz, int cihazno, int gecisTip,
+                                              const QDate &tarih, const QTime &saat) {
+    const QString tarihYazi = TarihYazi(tarih);
+    QSqlQuery &q = calistir(ziyaretci_, {tarihYazi + QLatin1Char(' ') + SaatYazi(saat), kartno});
+    GecisSonucu s;
+    s.tarih = tarih;
+    s.saat = saat;
+    s.kartno = kartno;
+    s.cihaz = cihazno;
+    s.gecisTip = 2;
+    s.yon = cihaz.yon;
+    s.kapi = cihaz.kapi;
+    if (!q.next()) {
+        // Unknown card: recorded as a member passage under member id 0.
+        q.finish();
+        s.tur = GecisSonucu::Tur::Personel;
+        s.isim = kTanimsizPersonel;
+        s.izin = 2;
+        s.mesaj = Mesaj::TanimsizPersonel;
+        s.kuralId = -1;
+        s.kuralKaynagi = KuralKaynagi::Plan;
+        s.gecisTip = gecisTip;
+        personelYaz(s);
+        return s;
+    }
+    s.tur = GecisSonucu::Tur::Ziyaretci;
+    const int ziyaretNo = tamsayi(q.value(0));
+    const bool acik = !q.value(1).isNull() && !q.value(2).isNull();
+    const int ziyaretciId = tamsayi(q.value(3));
+    const QString ad = q.value(4).toString().left(30);
+    const bool sureVar = !q.value(5).isNull();
+    const int sure = tamsayi(q.value(5));
+    q.finish();
+
+    auto karar = [&](int ziyaretId, int zId, const QString &isim, int izin, int mesaj) {
+        s.ziyaretId = ziyaretId;
+        s.ziyaretciId = zId;
+        s.isim = isim;
+        s.izin = izin;
+        s.mesaj = mesaj;
+        ziyaretciYaz(s);
+        return s;
+    };
+
+    // V1: the visit must be open now.
+    if (!acik) {
+        if (ziyaretNo != 0) return karar(ziyaretNo, 0, QString(), 2, Mesaj::ZiyaretSaatiDisi);
+        return karar(0, 0, kTanimsizZiyaretci, 2, Mesaj::KartZiyareteAcilmamis);
+    }
+    // V2: a daily allowance at an area that has a door.
+    if (!sureVar) return karar(ziyaretNo, ziyaretciId, ad, 2, Mesaj::YetkiYok);
+    // V3: leaving is always allowed.
+    if (cihaz.yon == 2) return karar(ziyaretNo, ziyaretciId, ad, 1, Mesaj::GecisIzniVerildi);
+    // V4: time spent today at this door group.
+    QSqlQuery &g = calistir(ziyaretGecisleri_, {ziyaretNo, tarihYazi, cihaz.kapi});
+    QList<ZiyaretGecisi> gecisler;
+    while (g.next()) gecisler.append({tamsayi(g.value(0)), tamsayi(g.value(1))});
+    g.finish();
+    if (gecisler.isEmpty()) return karar(ziyaretNo, ziyaretciId, ad, 1, Mesaj::GecisIzniVerildi);
+    const int ekSaat = ayarlar_.EkSaat.isValid() ? ayarlar_.EkSaat.msecsSinceStartOfDay() / 1000 : 0;
+    const int harcanan = ZiyaretciSuresi(gecisler, saat.msecsSinceStartOfDay() / 1000, ekSaat);
+    if (harcanan >= sure) return karar(ziyaretNo, ziyaretciId, ad, 2, Mesaj::HakYok);
+    return karar(ziyaretNo, ziyaretciId, ad, 1, Mesaj::GecisIzniVerildi);
+}
+
+GecisMotoru::KayitDurumu GecisMotoru::personelYaz(const GecisSonucu &s) {
+    if (s.izin == 1 || ayarlar_.izinsizlerikaydet) {
+        // The charge comes first and only if the balance still covers it, so a
+        // lost race is noticed before anything is written.
+        if (s.kontor > 0) {
+            QSqlQuery &d = calistir(kontorDus_, {s.kontor, s.personelId, s.kontor});
+            const int etkilenen = d.numRowsAffected();
+            d.finish();
+            if (etkilenen < 1) return KayitDurumu::KontorYetmedi;
+        }
+        calistir(personelEkle_, {s.personelId, TarihYazi(s.tarih), SaatYazi(s.saat), s.izin, s.cihaz, s.kapi, s.yon,
+                                 s.kuralKaynagi, s.kuralId, s.mesaj, s.gecisTip, s.kontor})
+            .finish();
+    }
+    calistir(hareketEkle_, {s.kartno.left(20), s.isim, TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz, s.izin,
+                            s.mesaj, s.yon, s.gecisTip})
+        .finish();
+    hareketKirp();
+    return KayitDurumu::Tamam;
+}
+
+void GecisMotoru::ziyaretciYaz(const GecisSonucu &s) {
+    if (s.izin == 1 || ayarlar_.izinsizlerikaydet) {
+        calistir(ziyaretciEkle_, {s.ziyaretId, s.ziyaretciId, s.kartno.left(20), TarihYazi(s.tarih), SaatYazi(s.saat),
+                                  s.izin, s.cihaz, s.kapi, s.mesaj, s.yon})
+            .finish();
+    }
+    // A visitor's feed row always says "card", whatever the terminal's method.
+    calistir(hareketEkle_, {s.kartno.left(20), s.isim, TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz, s.izin,
+                            s.mesaj, s.yon, 2})
+        .finish();
+    hareketKirp();
+}
+
+void GecisMotoru::tanimsizYaz(const GecisSonucu &s) {
+    calistir(tanimsizEkle_, {s.kartno.left(20), s.isim, TarihYazi(s.tarih), SaatYazi(s.saat), s.cihaz, s.mesaj})
+        .finish();
+    hareketKirp();
+}
+
+void GecisMotoru::hareketKirp() {
+    if (program_ != Program::Velkora) return; // the panel leaves the feed to the desks
+    QSqlQuery &q = calistir(hareketSay_, {});
+    const int sayi = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    if (sayi > ayarlar_.HareketSilLimit && ayarlar_.HareketSilSayi > 0)
+        calistir(hareketSil_, {ayarlar_.HareketSilSayi}).finish();
+}
+
+GecisSonucu GecisMotoru::bitir(GecisSonucu s) {
+    // The desk sends only to the device family it runs (0 ZK, 1 EGS, 2 MW).
+    const bool gonder = program_ == Program::Panel || (ayarlar_.cihazmodel >= 0 && ayarlar_.cihazmodel <= 2);
+    if (s.tur == GecisSonucu::Tur::Ziyaretci) s.isim += kZiyaretciEki;
+    if (gonder && cihazagonder_) {
+        cihazagonder_(s.cihaz, s.izin, s.kartno, s.isim);
+        s.gonderildi = true;
+    }
+    if (program_ == Program::Velkora && hareketDegisti_) hareketDegisti_();
+    return s;
+}
+
+GecisSonucu GecisMotoru::PersonelGecisKaydet(uint personelId, const QString &kartno, const QString &isim, int kontor,
+                                             int gecisTip, int mesaj, int kuralId, int kuralKaynagi, int yon,
+                                             int kapi, int cihazno, int izin, const QTime &saat, const QDate &tarih) {
+    GecisSonucu s;
+    s.tur = GecisSonucu::Tur::Personel;
+    s.personelId = personelId;
+    s.kartno = kartno;
+    s.isim = isim;
+    s.kontor = kontor;
+    s.gecisTip = gecisTip;
+    s.mesaj = mesaj;
+    s.kuralId = kuralId;
+    s.kuralKaynagi = kuralKaynagi;
+    s.yon = yon;
+    s.kapi = kapi;
+    s.cihaz = cihazno;
+    s.izin = izin;
+    s.saat = saat;
+    s.tarih = tarih;
+    try {
+        hazirla();
+        islemBaslat();
+        if (personelYaz(s) == KayitDurumu::KontorYetmedi) {
+            // The balance no longer covers the charge: record a refusal instead.
+            s.izin = 2;
+            s.mesaj = Mesaj::HakYok;
+            s.kontor = 0;
+            personelYaz(s);
+        }
+        islemBitir();
+    } catch (...) {
+        islemGeriAl();
+        komutlariBirak();
+        throw;
+    }
+    return bitir(std::move(s));
+}
+
+GecisSonucu GecisMotoru::ZiyaretciGecisKaydet(int ziyaretId, int ziyaretciId, const QString &isim, int mesaj, int yon,
+                                              int kapi, int cihazno, int izin, const QTime &saat, const QDate &tarih,
+                                              const QString &kartno) {
+    GecisSonucu s;
+    s.tur = GecisSonucu::Tur::Ziyaretci;
+    s.ziyaretId = ziyaretId;
+    s.ziyaretciId = ziyaretciId;
+    s.isim = isim;
+    s.mesaj = mesaj;
+    s.yon = yon;
+    s.kapi = kapi;
+    s.cihaz = cihazno;
+    s.izin = izin;
+    s.saat = saat;
+    s.tarih = tarih;
+    s.kartno = kartno;
+    try {
+        hazirla();
+        islemBaslat();
+        ziyaretciYaz(s);
+        islemBitir();
+    } catch (...) {
+        islemGeriAl();
+        komutlariBirak();
+        throw;
+    }
+    return bitir(std::move(s));
+}
+
+GecisSonucu GecisMotoru::TanimsizGecisKaydet(int cihazno, const QString &isim, const QString &kartno, int mesaj) {
+    const QDateTime simdi = saat_();
+    GecisSonucu s;
+    s.tur = GecisSonucu::Tur::Tanimsiz;
+    s.tarih = simdi.date();
+    s.saat = QTime(simdi.time().hour(), simdi.time().minute(), simdi.time().second());
+    s.cihaz = cihazno;
+    s.isim = isim;
+    s.kartno = kartno;
+    s.izin = 2;
+    s.mesaj = mesaj;
+    try {
+        hazirla();
+        islemBaslat();
+        tanimsizYaz(s);
+        islemBitir();
+    } catch (...) {
+        islemGeriAl();
+        komutlariBirak();
+        throw;
+    }
+    return bitir(std::move(s));
+}
+
+} // namespace velkora
