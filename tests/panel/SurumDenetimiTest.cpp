@@ -1,6 +1,7 @@
 #include "panel/SurumDenetimi.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace velkora::panel {
 namespace {
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SurumDurumu{"6.x.3.3", 6000003003LL, 0x06000303u, true},
                       SurumDurumu{"abc", 0, 0, false},
                       SurumDurumu{"", 0, 0, false},
-                      SurumDurumu{"10.0.0.0", 10000000000LL, 0x0A000000u, true}));
+                      SurumDurumu{"10.0.0.0", 10000000000LL, 0x0A000000u, true}),
+    [](const ::testing::TestParamInfo<SurumDurumu> &i) { return "s" + std::to_string(i.index); });
 
 TEST(Surum, YeniOlaySiniriAltiEskiOlayiSecer) {
     EXPECT_LT(paketliSurum(QStringLiteral("5.255.255.255")), kYeniOlaySiniri);
