@@ -100,7 +100,7 @@ PanelServisi::Baslangic PanelServisi::baslat(const QString &sdkSurumu) {
         return Baslangic::SurumDusuk;
     }
     if (!veritabaniAc()) {
-        kesintiBaslat(QStringLiteral("Veritabanına bağlanılamadı"));
+        kesintiBaslat(QString());
         return Baslangic::VeritabaniYok;
     }
     baslangiciTamamla();
@@ -226,7 +226,12 @@ void PanelServisi::kartOkundu(int cihazNo, const QString &kartMetni, int gecisTi
     QElapsedTimer sure;
     sure.start();
     try {
-        motor_->GecisKontrol(kartMetni, cihazNo, gecisTipi);
+        if (const std::optional<GecisSonucu> r = motor_->GecisKontrol(kartMetni, cihazNo, gecisTipi))
+            gunluk(QStringLiteral("Cihaz %1, kart %2 (%3): %4, mesaj %5")
+                       .arg(cihazNo)
+                       .arg(kartMetni, r->isim, r->izin == 1 ? QStringLiteral("izin verildi")
+                                                             : QStringLiteral("izin verilmedi"))
+                       .arg(r->mesaj));
     } catch (const VeritabaniHatasi &e) {
         veritabaniHatasi(e, QStringLiteral("kart %1, cihaz %2 (kapı açılmadı)").arg(kartMetni).arg(cihazNo));
     } catch (const std::exception &e) {
@@ -345,9 +350,9 @@ void PanelServisi::kesintiBaslat(const QString &neden) {
         kesinti_ = true;
         beklemeMs_ = kIlkBeklemeMs;
         saglikZamani_.stop();
-        const QString mesaj = QStringLiteral("Veritabanı bağlantısı koptu (%1); yeniden bağlanılıyor. "
-                                             "Bu sırada okunan kartlar reddedilir.")
-                                  .arg(neden);
+        const QString mesaj = (baslangicTamam_ ? QStringLiteral("Veritabanı bağlantısı koptu (%1)").arg(neden)
+                                               : QStringLiteral("Veritabanına bağlanılamadı")) +
+                              QStringLiteral("; yeniden bağlanılıyor. Bu sırada okunan kartlar reddedilir.");
         gunluk(mesaj);
         emit veritabaniDurumu(false, mesaj);
     }

@@ -180,6 +180,36 @@ TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
     EXPECT_EQ(panel.cikisKodu(), 0);
 }
 
+TEST_F(PanelUcUca, BaslangictaSunucuYoksaBekleyipBaglanir) {
+    ZkSim sim;
+    ASSERT_TRUE(sim.baslat(1));
+    cihazEkle(1, sim.port(1), 1);
+    VeritabaniRolesi role(ayar_.server, quint16(ayar_.port));
+    const quint16 port = role.port();
+    role.kes();
+    QTemporaryDir klasor;
+    {
+        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[login]\nserver=127.0.0.1\nport=%1\nuser=%2\npassword=%3\ndatabase=%4\n")
+                    .arg(port)
+                    .arg(ayar_.user, ayar_.password, ayar_.database)
+                    .toUtf8());
+    }
+    PanelSureci panel;
+    panel.baslat(klasor.path());
+    ASSERT_TRUE(bekle([&] { return panel.gunluk().contains(QStringLiteral("yeniden bağlanılıyor")); }, 15000))
+        << panel.gunluk().toStdString();
+    // Nothing is touched while the server is away.
+    EXPECT_EQ(durum(1), 7);
+    EXPECT_EQ(sim.durum(1)[QStringLiteral("sessions")].toInt(), 0);
+    ASSERT_TRUE(role.ac());
+    ASSERT_TRUE(bekle([&] { return durum(1) == 1; }, kKanalTuruMs)) << panel.gunluk().toStdString();
+    panel.sinyal(SIGTERM);
+    ASSERT_TRUE(panel.bitti(15000));
+    EXPECT_EQ(panel.cikisKodu(), 0);
+}
+
 TEST_F(PanelUcUca, IkinciBaslatmaHemenBiter) {
     PanelSureci ilk;
     const QString klasor = iniKlasoru(QString::fromLatin1(kAyarlar));
