@@ -49,8 +49,8 @@ TEST_F(PanelUcUca, KanallarOkumalarKopmaYenilemeVeKapanis) {
     ASSERT_TRUE(sim.baslat(3));
     cihazEkle(1, sim.port(1), 1);
     cihazEkle(2, sim.port(2), 1);
-    // Inactive, and pointing at a port where nothing listens.
-    cihazEkle(3, 1, 0);
+    // Inactive: its channel reports 2 and never touches the terminal.
+    cihazEkle(3, sim.port(3), 0);
 
     PanelSureci panel;
     panel.baslat(iniKlasoru(QString::fromLatin1(kAyarlar)));
@@ -101,8 +101,9 @@ TEST_F(PanelUcUca, KanallarOkumalarKopmaYenilemeVeKapanis) {
     sim.komut(QStringLiteral("restore 2"));
     ASSERT_TRUE(bekle([&] { return durum(2) == 1; }, kKanalTuruMs)) << panel.gunluk().toStdString();
 
-    // Renewing picks up an edited row: device 3 now active on the third terminal.
-    sql(QStringLiteral("update cihazlar set aktif = 1, ipport = ? where cihazno = 3"), {sim.port(3)});
+    EXPECT_EQ(sim.durum(3)[QStringLiteral("requests")].toArray().size(), 0);
+    // Renewing picks up an edited row: device 3 now active.
+    sql(QStringLiteral("update cihazlar set aktif = 1 where cihazno = 3"));
     panel.sinyal(SIGHUP);
     ASSERT_TRUE(bekle([&] { return durum(3) == 1; }, kKanalTuruMs)) << panel.gunluk().toStdString();
     EXPECT_EQ(sim.durum(3)[QStringLiteral("registrations")].toArray(), QJsonArray{32767});
