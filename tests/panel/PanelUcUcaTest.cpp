@@ -181,6 +181,27 @@ TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
     EXPECT_EQ(panel.cikisKodu(), 0);
 }
 
+TEST_F(PanelUcUca, SeriHatliTerminal) {
+    ZkSim sim;
+    ASSERT_TRUE(sim.baslat(1, true));
+    // Serial row: COM2 (VELKORA_COM2 names the line), machine number 1, 115200 baud.
+    sql(QStringLiteral("insert into cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu, aktif, baglantitipi, "
+                       "portno, makineno, baudrate) values (5, 'Seri', 1, 1, 1, 2, 2, 1, 5)"));
+    QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+    ortam.insert(QStringLiteral("VELKORA_COM2"), sim.seriHat(1));
+    PanelSureci panel;
+    panel.baslat(iniKlasoru(QString::fromLatin1(kAyarlar)), {}, ortam);
+    ASSERT_TRUE(bekle([&] { return durum(5) == 1; }, kKanalTuruMs)) << panel.gunluk().toStdString();
+    EXPECT_EQ(sim.durum(1)[QStringLiteral("registrations")].toArray(), QJsonArray{32767});
+    sim.komut(QStringLiteral("read 1 504 2"));
+    ASSERT_TRUE(bekle([&] { return !sim.durum(1)[QStringLiteral("doors")].toArray().isEmpty(); }, 10000))
+        << panel.gunluk().toStdString();
+    EXPECT_EQ(sayi(QStringLiteral("select count(*) from personel_giriscikis where cihaz = 5 and giris_izin = 1")), 1);
+    panel.sinyal(SIGTERM);
+    ASSERT_TRUE(panel.bitti(15000));
+    EXPECT_EQ(sim.durum(1)[QStringLiteral("closing")].toInt(), 1);
+}
+
 TEST_F(PanelUcUca, BaslangictaSunucuYoksaBekleyipBaglanir) {
     ZkSim sim;
     ASSERT_TRUE(sim.baslat(1));

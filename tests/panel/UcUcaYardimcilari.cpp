@@ -29,11 +29,12 @@ ZkSim::~ZkSim() {
     }
 }
 
-bool ZkSim::baslat(int n) {
+bool ZkSim::baslat(int n, bool seri) {
     surec_.setProcessChannelMode(QProcess::SeparateChannels);
-    surec_.start(programYolu(QStringLiteral("zk-sim")),
-                 {QStringLiteral("--terminals"), QString::number(n), QStringLiteral("--base-port"), QStringLiteral("0"),
-                  QStringLiteral("--control-port"), QStringLiteral("0")});
+    QStringList arg{QStringLiteral("--terminals"), QString::number(n), QStringLiteral("--base-port"),
+                    QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0")};
+    if (seri) arg << QStringLiteral("--serial");
+    surec_.start(programYolu(QStringLiteral("zk-sim")), arg);
     if (!surec_.waitForStarted(5000)) return false;
     QByteArray satir;
     const bool hazir = bekle(
@@ -48,8 +49,10 @@ bool ZkSim::baslat(int n) {
         if (parca.startsWith("control=")) denetim_ = parca.mid(8).toUShort();
         if (parca.startsWith("ports="))
             for (const QByteArray &p : parca.mid(6).split(',')) portlar_.append(p.toUShort());
+        if (parca.startsWith("serial="))
+            for (const QByteArray &p : parca.mid(7).split(',')) seriHatlar_.append(QString::fromLocal8Bit(p));
     }
-    return denetim_ != 0 && portlar_.size() == n;
+    return denetim_ != 0 && portlar_.size() == n && (!seri || seriHatlar_.size() == n);
 }
 
 QString ZkSim::komut(const QString &satir) {
@@ -73,9 +76,11 @@ PanelSureci::~PanelSureci() {
     }
 }
 
-void PanelSureci::baslat(const QString &ayarKlasoru, const QStringList &ekArgumanlar) {
+void PanelSureci::baslat(const QString &ayarKlasoru, const QStringList &ekArgumanlar,
+                         const QProcessEnvironment &ortam) {
     QStringList arg{QStringLiteral("--headless"), QStringLiteral("--config"), ayarKlasoru};
     arg += ekArgumanlar;
+    surec_.setProcessEnvironment(ortam);
     surec_.setProcessChannelMode(QProcess::MergedChannels);
     surec_.start(programYolu(QStringLiteral("Velkora_Panel")), arg);
     surec_.waitForStarted(5000);

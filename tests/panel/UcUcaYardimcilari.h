@@ -24,8 +24,10 @@ class ZkSim {
 public:
     ~ZkSim();
     // Starts `zk-sim --terminals n` on free ports; false when it did not get ready.
-    bool baslat(int n);
+    bool baslat(int n, bool seri = false);
     quint16 port(int k) const { return portlar_.value(k - 1); }
+    // The pseudo-terminal of terminal k (with seri).
+    QString seriHat(int k) const { return seriHatlar_.value(k - 1); }
     QString komut(const QString &satir);
     QJsonObject durum(int k);
 
@@ -33,12 +35,14 @@ private:
     QProcess surec_;
     quint16 denetim_ = 0;
     QList<quint16> portlar_;
+    QStringList seriHatlar_;
 };
 
 class PanelSureci {
 public:
     ~PanelSureci();
-    void baslat(const QString &ayarKlasoru, const QStringList &ekArgumanlar = {});
+    void baslat(const QString &ayarKlasoru, const QStringList &ekArgumanlar = {},
+                const QProcessEnvironment &ortam = QProcessEnvironment::systemEnvironment());
     void sinyal(int sinyal);
     // What the panel logged so far (standard error).
     QString gunluk();
