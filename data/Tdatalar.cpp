@@ -52,6 +52,7 @@ bool Tdatalar::baglantikur() {
 
     guncellemeKomutlariniCalistir();
     Guncelle();
+    sifreAlaniniGenislet();
     ilkKullanici();
     return true;
 }
@@ -162,6 +163,22 @@ void Tdatalar::VeritabaniUpdate(int flag) {
     hataYoksay(QStringLiteral("truncate version"));
     hataYoksay(QStringLiteral("INSERT INTO version (id, v1, v2, v3, v4) VALUES (1, ?, ?, ?, ?)"),
                {kGuncelSurum.v1, kGuncelSurum.v2, kGuncelSurum.v3, kGuncelSurum.v4});
+}
+
+bool Tdatalar::sifreAlaniniGenislet() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.columns "
+                               "WHERE table_schema = DATABASE() AND table_name = 'users' AND column_name = 'sifre'")) ||
+        !q.next())
+        return false;
+    if (q.value(0).toLongLong() >= 255) return true;
+    QSqlQuery degistir(db_);
+    if (!degistir.exec(QStringLiteral("ALTER TABLE users MODIFY sifre varchar(255) DEFAULT ''"))) {
+        gunluk_.ilkKullaniciHatasi = QStringLiteral("users.sifre genişletilemedi: ") + degistir.lastError().text();
+        return false;
+    }
+    gunluk_.sifreGenisletildi = true;
+    return true;
 }
 
 bool Tdatalar::ilkKullanici() {

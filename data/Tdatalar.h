@@ -32,6 +32,7 @@ struct BaglantiGunlugu {
     QString eskiSurum;             // stored version before the check ("" = no row or no table)
     int yukseltmeKomutSayisi = 0;  // upgrade statements sent
     QStringList yukseltmeHatalari; // upgrade statements that failed (ignored)
+    bool sifreGenisletildi = false; // users.sifre widened for the hash strings
     bool ilkKullaniciEklendi = false;
     QString ilkKullaniciHatasi;
 };
@@ -62,6 +63,10 @@ public:
     // Adds the first user when `users` is empty: the database user name, the
     // Argon2id hash of the database password, device-station right.
     bool ilkKullanici();
+
+    // Widens `users.sifre` of an older database to hold an Argon2id string
+    // (about 100 characters); a column that is wide enough is left alone.
+    bool sifreAlaniniGenislet();
 
     const QSqlDatabase &baglanti() const { return db_; }
     bool bagli() const { return db_.isValid() && db_.isOpen(); }
