@@ -11,12 +11,13 @@
 namespace velkora {
 
 Tdatalar::Tdatalar(ModulTuru tur, const QString &ayarKlasoru)
-    : Tdatalar(tur,
-               VelkoraIni::yukle(ayarKlasoru, tur == ModulTuru::Masa ? Program::Velkora : Program::Panel).baglanti(),
-               ayarKlasoru) {}
+    : tur_(tur),
+      ini_(VelkoraIni::yukle(ayarKlasoru, tur == ModulTuru::Masa ? Program::Velkora : Program::Panel)),
+      ayar_(ini_.baglanti()), ayarKlasoru_(ayarKlasoru) {}
 
 Tdatalar::Tdatalar(ModulTuru tur, BaglantiAyarlari ayar, QString ayarKlasoru)
-    : tur_(tur), ayar_(std::move(ayar)), ayarKlasoru_(std::move(ayarKlasoru)) {}
+    : tur_(tur), ini_(VelkoraIni::yukle(ayarKlasoru, tur == ModulTuru::Masa ? Program::Velkora : Program::Panel)),
+      ayar_(std::move(ayar)), ayarKlasoru_(std::move(ayarKlasoru)) {}
 
 Tdatalar::~Tdatalar() { kapat(); }
 
@@ -138,7 +139,18 @@ bool Tdatalar::arsivTablosuOlustur(const QString &canliTablo, const QString &ars
         return false;
     }
     tanim.replace(bas, QStringLiteral("CREATE TABLE ") + arsivTablo);
-    return hataYoksay(tanim + QStringLiteral(" ENGINE=InnoDB"));
+    QSqlQuery q(db_);
+    if (q.exec(tanim + QStringLiteral(" ENGINE=InnoDB"))) {
+        ++gunluk_.yukseltmeKomutSayisi;
+        return true;
+    }
+    // 1286: a server without InnoDB; its default engine will do (the archive
+    // works without transactions too).
+    if (q.lastError().nativeErrorCode() == QStringLiteral("1286")) return hataYoksay(tanim);
+    ++gunluk_.yukseltmeKomutSayisi;
+    gunluk_.yukseltmeHatalari.append(QStringLiteral("CREATE TABLE ") + arsivTablo + QStringLiteral(": ") +
+                                     q.lastError().text());
+    return false;
 }
 
 void Tdatalar::VeritabaniUpdate(int flag) {

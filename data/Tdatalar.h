@@ -39,7 +39,9 @@ struct BaglantiGunlugu {
 
 class Tdatalar {
 public:
-    // Reads Velkora.ini (and Update.ini for the desk) from the settings folder.
+    // Reads Velkora.ini (and, when connecting, Update.ini for the desk) from the
+    // settings folder; the second form connects with the given settings instead
+    // of the file's [login] (the panel sets them in its window).
     Tdatalar(ModulTuru tur, const QString &ayarKlasoru);
     Tdatalar(ModulTuru tur, BaglantiAyarlari ayar, QString ayarKlasoru);
     ~Tdatalar();
@@ -71,6 +73,9 @@ public:
     const QSqlDatabase &baglanti() const { return db_; }
     bool bagli() const { return db_.isValid() && db_.isOpen(); }
     const BaglantiAyarlari &baglantiAyarlari() const { return ayar_; }
+    // The settings read when the module was made (behaviour settings, the
+    // menu caption words `sirket`, `departman`, `bolum`).
+    const VelkoraIni &ini() const { return ini_; }
     const BaglantiGunlugu &gunluk() const { return gunluk_; }
     void kapat();
 
@@ -81,6 +86,7 @@ private:
     bool arsivTablosuOlustur(const QString &canliTablo, const QString &arsivTablo);
 
     ModulTuru tur_;
+    VelkoraIni ini_;
     BaglantiAyarlari ayar_;
     QString ayarKlasoru_;
     QSqlDatabase db_;
