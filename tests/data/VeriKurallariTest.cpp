@@ -189,6 +189,26 @@ TEST_P(KuralTesti, RefusalsChangeNothing) {
     EXPECT_EQ(goruntu(5, true), arsivde);
 }
 
+TEST_P(KuralTesti, MoveWithoutTransactionWaitsForAnotherStation) {
+    uyeEkle(5, QStringLiteral("00005"));
+    const QStringList once = goruntu(5, false);
+    BaglantiSonucu baska = baglan(ayar_, QStringLiteral("baska-istasyon"));
+    ASSERT_TRUE(baska.tamam()) << baska.mesaj.toStdString();
+    QSqlQuery q(baska.db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT GET_LOCK(CONCAT('velkora:', DATABASE(), ':uye-arsivi'), 0)")) && q.next());
+    ASSERT_EQ(q.value(0).toInt(), 1);
+    const IslemSonucu a = uyeArsivle(db_, 5);
+    if (islemliBekleniyor()) {
+        // Row locks of the transaction do the work; the named lock is not needed.
+        EXPECT_TRUE(a.tamam) << a.hata.toStdString();
+    } else {
+        EXPECT_FALSE(a.tamam);
+        EXPECT_TRUE(a.hata.contains(QStringLiteral("Başka bir istasyon"))) << a.hata.toStdString();
+        EXPECT_EQ(goruntu(5, false), once);
+    }
+    baglantiyiKapat(baska.db);
+}
+
 TEST_P(KuralTesti, DeleteForGoodEmptiesOnlyTheArchive) {
     uyeEkle(5, QStringLiteral("00005"));
     uyeEkle(6, QStringLiteral("00006"));
