@@ -11,12 +11,13 @@
 namespace velkora {
 
 Tdatalar::Tdatalar(ModulTuru tur, const QString &ayarKlasoru)
-    : Tdatalar(tur,
-               VelkoraIni::yukle(ayarKlasoru, tur == ModulTuru::Masa ? Program::Velkora : Program::Panel).baglanti(),
-               ayarKlasoru) {}
+    : tur_(tur),
+      ini_(VelkoraIni::yukle(ayarKlasoru, tur == ModulTuru::Masa ? Program::Velkora : Program::Panel)),
+      ayar_(ini_.baglanti()), ayarKlasoru_(ayarKlasoru) {}
 
 Tdatalar::Tdatalar(ModulTuru tur, BaglantiAyarlari ayar, QString ayarKlasoru)
-    : tur_(tur), ayar_(std::move(ayar)), ayarKlasoru_(std::move(ayarKlasoru)) {}
+    : tur_(tur), ini_(VelkoraIni::yukle(ayarKlasoru, tur == ModulTuru::Masa ? Program::Velkora : Program::Panel)),
+      ayar_(std::move(ayar)), ayarKlasoru_(std::move(ayarKlasoru)) {}
 
 Tdatalar::~Tdatalar() { kapat(); }
 
@@ -52,6 +53,7 @@ bool Tdatalar::baglantikur() {
 
     guncellemeKomutlariniCalistir();
     Guncelle();
+    sifreAlaniniGenislet();
     ilkKullanici();
     return true;
 }
@@ -137,7 +139,18 @@ bool Tdatalar::arsivTablosuOlustur(const QString &canliTablo, const QString &ars
         return false;
     }
     tanim.replace(bas, QStringLiteral("CREATE TABLE ") + arsivTablo);
-    return hataYoksay(tanim + QStringLiteral(" ENGINE=InnoDB"));
+    QSqlQuery q(db_);
+    if (q.exec(tanim + QStringLiteral(" ENGINE=InnoDB"))) {
+        ++gunluk_.yukseltmeKomutSayisi;
+        return true;
+    }
+    // 1286: a server without InnoDB; its default engine will do (the archive
+    // works without transactions too).
+    if (q.lastError().nativeErrorCode() == QStringLiteral("1286")) return hataYoksay(tanim);
+    ++gunluk_.yukseltmeKomutSayisi;
+    gunluk_.yukseltmeHatalari.append(QStringLiteral("CREATE TABLE ") + arsivTablo + QStringLiteral(": ") +
+                                     q.lastError().text());
+    return false;
 }
 
 void Tdatalar::VeritabaniUpdate(int flag) {
@@ -162,6 +175,22 @@ void Tdatalar::VeritabaniUpdate(int flag) {
     hataYoksay(QStringLiteral("truncate version"));
     hataYoksay(QStringLiteral("INSERT INTO version (id, v1, v2, v3, v4) VALUES (1, ?, ?, ?, ?)"),
                {kGuncelSurum.v1, kGuncelSurum.v2, kGuncelSurum.v3, kGuncelSurum.v4});
+}
+
+bool Tdatalar::sifreAlaniniGenislet() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.columns "
+                               "WHERE table_schema = DATABASE() AND table_name = 'users' AND column_name = 'sifre'")) ||
+        !q.next())
+        return false;
+    if (q.value(0).toLongLong() >= 255) return true;
+    QSqlQuery degistir(db_);
+    if (!degistir.exec(QStringLiteral("ALTER TABLE users MODIFY sifre varchar(255) DEFAULT ''"))) {
+        gunluk_.ilkKullaniciHatasi = QStringLiteral("users.sifre genişletilemedi: ") + degistir.lastError().text();
+        return false;
+    }
+    gunluk_.sifreGenisletildi = true;
+    return true;
 }
 
 bool Tdatalar::ilkKullanici() {

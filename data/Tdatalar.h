@@ -32,13 +32,16 @@ struct BaglantiGunlugu {
     QString eskiSurum;             // stored version before the check ("" = no row or no table)
     int yukseltmeKomutSayisi = 0;  // upgrade statements sent
     QStringList yukseltmeHatalari; // upgrade statements that failed (ignored)
+    bool sifreGenisletildi = false; // users.sifre widened for the hash strings
     bool ilkKullaniciEklendi = false;
     QString ilkKullaniciHatasi;
 };
 
 class Tdatalar {
 public:
-    // Reads Velkora.ini (and Update.ini for the desk) from the settings folder.
+    // Reads Velkora.ini (and, when connecting, Update.ini for the desk) from the
+    // settings folder; the second form connects with the given settings instead
+    // of the file's [login] (the panel sets them in its window).
     Tdatalar(ModulTuru tur, const QString &ayarKlasoru);
     Tdatalar(ModulTuru tur, BaglantiAyarlari ayar, QString ayarKlasoru);
     ~Tdatalar();
@@ -63,9 +66,16 @@ public:
     // Argon2id hash of the database password, device-station right.
     bool ilkKullanici();
 
+    // Widens `users.sifre` of an older database to hold an Argon2id string
+    // (about 100 characters); a column that is wide enough is left alone.
+    bool sifreAlaniniGenislet();
+
     const QSqlDatabase &baglanti() const { return db_; }
     bool bagli() const { return db_.isValid() && db_.isOpen(); }
     const BaglantiAyarlari &baglantiAyarlari() const { return ayar_; }
+    // The settings read when the module was made (behaviour settings, the
+    // menu caption words `sirket`, `departman`, `bolum`).
+    const VelkoraIni &ini() const { return ini_; }
     const BaglantiGunlugu &gunluk() const { return gunluk_; }
     void kapat();
 
@@ -76,6 +86,7 @@ private:
     bool arsivTablosuOlustur(const QString &canliTablo, const QString &arsivTablo);
 
     ModulTuru tur_;
+    VelkoraIni ini_;
     BaglantiAyarlari ayar_;
     QString ayarKlasoru_;
     QSqlDatabase db_;

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <functional>
+#include <optional>
 
 namespace velkora {
 namespace {
@@ -33,10 +34,44 @@ IslemSonucu hataSonucu(const QString &mesaj, bool islemli = false) {
     return s;
 }
 
-IslemSonucu adimlarlaCalistir(const QSqlDatabase &baglanti, const QStringList &tablolar, const Hazirlik &hazirla) {
+// Without a transaction two stations moving members at once could undo each
+// other's copies: the move then holds a named server lock for its database.
+class AdliKilit {
+public:
+    AdliKilit(const QSqlDatabase &db, const QString &ad) : db_(db) {
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("SELECT GET_LOCK(CONCAT('velkora:', DATABASE(), ':', ?), 5)"));
+        q.addBindValue(ad);
+        alindi_ = q.exec() && q.next() && q.value(0).toInt() == 1;
+        if (alindi_) ad_ = ad;
+    }
+    ~AdliKilit() {
+        if (!alindi_) return;
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("SELECT RELEASE_LOCK(CONCAT('velkora:', DATABASE(), ':', ?))"));
+        q.addBindValue(ad_);
+        q.exec();
+    }
+    bool alindi() const { return alindi_; }
+
+private:
+    QSqlDatabase db_;
+    QString ad_;
+    bool alindi_ = false;
+};
+
+IslemSonucu adimlarlaCalistir(const QSqlDatabase &baglanti, const QStringList &tablolar, const Hazirlik &hazirla,
+                              const QString &kilitAdi = {}) {
     QSqlDatabase db = baglanti;
     IslemSonucu sonuc;
     sonuc.islemli = tablolarIslemli(db, tablolar);
+    std::optional<AdliKilit> kilit;
+    if (!sonuc.islemli && !kilitAdi.isEmpty()) {
+        kilit.emplace(db, kilitAdi);
+        if (!kilit->alindi())
+            return hataSonucu(QStringLiteral("Başka bir istasyon şu an aynı işlemi yapıyor; biraz sonra yeniden "
+                                             "deneyin. Hiçbir kayıt değişmedi."));
+    }
     if (sonuc.islemli && !db.transaction())
         return hataSonucu(QStringLiteral("işlem başlatılamadı: ") + db.lastError().text());
 
@@ -135,6 +170,8 @@ QList<Adim> tasimaAdimlari(const QList<std::pair<QString, QString>> &ciftler, co
     return adimlar;
 }
 
+const QString kArsivKilidi = QStringLiteral("uye-arsivi");
+
 UyeTablosu tablo(const char *canli, const char *kolon) {
     const QString c = QString::fromLatin1(canli);
     return {c, QStringLiteral("silinen_") + c, QString::fromLatin1(kolon)};
@@ -232,7 +269,7 @@ IslemSonucu uyeArsivle(const QSqlDatabase &db, int uyeId) {
         // ... but it is copied first, as the archive order has it.
         adimlar.move(ciftler.size() - 1, 0);
         return true;
-    });
+    }, kArsivKilidi);
 }
 
 IslemSonucu uyeGeriAl(const QSqlDatabase &db, int uyeId) {
@@ -272,7 +309,7 @@ IslemSonucu uyeGeriAl(const QSqlDatabase &db, int uyeId) {
         }
         adimlar = tasimaAdimlari(ciftler, kolonlar, uyeId);
         return true;
-    });
+    }, kArsivKilidi);
 }
 
 IslemSonucu arsivdenKaliciSil(const QSqlDatabase &db, int uyeId) {

@@ -42,6 +42,7 @@ int dbUpgrade(Baglam &b) {
     } else {
         b.out << "Şema güncel (" << eski << "); yükseltme gerekmedi\n";
     }
+    if (g.sifreGenisletildi) b.out << "users.sifre parola özetleri için varchar(255) yapıldı\n";
     if (g.ilkKullaniciEklendi)
         b.out << "İlk kullanıcı eklendi: " << ayar.user << " (veritabanı parolasıyla giriş yapar, cihaz kontrol yetkili)\n";
     else if (!g.ilkKullaniciHatasi.isEmpty())
@@ -53,7 +54,7 @@ int dbUpgrade(Baglam &b) {
     if (!tamam) {
         b.err << "velkora-ctl: veritabanı " << QStringLiteral("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2)
                    .arg(kGuncelSurum.v3).arg(kGuncelSurum.v4)
-              << " sürümüne getirilemedi\n";
+              << " sürümüne getirilemedi (boş bir veritabanı için 'velkora-ctl db install')\n";
         return kHata;
     }
     return kTamam;
