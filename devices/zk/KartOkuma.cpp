@@ -10,6 +10,16 @@ namespace velkora::zk {
 
 QString terminalAdi(const QString &onek, int cihazNo) { return onek + QString::number(cihazNo); }
 
+qint64 surumNumarasi(const QString &surum) {
+    qint64 deger = 0;
+    for (int i = 0; i < 4; ++i) {
+        bool tamam = false;
+        const qint64 alan = ParcaAl(surum, QStringLiteral("."), i).toLongLong(&tamam);
+        deger = deger * 256 + (tamam ? alan : 0);
+    }
+    return deger;
+}
+
 std::optional<int> cihazNoAdindan(const QString &ad, const QString &onek) {
     if (!ad.startsWith(onek)) return std::nullopt;
     const QString parca = ad.mid(onek.size(), 4);

@@ -18,6 +18,13 @@ inline constexpr const char *kPanelOneki = "Cihaz";  // panel mode
 
 QString terminalAdi(const QString &onek, int cihazNo);
 
+// The SDK version number: the first four fields of the version text (split at
+// ".", a missing or non-numeric field counts 0) packed as a*2^24 + b*2^16 + c*2^8 + d.
+// From kYeniOlaySurumu (major version 6) on, hosts attach the new card-read event
+// and register events; below it, the old event and no registration.
+qint64 surumNumarasi(const QString &surum);
+inline constexpr qint64 kYeniOlaySurumu = 100663296;
+
 // The device number read back from an object name: at most four characters after
 // the prefix, as an integer. nullopt when the name does not start with the prefix
 // or those characters are not a number.

@@ -187,7 +187,7 @@ bool ProtokolTerminali::seriAc(const QString &aygit, int baudRate) {
     tasima_ = Tasima::Seri;
     dur_ = false;
     kopuk_ = false;
-    okuyucu_ = std::thread([this, aygit, baudRate] { seriOkuyucu(aygit, baudRate); });
+    okuyucu_ = std::thread([this, aygit, baudRate] { seriOkuyucu(aygit, baudRate, zaman_.yanitMs); });
     okuyucuId_ = okuyucu_.get_id();
     std::unique_lock k(seriAcilis_);
     // Opening a local port is quick; the bound only guards against a hung driver.
@@ -443,7 +443,7 @@ void ProtokolTerminali::soketOkuyucu() {
     yanitGeldi_.notify_all();
 }
 
-void ProtokolTerminali::seriOkuyucu(QString aygit, int baudRate) {
+void ProtokolTerminali::seriOkuyucu(QString aygit, int baudRate, int yazmaMs) {
     // The port object lives and dies on this thread (Qt objects keep to the
     // thread that made them); requests reach it through the write queue.
     QSerialPort port;
@@ -473,7 +473,7 @@ void ProtokolTerminali::seriOkuyucu(QString aygit, int baudRate) {
         }
         for (const Baytlar &c : gidecek) {
             port.write(reinterpret_cast<const char *>(c.data()), static_cast<qint64>(c.size()));
-            port.waitForBytesWritten(zaman_.yanitMs);
+            port.waitForBytesWritten(yazmaMs);
         }
         if (!port.waitForReadyRead(gidecek.empty() ? 10 : 1)) {
             if (port.error() != QSerialPort::NoError && port.error() != QSerialPort::TimeoutError) break;

@@ -64,7 +64,7 @@ private:
     void paketGeldi(const Paket &p);
     void olayGeldi(const Paket &p);
     void soketOkuyucu();
-    void seriOkuyucu(QString aygit, int baudRate);
+    void seriOkuyucu(QString aygit, int baudRate, int yazmaMs);
 
     mutable std::recursive_timed_mutex kilit_;
 
@@ -77,7 +77,7 @@ private:
     Tasima tasima_ = Tasima::Yok;
     int fd_ = -1;
     std::uint8_t makineNo_ = 0;
-    std::uint16_t oturum_ = 0;
+    std::atomic<std::uint16_t> oturum_{0}; // also read by the reader (event acknowledgements)
     std::uint16_t yanitNo_ = 0;
     std::atomic<bool> oturumAcik_{false};
     std::atomic<bool> kopuk_{true};

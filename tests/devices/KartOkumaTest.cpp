@@ -1,5 +1,6 @@
 // Card text, device number and verdict display decisions, as tables.
 #include "devices/zk/KartOkuma.h"
+#include "devices/zk/Terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ struct KartDurumu {
     const char *girdi;
     const char *beklenen;
 };
+void PrintTo(const KartDurumu &d, std::ostream *os) { *os << '"' << d.girdi << '"'; }
 class YeniOlayKartMetni : public ::testing::TestWithParam<KartDurumu> {};
 TEST_P(YeniOlayKartMetni, FiveCharactersOrQuestionMarks) {
     EXPECT_EQ(kartMetni(QString::fromUtf8(GetParam().girdi)), QString::fromUtf8(GetParam().beklenen));
@@ -35,6 +37,7 @@ struct AdDurumu {
     const char *onek;
     std::optional<int> beklenen;
 };
+void PrintTo(const AdDurumu &d, std::ostream *os) { *os << d.ad << '/' << d.onek; }
 class CihazNoAdindan : public ::testing::TestWithParam<AdDurumu> {};
 TEST_P(CihazNoAdindan, AtMostFourCharactersAfterThePrefix) {
     EXPECT_EQ(cihazNoAdindan(QString::fromUtf8(GetParam().ad), QString::fromUtf8(GetParam().onek)),
@@ -60,6 +63,9 @@ struct SatirDurumu {
     Mod mod;
     const char *satir1, *satir2, *satir3;
 };
+void PrintTo(const SatirDurumu &d, std::ostream *os) {
+    *os << (d.mod == Mod::Panel ? "panel" : "desk") << " verdict " << d.karar << " name \"" << d.ad << '"';
+}
 class EkranSatirlari : public ::testing::TestWithParam<SatirDurumu> {};
 TEST_P(EkranSatirlari, FourLines) {
     const auto &d = GetParam();
@@ -97,6 +103,10 @@ struct KararDurumu {
     bool erkenTemizle;
     int gecikme;
 };
+void PrintTo(const KararDurumu &d, std::ostream *os) {
+    *os << (d.mod == Mod::Panel ? "panel" : "desk") << " verdict " << d.karar << " voices " << d.izinlisesi << '/'
+        << d.izinsizsesi;
+}
 class KararGosterimiTablosu : public ::testing::TestWithParam<KararDurumu> {};
 TEST_P(KararGosterimiTablosu, DoorVoiceAndClock) {
     const auto &d = GetParam();
@@ -117,3 +127,14 @@ INSTANTIATE_TEST_SUITE_P(Durumlar, KararGosterimiTablosu,
                                            // voice indexes are kept as one byte
                                            KararDurumu{Mod::Masa, 1, 258, 2, true, 2, false, 0},
                                            KararDurumu{Mod::Masa, 2, 0, 255, false, 255, false, 0}));
+
+TEST(SurumNumarasi, PackedFieldsAndTheNewEventThreshold) {
+    EXPECT_EQ(surumNumarasi("6.0.3.3"), 0x06000303);
+    EXPECT_EQ(surumNumarasi("5.9.255.255"), 0x0509FFFF);
+    EXPECT_LT(surumNumarasi("5.9.255.255"), kYeniOlaySurumu);
+    EXPECT_EQ(surumNumarasi("6"), kYeniOlaySurumu);
+    EXPECT_EQ(surumNumarasi("6.x.1"), 0x06000100);
+    EXPECT_EQ(surumNumarasi("6.0.3.3.9"), 0x06000303);
+    EXPECT_EQ(surumNumarasi(""), 0);
+    EXPECT_GE(surumNumarasi(Terminal::surum()), kYeniOlaySurumu);
+}
