@@ -2,6 +2,7 @@
 // a pseudo-terminal serial line.
 #include "devices/zk/KartOkuma.h"
 #include "devices/zk/ProtokolTerminali.h"
+#include "devices/zk/SimTerminal.h"
 #include "tests/devices/ZkSimSureci.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,11 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace velkora::zk;
 using velkora::test::ZkSimSureci;
@@ -395,4 +401,89 @@ TEST(ZkSimDenetim, BadCommandsGetAnErrorLine) {
         EXPECT_TRUE(sim.komut(k).startsWith("error")) << k;
     EXPECT_EQ(sim.komut("read 1 5"), "ok 0");
     EXPECT_EQ(sim.durum(2).value("terminal").toInt(), 2);
+}
+
+namespace {
+// A terminal that answers through the simulator core but lets the test put
+// arbitrary bytes on the wire between its packets.
+class BozukTerminal {
+public:
+    BozukTerminal() {
+        dinleyici_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(dinleyici_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(dinleyici_, 1);
+        socklen_t boy = sizeof a;
+        ::getsockname(dinleyici_, reinterpret_cast<sockaddr *>(&a), &boy);
+        port_ = ntohs(a.sin_port);
+        is_ = std::thread([this] { calis(); });
+    }
+    ~BozukTerminal() {
+        dur_ = true;
+        ::shutdown(dinleyici_, SHUT_RDWR);
+        if (baglanti_ >= 0) ::shutdown(baglanti_, SHUT_RDWR);
+        is_.join();
+        ::close(dinleyici_);
+        if (baglanti_ >= 0) ::close(baglanti_);
+    }
+    quint16 port() const { return port_; }
+    void yaz(const Baytlar &b) {
+        std::lock_guard k(yazma_);
+        ::send(baglanti_, b.data(), b.size(), MSG_NOSIGNAL);
+    }
+
+private:
+    void calis() {
+        baglanti_ = ::accept(dinleyici_, nullptr, nullptr);
+        if (baglanti_ < 0) return;
+        const int anahtar = sim_.oturumBaslat(SimTerminal::Tasima::Tcp);
+        AkisCozucu c(AkisCozucu::Tur::Tcp);
+        std::uint8_t tampon[4096];
+        while (!dur_) {
+            const ssize_t n = ::recv(baglanti_, tampon, sizeof tampon, 0);
+            if (n <= 0) return;
+            c.besle(tampon, std::size_t(n));
+            while (auto p = c.siradaki())
+                for (const Baytlar &y : sim_.isle(anahtar, p->paket).paketler) yaz(tcpCercevesi(y));
+        }
+    }
+    SimTerminal sim_;
+    int dinleyici_ = -1;
+    int baglanti_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> dur_{false};
+    std::mutex yazma_;
+    std::thread is_;
+};
+} // namespace
+
+TEST(ZkTerminal, MalformedEventsAndStrayRepliesAreDroppedAndCounted) {
+    BozukTerminal peer;
+    auto t = terminalOlustur();
+    t->zamanAsimlariAyarla(kisa());
+    OkumaKuyrugu okumalar;
+    okumalar.bagla(*t);
+    ASSERT_TRUE(t->agBaglan("127.0.0.1", peer.port()));
+    ASSERT_TRUE(t->olaylariKaydet(0, 32767));
+
+    KayitOlayi iyi;
+    iyi.kayitNo = "8";
+    iyi.dogrulama = 2;
+    peer.yaz(Baytlar{0x01, 0x02, 0x50, 0x50, 0x00});                                 // line noise
+    peer.yaz(tcpCercevesi(paketYap(komut::REG_EVENT, EF_ATTLOG, 0, Baytlar(15, 7)))); // a record of no known length
+    peer.yaz(tcpCercevesi(paketYap(komut::ACK_OK, 0, 999)));                          // a reply nobody asked for
+    peer.yaz(tcpCercevesi(paketYap(komut::REG_EVENT, EF_ATTLOG, 0, kayitOlayiYap32(iyi))));
+
+    const auto o = okumalar.bekle();
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->EnrollNumber, "8");
+    EXPECT_FALSE(okumalar.bekle(200)); // nothing else came through
+    const TerminalSayaclari s = t->sayaclar();
+    EXPECT_GE(s.bozukCerceve, 1u);
+    EXPECT_EQ(s.bozukOlay, 1u);
+    EXPECT_EQ(s.eslesmeyenYanit, 1u);
+    EXPECT_EQ(s.olay, 1u);
+    EXPECT_TRUE(t->sesCal(4)); // the link goes on
 }
