@@ -112,11 +112,17 @@ bool ProtokolTerminali::agBaglan(const QString &adres, int port) {
     std::lock_guard k(kilit_);
     tasimaKapat();
     if (port <= 0 || port > 65535) return false;
-    // TCP first; a terminal that refuses TCP (or keeps silent on it) is tried over UDP.
-    for (Tasima tur : {Tasima::Tcp, Tasima::Udp}) {
-        if (tasimaAc(tur, adres, port) && oturumAc()) return true;
+    // TCP first. Only a terminal that refuses TCP is tried over UDP: one that does
+    // not answer at all would not answer UDP either, and the caller waits less.
+    const Acilis tcp = tasimaAc(Tasima::Tcp, adres, port);
+    if (tcp == Acilis::Acildi) {
+        if (oturumAc()) return true;
         tasimaKapat();
+        return false;
     }
+    if (tcp != Acilis::Reddedildi) return false;
+    if (tasimaAc(Tasima::Udp, adres, port) == Acilis::Acildi && oturumAc()) return true;
+    tasimaKapat();
     return false;
 }
 
@@ -135,15 +141,17 @@ void ProtokolTerminali::baglantiyiKes() {
     tasimaKapat();
 }
 
-bool ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
+ProtokolTerminali::Acilis ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
     addrinfo ipucu{};
     ipucu.ai_family = AF_UNSPEC;
     ipucu.ai_socktype = tur == Tasima::Tcp ? SOCK_STREAM : SOCK_DGRAM;
     addrinfo *sonuc = nullptr;
     const QByteArray portMetni = QByteArray::number(port);
-    if (getaddrinfo(adres.toUtf8().constData(), portMetni.constData(), &ipucu, &sonuc) != 0 || !sonuc) return false;
+    if (getaddrinfo(adres.toUtf8().constData(), portMetni.constData(), &ipucu, &sonuc) != 0 || !sonuc)
+        return Acilis::Basarisiz;
 
     int fd = -1;
+    bool reddedildi = false;
     for (addrinfo *a = sonuc; a && fd < 0; a = a->ai_next) {
         fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
@@ -155,7 +163,12 @@ bool ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
             r = ::poll(&p, 1, zaman_.baglanmaMs) == 1 ? 0 : -1;
             int hata = 0;
             socklen_t boy = sizeof hata;
-            if (r == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &boy) != 0 || hata != 0)) r = -1;
+            if (r == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &boy) != 0 || hata != 0)) {
+                r = -1;
+                reddedildi = reddedildi || hata == ECONNREFUSED;
+            }
+        } else if (r < 0 && errno == ECONNREFUSED) {
+            reddedildi = true;
         }
         if (r != 0) {
             ::close(fd);
@@ -168,7 +181,7 @@ bool ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     }
     freeaddrinfo(sonuc);
-    if (fd < 0) return false;
+    if (fd < 0) return reddedildi ? Acilis::Reddedildi : Acilis::Basarisiz;
 
     fd_ = fd;
     tasima_ = tur;
@@ -176,7 +189,7 @@ bool ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
     kopuk_ = false;
     okuyucu_ = std::thread([this] { soketOkuyucu(); });
     okuyucuId_ = okuyucu_.get_id();
-    return true;
+    return Acilis::Acildi;
 }
 
 bool ProtokolTerminali::seriAc(const QString &aygit, int baudRate) {

@@ -54,7 +54,8 @@ public:
 private:
     enum class Tasima { Yok, Tcp, Udp, Seri };
 
-    bool tasimaAc(Tasima tur, const QString &adres, int port);
+    enum class Acilis { Acildi, Reddedildi, Basarisiz };
+    Acilis tasimaAc(Tasima tur, const QString &adres, int port);
     bool seriAc(const QString &aygit, int baudRate);
     void tasimaKapat();
     bool oturumAc();

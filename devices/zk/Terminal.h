@@ -8,7 +8,8 @@
 // requests in a row without interleaving (a verdict display) holds `kilitle()`
 // around them; the lock is recursive. Nothing blocks for long on a dead terminal:
 //   - network connect: TCP connect up to `baglanmaMs` (3 s), then the session
-//     open up to `yanitMs` (2 s); when TCP fails, the same over UDP (2 s);
+//     open up to `yanitMs` (2 s); a terminal that refuses TCP is tried over UDP
+//     (session open up to 2 s). At most 5 s in all;
 //   - serial connect: opening the port, then the session open up to `yanitMs`;
 //   - every other request: one reply wait of at most `yanitMs` (2 s). A request
 //     that gets no reply marks the link lost; later requests then fail at once
@@ -114,8 +115,8 @@ public:
     virtual TerminalSayaclari sayaclar() const = 0;
 };
 
-// A terminal object that speaks the terminals' own protocol: TCP (UDP when TCP
-// fails) on the network, our framing on serial lines (see README, "ZK terminals").
+// A terminal object that speaks the terminals' own protocol: TCP (UDP when TCP is
+// refused) on the network, our framing on serial lines (see README, "ZK terminals").
 std::unique_ptr<Terminal> terminalOlustur();
 
 // The device behind serial port number n: $VELKORA_COM<n> when set, else /dev/ttyS<n-1>.
