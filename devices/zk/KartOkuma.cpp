@@ -54,6 +54,20 @@ long long kayitNoSayisi(const QString &metin) {
 
 QString kartMetni(const QString &kayitNoMetni) { return kartMetni(kayitNoSayisi(kayitNoMetni)); }
 
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek,
+                                                 const KartOkumaOlayi &olay) {
+    const auto no = cihazNoAdindan(nesneAdi, onek);
+    if (!no) return std::nullopt;
+    return KartOkumaBilgisi{kartMetni(olay.EnrollNumber), *no, olay.VerifyMethod};
+}
+
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek, long long kayitNo,
+                                                 const KartOkumaOlayi &olay) {
+    const auto no = cihazNoAdindan(nesneAdi, onek);
+    if (!no) return std::nullopt;
+    return KartOkumaBilgisi{kartMetni(kayitNo), *no, olay.VerifyMethod};
+}
+
 QStringList ekranSatirlari(int karar, const QString &kartNo, const QString &ad, Mod mod) {
     const QString kart = mod == Mod::Panel ? kartNo.left(10) : kartNo;
     QString isim = mod == Mod::Panel ? ad.left(20) : ad;

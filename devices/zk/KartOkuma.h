@@ -11,6 +11,7 @@
 namespace velkora::zk {
 
 class Terminal;
+struct KartOkumaOlayi;
 
 // Terminal object names: prefix + device number in decimal.
 inline constexpr const char *kMasaOneki = "zkem";    // desk mode
@@ -38,6 +39,21 @@ QString kartMetni(const QString &kayitNoMetni);
 long long kayitNoSayisi(const QString &kayitNoMetni);
 
 inline constexpr const char *kBilinmeyenKart = "?????";
+
+// What a card read hands to the engine: card text, device number, passage type
+// (the event's verify method: 0 password, 1 fingerprint, 2 card).
+struct KartOkumaBilgisi {
+    QString kartMetni;
+    int cihazNo = 0;
+    int gecisTipi = 0;
+    bool operator==(const KartOkumaBilgisi &) const = default;
+};
+// New event (text enrol number) and old event (integer), read on the terminal object
+// named `nesneAdi`; nullopt when the name carries no device number (nothing to act on).
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek,
+                                                 const KartOkumaOlayi &olay);
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek, long long kayitNo,
+                                                 const KartOkumaOlayi &olay);
 
 enum class Mod { Masa, Panel };
 

@@ -138,3 +138,13 @@ TEST(SurumNumarasi, PackedFieldsAndTheNewEventThreshold) {
     EXPECT_EQ(surumNumarasi(""), 0);
     EXPECT_GE(surumNumarasi(Terminal::surum()), kYeniOlaySurumu);
 }
+
+TEST(KartOkumaBilgisi, NewAndOldEventGiveTheEngineArguments) {
+    KartOkumaOlayi o;
+    o.EnrollNumber = "12a";
+    o.VerifyMethod = 1;
+    EXPECT_EQ(kartOkumaBilgisi("zkem3", kMasaOneki, o), (KartOkumaBilgisi{"?????", 3, 1}));
+    EXPECT_EQ(kartOkumaBilgisi("zkem3", kMasaOneki, 1234567, o), (KartOkumaBilgisi{"34567", 3, 1}));
+    EXPECT_EQ(kartOkumaBilgisi("zkem3", kMasaOneki, -1, o), (KartOkumaBilgisi{"?????", 3, 1}));
+    EXPECT_FALSE(kartOkumaBilgisi("Cihaz3", kMasaOneki, o)); // not one of this host's objects
+}
