@@ -1,6 +1,6 @@
 #pragma once
 // The ZK terminal layer: the requests and card-read events the hosts need of a
-// door terminal (the part of the vendor's Windows SDK they used), one object per
+// door terminal (what they used of the vendor's Windows SDK), one object per
 // device.
 //
 // Threads. Every request may be made from any thread. Requests to one object
