@@ -20,7 +20,7 @@ std::uint64_t tohum() {
 // Valid frames of every kind the terminal link sees, for mutation.
 Baytlar tohumCercevesi(std::mt19937_64 &r) {
     KayitOlayi o;
-    o.kayitNo = std::to_string(r() % 100000);
+    o.kayitNo = std::to_string(r() % 65536); // the 10-byte form holds 16 bits
     const Paket ornekler[] = {
         {komut::ACK_OK, 0, 1, 1, {}},
         {komut::REG_EVENT, 0, 1, 0, kayitOlayiYap32(o)},
