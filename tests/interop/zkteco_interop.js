@@ -46,6 +46,17 @@ function olayBekle(cihaz, ms) {
 
 const bekle = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The library sends its event registration without waiting for the reply: inject the
+// read once the simulator has seen the registration.
+async function kayittanSonraOkut(denetim, okuma) {
+  for (let i = 0; i < 50; ++i) {
+    const durum = JSON.parse(await komut(denetim, 'state 1'));
+    if (durum.registrations.length > 0) return komut(denetim, okuma);
+    await bekle(50);
+  }
+  return 'no registration seen';
+}
+
 async function tcpDenemesi() {
   const sim = await simBaslat([]);
   try {
@@ -60,14 +71,7 @@ async function tcpDenemesi() {
     assert.match(await cihaz.getSerialNumber(), /^VSIM/);
 
     const olay = olayBekle(cihaz, 5000);
-    // the registration is sent without waiting for its reply: give it a moment
-    let yanit = 'ok 0';
-    for (let i = 0; i < 50 && yanit === 'ok 0'; ++i) {
-      await bekle(50);
-      const durum = JSON.parse(await komut(sim.denetim, 'state 1'));
-      if (durum.registrations.length > 0) yanit = await komut(sim.denetim, 'read 1 504 2');
-    }
-    assert.strictEqual(yanit, 'ok 1');
+    assert.strictEqual(await kayittanSonraOkut(sim.denetim, 'read 1 504 2'), 'ok 1');
     const kayit = await olay;
     assert.strictEqual(kayit.userId, '504');
     assert.ok(kayit.attTime instanceof Date || typeof kayit.attTime === 'string');
@@ -95,13 +99,7 @@ async function udpDenemesi() {
     const bilgi = await cihaz.getInfo();
     assert.strictEqual(bilgi.logCapacity, 100000);
     const olay = olayBekle(cihaz, 5000);
-    let yanit = 'ok 0';
-    for (let i = 0; i < 50 && yanit === 'ok 0'; ++i) {
-      await bekle(50);
-      const durum = JSON.parse(await komut(sim.denetim, 'state 1'));
-      if (durum.registrations.length > 0) yanit = await komut(sim.denetim, 'read 1 77 2');
-    }
-    assert.strictEqual(yanit, 'ok 1');
+    assert.strictEqual(await kayittanSonraOkut(sim.denetim, 'read 1 77 2'), 'ok 1');
     const kayit = await olay;
     // the library reads one byte of the 10-byte record's user number: keep it below 256
     assert.strictEqual(String(kayit.userId), '77');
