@@ -108,7 +108,10 @@ bool ProtokolTerminali::bagli() const { return oturumAcik_ && !kopuk_; }
 
 // ---- link ---------------------------------------------------------------
 
+bool ProtokolTerminali::okuyucuda() const { return std::this_thread::get_id() == okuyucuId_.load(); }
+
 bool ProtokolTerminali::agBaglan(const QString &adres, int port) {
+    if (okuyucuda()) return false; // from an event callback: the reader cannot replace itself
     std::lock_guard k(kilit_);
     tasimaKapat();
     if (port <= 0 || port > 65535) return false;
@@ -127,6 +130,7 @@ bool ProtokolTerminali::agBaglan(const QString &adres, int port) {
 }
 
 bool ProtokolTerminali::seriBaglan(int portNo, int makineNo, int baudRate) {
+    if (okuyucuda()) return false;
     std::lock_guard k(kilit_);
     tasimaKapat();
     if (makineNo < 0 || makineNo > 255) return false;
@@ -137,6 +141,11 @@ bool ProtokolTerminali::seriBaglan(int portNo, int makineNo, int baudRate) {
 }
 
 void ProtokolTerminali::baglantiyiKes() {
+    if (okuyucuda()) { // from an event callback: the reader ends after it returns
+        kopuk_ = true;
+        dur_ = true;
+        return;
+    }
     std::lock_guard k(kilit_);
     tasimaKapat();
 }
@@ -235,6 +244,11 @@ bool ProtokolTerminali::oturumAc() {
     }
     if (yanit->komut != komut::ACK_OK) return false;
     oturumAcik_ = true;
+    oturumMaskesi_.reset();
+    // The registration belongs to the object, as with the vendor's SDK: a new
+    // session (after a lost link) gets it again, so reads keep coming after a
+    // reconnect that the host does not follow with a registration of its own.
+    if (kayitMaskesi_ && onayliIstek(komut::REG_EVENT, u32(*kayitMaskesi_))) oturumMaskesi_ = kayitMaskesi_;
     return true;
 }
 
@@ -264,7 +278,7 @@ std::optional<Paket> ProtokolTerminali::istek(std::uint16_t kmt, const Baytlar &
     std::unique_lock kilit(kilit_, std::defer_lock);
     if (!kilit.try_lock_for(kKilitBekleme)) return std::nullopt;
     if (kopuk_ || (fd_ < 0 && tasima_ != Tasima::Seri)) return std::nullopt;
-    if (std::this_thread::get_id() == okuyucuId_.load()) return std::nullopt; // called from an event callback
+    if (okuyucuda()) return std::nullopt; // called from an event callback
 
     yanitNo_ = static_cast<std::uint16_t>(yanitNo_ + 1);
     if (yanitNo_ == 0) yanitNo_ = 1; // 0 marks pushed events
@@ -292,7 +306,15 @@ bool ProtokolTerminali::onayliIstek(std::uint16_t kmt, const Baytlar &veri) {
     return yanit && yanit->komut == komut::ACK_OK;
 }
 
-bool ProtokolTerminali::olaylariKaydet(int, std::uint32_t maske) { return onayliIstek(komut::REG_EVENT, u32(maske)); }
+bool ProtokolTerminali::olaylariKaydet(int, std::uint32_t maske) {
+    std::unique_lock k(kilit_, std::defer_lock);
+    if (okuyucuda() || !k.try_lock_for(kKilitBekleme)) return false;
+    kayitMaskesi_ = maske;
+    if (bagli() && oturumMaskesi_ == maske) return true; // this session already has it
+    const bool tamam = onayliIstek(komut::REG_EVENT, u32(maske));
+    if (tamam) oturumMaskesi_ = maske;
+    return tamam;
+}
 
 bool ProtokolTerminali::baglantiYokla(int) { return bagli() && istek(komut::GET_TIME).has_value(); }
 
@@ -350,6 +372,7 @@ bool ProtokolTerminali::saatGoster(int acik) {
 }
 
 bool ProtokolTerminali::kapanisBildir(int) {
+    if (okuyucuda()) return false;
     std::lock_guard k(kilit_);
     const bool tamam = onayliIstek(komut::EXIT);
     tasimaKapat();

@@ -64,6 +64,7 @@ private:
     void gonder(const Baytlar &paket);
     void paketGeldi(const Paket &p);
     void olayGeldi(const Paket &p);
+    bool okuyucuda() const;
     void soketOkuyucu();
     void seriOkuyucu(QString aygit, int baudRate, int yazmaMs);
 
@@ -78,6 +79,8 @@ private:
     Tasima tasima_ = Tasima::Yok;
     int fd_ = -1;
     std::uint8_t makineNo_ = 0;
+    std::optional<std::uint32_t> kayitMaskesi_;  // last event registration asked of this object
+    std::optional<std::uint32_t> oturumMaskesi_; // what the current session has registered
     std::atomic<std::uint16_t> oturum_{0}; // also read by the reader (event acknowledgements)
     std::uint16_t yanitNo_ = 0;
     std::atomic<bool> oturumAcik_{false};

@@ -21,10 +21,15 @@
 //
 // Events. Card reads arrive on the object's own reader thread (the one that reads
 // the socket or serial port) and are handed to the callbacks set below, in order
-// of arrival. A callback must not make requests to the same terminal (they would
-// wait for a reply that only this thread can read; such a request fails at once
-// with false): hand the read over to the host's own thread (a queued signal, a
-// queue) and evaluate it there, as both hosts do.
+// of arrival. A callback must return quickly and must not make requests to the
+// same terminal (they would wait for a reply that only this thread can read; such
+// a request fails at once with false): hand the read over to the host's own thread
+// (KartOkumaKoprusu's queued signal, a queue) and evaluate it there.
+//
+// Registration. The event registration belongs to the object: after a reconnect
+// the object registers again by itself with the last mask it was given, so a host
+// that reconnects without registering (the desk's supervisor) keeps its reads. A
+// host that registers after each connect costs no extra request.
 
 #include "engine/helpers/KodSayfasi.h"
 
@@ -87,6 +92,7 @@ public:
     virtual bool bagli() const = 0;
 
     // Event registration: machine number, event mask (65535 desk, 32767 panel).
+    // Remembered for later reconnects (see Registration above).
     virtual bool olaylariKaydet(int makineNo, std::uint32_t maske) = 0;
     // Link probe (desk): false = link lost.
     virtual bool baglantiYokla(int makineNo) = 0;

@@ -355,6 +355,13 @@ TEST(ZkTerminal, RequestFromTheEventCallbackFailsInsteadOfHanging) {
     ASSERT_EQ(f.wait_for(std::chrono::seconds(3)), std::future_status::ready);
     EXPECT_FALSE(f.get());
     EXPECT_TRUE(t->sesCal(1)); // the link itself is fine
+
+    // Ending the link from the callback ends it once the callback returns.
+    t->OnAttTransactionEx([&](const KartOkumaOlayi &) { t->baglantiyiKes(); });
+    ASSERT_EQ(sim.komut("read 1 6"), "ok 1");
+    for (int i = 0; i < 100 && t->bagli(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(t->bagli());
+    ASSERT_TRUE(t->agBaglan("127.0.0.1", sim.port(1)));
 }
 
 TEST(ZkTerminal, SerialLineWithMachineNumber) {
@@ -518,4 +525,28 @@ TEST(ZkTerminal, CardReadsReachTheHostThreadAsEngineArguments) {
     EXPECT_EQ(alinan[0], (KartOkumaBilgisi{"00504", 7, 2}));
     EXPECT_EQ(alinan[1], (KartOkumaBilgisi{"?????", 7, 0}));
     EXPECT_FALSE(baskaIsParcacigi);
+}
+
+TEST(ZkTerminal, ReadsKeepComingAfterADeskReconnectWithoutRegistration) {
+    ZkSimSureci sim;
+    ASSERT_TRUE(sim.hazir());
+    auto t = terminalOlustur();
+    t->zamanAsimlariAyarla(kisa());
+    OkumaKuyrugu okumalar;
+    okumalar.bagla(*t);
+    // desk start-up: connect, register with the machine number and 65535
+    ASSERT_TRUE(t->agBaglan("127.0.0.1", sim.port(1)));
+    ASSERT_TRUE(t->olaylariKaydet(1, 65535));
+    ASSERT_EQ(sim.komut("drop 1"), "ok");
+    EXPECT_FALSE(t->baglantiYokla(1));
+    ASSERT_EQ(sim.komut("restore 1"), "ok");
+    // the supervisor's connection attempt does not register again
+    ASSERT_TRUE(t->agBaglan("127.0.0.1", sim.port(1)));
+    EXPECT_EQ(sim.komut("read 1 504"), "ok 1");
+    const auto o = okumalar.bekle();
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->EnrollNumber, "504");
+    // a host that does register after the connect adds no second request to the session
+    EXPECT_TRUE(t->olaylariKaydet(0, 65535));
+    EXPECT_EQ(dizi(sim.durum(1).value("registrations")), (QStringList{"65535", "65535"}));
 }
