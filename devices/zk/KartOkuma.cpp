@@ -10,6 +10,16 @@ namespace velkora::zk {
 
 QString terminalAdi(const QString &onek, int cihazNo) { return onek + QString::number(cihazNo); }
 
+qint64 surumNumarasi(const QString &surum) {
+    qint64 deger = 0;
+    for (int i = 0; i < 4; ++i) {
+        bool tamam = false;
+        const qint64 alan = ParcaAl(surum, QStringLiteral("."), i).toLongLong(&tamam);
+        deger = deger * 256 + (tamam ? alan : 0);
+    }
+    return deger;
+}
+
 std::optional<int> cihazNoAdindan(const QString &ad, const QString &onek) {
     if (!ad.startsWith(onek)) return std::nullopt;
     const QString parca = ad.mid(onek.size(), 4);
@@ -43,6 +53,20 @@ long long kayitNoSayisi(const QString &metin) {
 }
 
 QString kartMetni(const QString &kayitNoMetni) { return kartMetni(kayitNoSayisi(kayitNoMetni)); }
+
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek,
+                                                 const KartOkumaOlayi &olay) {
+    const auto no = cihazNoAdindan(nesneAdi, onek);
+    if (!no) return std::nullopt;
+    return KartOkumaBilgisi{kartMetni(olay.EnrollNumber), *no, olay.VerifyMethod};
+}
+
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek, long long kayitNo,
+                                                 const KartOkumaOlayi &olay) {
+    const auto no = cihazNoAdindan(nesneAdi, onek);
+    if (!no) return std::nullopt;
+    return KartOkumaBilgisi{kartMetni(kayitNo), *no, olay.VerifyMethod};
+}
 
 QStringList ekranSatirlari(int karar, const QString &kartNo, const QString &ad, Mod mod) {
     const QString kart = mod == Mod::Panel ? kartNo.left(10) : kartNo;

@@ -11,12 +11,20 @@
 namespace velkora::zk {
 
 class Terminal;
+struct KartOkumaOlayi;
 
 // Terminal object names: prefix + device number in decimal.
 inline constexpr const char *kMasaOneki = "zkem";    // desk mode
 inline constexpr const char *kPanelOneki = "Cihaz";  // panel mode
 
 QString terminalAdi(const QString &onek, int cihazNo);
+
+// The SDK version number: the first four fields of the version text (split at
+// ".", a missing or non-numeric field counts 0) packed as a*2^24 + b*2^16 + c*2^8 + d.
+// From kYeniOlaySurumu (major version 6) on, hosts attach the new card-read event
+// and register events; below it, the old event and no registration.
+qint64 surumNumarasi(const QString &surum);
+inline constexpr qint64 kYeniOlaySurumu = 100663296;
 
 // The device number read back from an object name: at most four characters after
 // the prefix, as an integer. nullopt when the name does not start with the prefix
@@ -31,6 +39,21 @@ QString kartMetni(const QString &kayitNoMetni);
 long long kayitNoSayisi(const QString &kayitNoMetni);
 
 inline constexpr const char *kBilinmeyenKart = "?????";
+
+// What a card read hands to the engine: card text, device number, passage type
+// (the event's verify method: 0 password, 1 fingerprint, 2 card).
+struct KartOkumaBilgisi {
+    QString kartMetni;
+    int cihazNo = 0;
+    int gecisTipi = 0;
+    bool operator==(const KartOkumaBilgisi &) const = default;
+};
+// New event (text enrol number) and old event (integer), read on the terminal object
+// named `nesneAdi`; nullopt when the name carries no device number (nothing to act on).
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek,
+                                                 const KartOkumaOlayi &olay);
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek, long long kayitNo,
+                                                 const KartOkumaOlayi &olay);
 
 enum class Mod { Masa, Panel };
 

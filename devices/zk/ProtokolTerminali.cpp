@@ -108,19 +108,29 @@ bool ProtokolTerminali::bagli() const { return oturumAcik_ && !kopuk_; }
 
 // ---- link ---------------------------------------------------------------
 
+bool ProtokolTerminali::okuyucuda() const { return std::this_thread::get_id() == okuyucuId_.load(); }
+
 bool ProtokolTerminali::agBaglan(const QString &adres, int port) {
+    if (okuyucuda()) return false; // from an event callback: the reader cannot replace itself
     std::lock_guard k(kilit_);
     tasimaKapat();
     if (port <= 0 || port > 65535) return false;
-    // TCP first; a terminal that refuses TCP (or keeps silent on it) is tried over UDP.
-    for (Tasima tur : {Tasima::Tcp, Tasima::Udp}) {
-        if (tasimaAc(tur, adres, port) && oturumAc()) return true;
+    // TCP first. Only a terminal that refuses TCP is tried over UDP: one that does
+    // not answer at all would not answer UDP either, and the caller waits less.
+    const Acilis tcp = tasimaAc(Tasima::Tcp, adres, port);
+    if (tcp == Acilis::Acildi) {
+        if (oturumAc()) return true;
         tasimaKapat();
+        return false;
     }
+    if (tcp != Acilis::Reddedildi) return false;
+    if (tasimaAc(Tasima::Udp, adres, port) == Acilis::Acildi && oturumAc()) return true;
+    tasimaKapat();
     return false;
 }
 
 bool ProtokolTerminali::seriBaglan(int portNo, int makineNo, int baudRate) {
+    if (okuyucuda()) return false;
     std::lock_guard k(kilit_);
     tasimaKapat();
     if (makineNo < 0 || makineNo > 255) return false;
@@ -131,19 +141,26 @@ bool ProtokolTerminali::seriBaglan(int portNo, int makineNo, int baudRate) {
 }
 
 void ProtokolTerminali::baglantiyiKes() {
+    if (okuyucuda()) { // from an event callback: the reader ends after it returns
+        kopuk_ = true;
+        dur_ = true;
+        return;
+    }
     std::lock_guard k(kilit_);
     tasimaKapat();
 }
 
-bool ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
+ProtokolTerminali::Acilis ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
     addrinfo ipucu{};
     ipucu.ai_family = AF_UNSPEC;
     ipucu.ai_socktype = tur == Tasima::Tcp ? SOCK_STREAM : SOCK_DGRAM;
     addrinfo *sonuc = nullptr;
     const QByteArray portMetni = QByteArray::number(port);
-    if (getaddrinfo(adres.toUtf8().constData(), portMetni.constData(), &ipucu, &sonuc) != 0 || !sonuc) return false;
+    if (getaddrinfo(adres.toUtf8().constData(), portMetni.constData(), &ipucu, &sonuc) != 0 || !sonuc)
+        return Acilis::Basarisiz;
 
     int fd = -1;
+    bool reddedildi = false;
     for (addrinfo *a = sonuc; a && fd < 0; a = a->ai_next) {
         fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
@@ -155,7 +172,12 @@ bool ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
             r = ::poll(&p, 1, zaman_.baglanmaMs) == 1 ? 0 : -1;
             int hata = 0;
             socklen_t boy = sizeof hata;
-            if (r == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &boy) != 0 || hata != 0)) r = -1;
+            if (r == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &hata, &boy) != 0 || hata != 0)) {
+                r = -1;
+                reddedildi = reddedildi || hata == ECONNREFUSED;
+            }
+        } else if (r < 0 && errno == ECONNREFUSED) {
+            reddedildi = true;
         }
         if (r != 0) {
             ::close(fd);
@@ -168,7 +190,7 @@ bool ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     }
     freeaddrinfo(sonuc);
-    if (fd < 0) return false;
+    if (fd < 0) return reddedildi ? Acilis::Reddedildi : Acilis::Basarisiz;
 
     fd_ = fd;
     tasima_ = tur;
@@ -176,7 +198,7 @@ bool ProtokolTerminali::tasimaAc(Tasima tur, const QString &adres, int port) {
     kopuk_ = false;
     okuyucu_ = std::thread([this] { soketOkuyucu(); });
     okuyucuId_ = okuyucu_.get_id();
-    return true;
+    return Acilis::Acildi;
 }
 
 bool ProtokolTerminali::seriAc(const QString &aygit, int baudRate) {
@@ -187,7 +209,7 @@ bool ProtokolTerminali::seriAc(const QString &aygit, int baudRate) {
     tasima_ = Tasima::Seri;
     dur_ = false;
     kopuk_ = false;
-    okuyucu_ = std::thread([this, aygit, baudRate] { seriOkuyucu(aygit, baudRate); });
+    okuyucu_ = std::thread([this, aygit, baudRate] { seriOkuyucu(aygit, baudRate, zaman_.yanitMs); });
     okuyucuId_ = okuyucu_.get_id();
     std::unique_lock k(seriAcilis_);
     // Opening a local port is quick; the bound only guards against a hung driver.
@@ -222,6 +244,11 @@ bool ProtokolTerminali::oturumAc() {
     }
     if (yanit->komut != komut::ACK_OK) return false;
     oturumAcik_ = true;
+    oturumMaskesi_.reset();
+    // The registration belongs to the object, as with the vendor's SDK: a new
+    // session (after a lost link) gets it again, so reads keep coming after a
+    // reconnect that the host does not follow with a registration of its own.
+    if (kayitMaskesi_ && onayliIstek(komut::REG_EVENT, u32(*kayitMaskesi_))) oturumMaskesi_ = kayitMaskesi_;
     return true;
 }
 
@@ -251,7 +278,7 @@ std::optional<Paket> ProtokolTerminali::istek(std::uint16_t kmt, const Baytlar &
     std::unique_lock kilit(kilit_, std::defer_lock);
     if (!kilit.try_lock_for(kKilitBekleme)) return std::nullopt;
     if (kopuk_ || (fd_ < 0 && tasima_ != Tasima::Seri)) return std::nullopt;
-    if (std::this_thread::get_id() == okuyucuId_.load()) return std::nullopt; // called from an event callback
+    if (okuyucuda()) return std::nullopt; // called from an event callback
 
     yanitNo_ = static_cast<std::uint16_t>(yanitNo_ + 1);
     if (yanitNo_ == 0) yanitNo_ = 1; // 0 marks pushed events
@@ -279,7 +306,15 @@ bool ProtokolTerminali::onayliIstek(std::uint16_t kmt, const Baytlar &veri) {
     return yanit && yanit->komut == komut::ACK_OK;
 }
 
-bool ProtokolTerminali::olaylariKaydet(int, std::uint32_t maske) { return onayliIstek(komut::REG_EVENT, u32(maske)); }
+bool ProtokolTerminali::olaylariKaydet(int, std::uint32_t maske) {
+    std::unique_lock k(kilit_, std::defer_lock);
+    if (okuyucuda() || !k.try_lock_for(kKilitBekleme)) return false;
+    kayitMaskesi_ = maske;
+    if (bagli() && oturumMaskesi_ == maske) return true; // this session already has it
+    const bool tamam = onayliIstek(komut::REG_EVENT, u32(maske));
+    if (tamam) oturumMaskesi_ = maske;
+    return tamam;
+}
 
 bool ProtokolTerminali::baglantiYokla(int) { return bagli() && istek(komut::GET_TIME).has_value(); }
 
@@ -337,6 +372,7 @@ bool ProtokolTerminali::saatGoster(int acik) {
 }
 
 bool ProtokolTerminali::kapanisBildir(int) {
+    if (okuyucuda()) return false;
     std::lock_guard k(kilit_);
     const bool tamam = onayliIstek(komut::EXIT);
     tasimaKapat();
@@ -443,7 +479,7 @@ void ProtokolTerminali::soketOkuyucu() {
     yanitGeldi_.notify_all();
 }
 
-void ProtokolTerminali::seriOkuyucu(QString aygit, int baudRate) {
+void ProtokolTerminali::seriOkuyucu(QString aygit, int baudRate, int yazmaMs) {
     // The port object lives and dies on this thread (Qt objects keep to the
     // thread that made them); requests reach it through the write queue.
     QSerialPort port;
@@ -473,7 +509,7 @@ void ProtokolTerminali::seriOkuyucu(QString aygit, int baudRate) {
         }
         for (const Baytlar &c : gidecek) {
             port.write(reinterpret_cast<const char *>(c.data()), static_cast<qint64>(c.size()));
-            port.waitForBytesWritten(zaman_.yanitMs);
+            port.waitForBytesWritten(yazmaMs);
         }
         if (!port.waitForReadyRead(gidecek.empty() ? 10 : 1)) {
             if (port.error() != QSerialPort::NoError && port.error() != QSerialPort::TimeoutError) break;

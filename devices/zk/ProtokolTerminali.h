@@ -54,7 +54,8 @@ public:
 private:
     enum class Tasima { Yok, Tcp, Udp, Seri };
 
-    bool tasimaAc(Tasima tur, const QString &adres, int port);
+    enum class Acilis { Acildi, Reddedildi, Basarisiz };
+    Acilis tasimaAc(Tasima tur, const QString &adres, int port);
     bool seriAc(const QString &aygit, int baudRate);
     void tasimaKapat();
     bool oturumAc();
@@ -63,8 +64,9 @@ private:
     void gonder(const Baytlar &paket);
     void paketGeldi(const Paket &p);
     void olayGeldi(const Paket &p);
+    bool okuyucuda() const;
     void soketOkuyucu();
-    void seriOkuyucu(QString aygit, int baudRate);
+    void seriOkuyucu(QString aygit, int baudRate, int yazmaMs);
 
     mutable std::recursive_timed_mutex kilit_;
 
@@ -77,7 +79,9 @@ private:
     Tasima tasima_ = Tasima::Yok;
     int fd_ = -1;
     std::uint8_t makineNo_ = 0;
-    std::uint16_t oturum_ = 0;
+    std::optional<std::uint32_t> kayitMaskesi_;  // last event registration asked of this object
+    std::optional<std::uint32_t> oturumMaskesi_; // what the current session has registered
+    std::atomic<std::uint16_t> oturum_{0}; // also read by the reader (event acknowledgements)
     std::uint16_t yanitNo_ = 0;
     std::atomic<bool> oturumAcik_{false};
     std::atomic<bool> kopuk_{true};

@@ -1,6 +1,6 @@
 #pragma once
 // The ZK terminal layer: the requests and card-read events the hosts need of a
-// door terminal (the part of the vendor's Windows SDK they used), one object per
+// door terminal (what they used of the vendor's Windows SDK), one object per
 // device.
 //
 // Threads. Every request may be made from any thread. Requests to one object
@@ -8,7 +8,8 @@
 // requests in a row without interleaving (a verdict display) holds `kilitle()`
 // around them; the lock is recursive. Nothing blocks for long on a dead terminal:
 //   - network connect: TCP connect up to `baglanmaMs` (3 s), then the session
-//     open up to `yanitMs` (2 s); when TCP fails, the same over UDP (2 s);
+//     open up to `yanitMs` (2 s); a terminal that refuses TCP is tried over UDP
+//     (session open up to 2 s). At most 5 s in all;
 //   - serial connect: opening the port, then the session open up to `yanitMs`;
 //   - every other request: one reply wait of at most `yanitMs` (2 s). A request
 //     that gets no reply marks the link lost; later requests then fail at once
@@ -20,10 +21,15 @@
 //
 // Events. Card reads arrive on the object's own reader thread (the one that reads
 // the socket or serial port) and are handed to the callbacks set below, in order
-// of arrival. A callback must not make requests to the same terminal (they would
-// wait for a reply that only this thread can read; such a request fails at once
-// with false): hand the read over to the host's own thread (a queued signal, a
-// queue) and evaluate it there, as both hosts do.
+// of arrival. A callback must return quickly and must not make requests to the
+// same terminal (they would wait for a reply that only this thread can read; such
+// a request fails at once with false): hand the read over to the host's own thread
+// (KartOkumaKoprusu's queued signal, a queue) and evaluate it there.
+//
+// Registration. The event registration belongs to the object: after a reconnect
+// the object registers again by itself with the last mask it was given, so a host
+// that reconnects without registering (the desk's supervisor) keeps its reads. A
+// host that registers after each connect costs no extra request.
 
 #include "engine/helpers/KodSayfasi.h"
 
@@ -86,6 +92,7 @@ public:
     virtual bool bagli() const = 0;
 
     // Event registration: machine number, event mask (65535 desk, 32767 panel).
+    // Remembered for later reconnects (see Registration above).
     virtual bool olaylariKaydet(int makineNo, std::uint32_t maske) = 0;
     // Link probe (desk): false = link lost.
     virtual bool baglantiYokla(int makineNo) = 0;
@@ -114,8 +121,8 @@ public:
     virtual TerminalSayaclari sayaclar() const = 0;
 };
 
-// A terminal object that speaks the terminals' own protocol: TCP (UDP when TCP
-// fails) on the network, our framing on serial lines (see README, "ZK terminals").
+// A terminal object that speaks the terminals' own protocol: TCP (UDP when TCP is
+// refused) on the network, our framing on serial lines (see README, "ZK terminals").
 std::unique_ptr<Terminal> terminalOlustur();
 
 // The device behind serial port number n: $VELKORA_COM<n> when set, else /dev/ttyS<n-1>.

@@ -55,7 +55,8 @@ bool SimSunucusu::terminalEkle(const TerminalTanimi &tanim, bool seriHat, QStrin
     // TCP and UDP share the port number; with port 0 the UDP side takes the
     // number TCP was given, and the pair is retried when that one is taken.
     bool acik = false;
-    for (int deneme = 0; deneme < 20 && !acik; ++deneme) {
+    if (tanim.sadeceUdp) acik = u->udp.bind(adres_, tanim.port);
+    for (int deneme = 0; deneme < 20 && !acik && !tanim.sadeceUdp; ++deneme) {
         if (!u->tcp.listen(adres_, tanim.port)) break;
         acik = u->udp.bind(adres_, u->tcp.serverPort());
         if (!acik) {
@@ -64,7 +65,8 @@ bool SimSunucusu::terminalEkle(const TerminalTanimi &tanim, bool seriHat, QStrin
         }
     }
     if (!acik) {
-        if (hata) *hata = QStringLiteral("port %1 could not be opened: %2").arg(tanim.port).arg(u->tcp.errorString());
+        const QString neden = tanim.sadeceUdp ? u->udp.errorString() : u->tcp.errorString();
+        if (hata) *hata = QStringLiteral("port %1 could not be opened: %2").arg(tanim.port).arg(neden);
         return false;
     }
     SimUcu *up = u.get();
@@ -113,7 +115,7 @@ bool SimSunucusu::denetimAc(quint16 port, QString *hata) {
 
 QList<quint16> SimSunucusu::portlar() const {
     QList<quint16> l;
-    for (const auto &u : uclar_) l << u->tcp.serverPort();
+    for (const auto &u : uclar_) l << u->udp.localPort();
     return l;
 }
 
@@ -263,7 +265,7 @@ QString SimSunucusu::komutIsle(const QString &satir) {
     if (k == u"state") {
         QJsonObject d = u->cekirdek->durum();
         d.insert(QStringLiteral("terminal"), p[1].toInt());
-        d.insert(QStringLiteral("port"), u->tcp.serverPort());
+        d.insert(QStringLiteral("port"), u->udp.localPort());
         if (!u->seriYol.isEmpty()) d.insert(QStringLiteral("serial"), u->seriYol);
         return QString::fromUtf8(QJsonDocument(d).toJson(QJsonDocument::Compact));
     }

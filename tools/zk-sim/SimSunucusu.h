@@ -26,6 +26,7 @@ public:
     struct TerminalTanimi {
         SimAyarlari ayar;
         quint16 port = 0; // 0 = any free port
+        bool sadeceUdp = false; // an older terminal that does not take TCP
     };
 
     explicit SimSunucusu(QHostAddress adres, QObject *ebeveyn = nullptr);

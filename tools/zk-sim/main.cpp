@@ -2,6 +2,7 @@
 //
 //   zk-sim --terminals N --base-port P [--control-port C] [--serial]
 //   zk-sim --config terminals.json [--control-port C] [--serial]
+//   (--udp-only: no TCP listener, as older terminals; --password KEY: comm key)
 //
 // Terminal k listens on TCP and UDP port P + k - 1 (with P = 0, on free ports).
 // When every port is open it prints one line and flushes it:
@@ -34,7 +35,7 @@ int hata(const QString &metin, int kod = 1) {
 }
 
 // {"terminals": [{"port": 4370, "machine": 1, "password": 0, "noText": false,
-//                 "firmware": "Ver 6.60 Apr 28 2015", "name": "Giriş"}]}
+//                 "firmware": "Ver 6.60 Apr 28 2015", "name": "Giriş", "udpOnly": false}]}
 // `istenen` gets each terminal's port, -1 where the file gives none.
 bool yapilandirmaOku(const QString &yol, QList<SimSunucusu::TerminalTanimi> &tanimlar, QList<int> &istenen,
                      QString *mesaj) {
@@ -65,6 +66,7 @@ bool yapilandirmaOku(const QString &yol, QList<SimSunucusu::TerminalTanimi> &tan
         t.ayar.makineNo = makine;
         t.ayar.parola = static_cast<std::uint32_t>(parola);
         t.ayar.yaziAlmaz = o.value("noText").toBool(false);
+        t.sadeceUdp = o.value("udpOnly").toBool(false);
         if (o.contains("firmware")) t.ayar.surum = o.value("firmware").toString();
         if (o.contains("name")) t.ayar.ad = o.value("name").toString();
         tanimlar << t;
@@ -92,8 +94,9 @@ int main(int argc, char **argv) {
     QCommandLineOption yapilandirma("config", "JSON file with per-terminal settings.", "FILE");
     QCommandLineOption parola("password", "Comm key password of every terminal (no config file).", "KEY", "0");
     QCommandLineOption seri("serial", "Also give every terminal a serial line (a pseudo-terminal).");
+    QCommandLineOption sadeceUdp("udp-only", "Terminals answer on UDP only (no TCP listener).");
     QCommandLineOption adres("listen", "Address to listen on.", "ADDR", "127.0.0.1");
-    cl.addOptions({terminaller, tabanPort, denetimPort, yapilandirma, parola, seri, adres});
+    cl.addOptions({terminaller, tabanPort, denetimPort, yapilandirma, parola, seri, sadeceUdp, adres});
     cl.process(app);
 
     auto sayi = [&](const QCommandLineOption &o, long long enAz, long long enCok, long long &deger) {
@@ -119,6 +122,7 @@ int main(int argc, char **argv) {
             SimSunucusu::TerminalTanimi t;
             t.ayar.makineNo = 1;
             t.ayar.parola = static_cast<std::uint32_t>(anahtar);
+            t.sadeceUdp = cl.isSet(sadeceUdp);
             tanimlar << t;
             istenen << -1;
         }
