@@ -38,6 +38,9 @@ bool kilitHatasi(const VeritabaniHatasi &e) {
 
 int tamsayi(const QVariant &v, int bosken = 0) { return v.isNull() ? bosken : v.toInt(); }
 
+// A text value that is never NULL: an empty name is stored as ''.
+QVariant metin(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
 // An empty or zero date reads as day 0 of the calendar the settings count from.
 QDate tarihOku(const QVariant &v) {
     const QDate d = v.toDate();
@@ -481,7 +484,7 @@ GecisMotoru::KayitDurumu GecisMotoru::personelYaz(const GecisSonucu &s) {
                                  s.kuralKaynagi, s.kuralId, s.mesaj, s.gecisTip, s.kontor})
             .finish();
     }
-    calistir(hareketEkle_, {s.kartno.left(20), s.isim, TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz, s.izin,
+    calistir(hareketEkle_, {metin(s.kartno.left(20)), metin(s.isim), TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz, s.izin,
                             s.mesaj, s.yon, s.gecisTip})
         .finish();
     hareketKirp();
@@ -490,19 +493,19 @@ GecisMotoru::KayitDurumu GecisMotoru::personelYaz(const GecisSonucu &s) {
 
 void GecisMotoru::ziyaretciYaz(const GecisSonucu &s) {
     if (s.izin == 1 || ayarlar_.izinsizlerikaydet) {
-        calistir(ziyaretciEkle_, {s.ziyaretId, s.ziyaretciId, s.kartno.left(20), TarihYazi(s.tarih), SaatYazi(s.saat),
+        calistir(ziyaretciEkle_, {s.ziyaretId, s.ziyaretciId, metin(s.kartno.left(20)), TarihYazi(s.tarih), SaatYazi(s.saat),
                                   s.izin, s.cihaz, s.kapi, s.mesaj, s.yon})
             .finish();
     }
     // A visitor's feed row always says "card", whatever the terminal's method.
-    calistir(hareketEkle_, {s.kartno.left(20), s.isim, TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz, s.izin,
+    calistir(hareketEkle_, {metin(s.kartno.left(20)), metin(s.isim), TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz, s.izin,
                             s.mesaj, s.yon, 2})
         .finish();
     hareketKirp();
 }
 
 void GecisMotoru::tanimsizYaz(const GecisSonucu &s) {
-    calistir(tanimsizEkle_, {s.kartno.left(20), s.isim, TarihYazi(s.tarih), SaatYazi(s.saat), s.cihaz, s.mesaj})
+    calistir(tanimsizEkle_, {metin(s.kartno.left(20)), metin(s.isim), TarihYazi(s.tarih), SaatYazi(s.saat), s.cihaz, s.mesaj})
         .finish();
     hareketKirp();
 }

@@ -1,0 +1,244 @@
+// The engine driven directly: time spent by visitors, two stations reading at
+// once, what goes to the door in each host variant, and database errors.
+#include "data/Veritabani.h"
+#include "engine/Fonksiyonlar.h"
+#include "tests/support/TestVeritabani.h"
+
+#include <QThread>
+#include <atomic>
+#include <latch>
+#include <thread>
+
+using namespace velkora;
+using namespace velkora::test;
+
+namespace {
+
+int sn(int s, int d, int sn = 0) { return s * 3600 + d * 60 + sn; }
+
+struct SureDurumu {
+    const char *ad;
+    QList<ZiyaretGecisi> gecisler;
+    int simdi;
+    int beklenen;
+};
+
+TEST(ZiyaretciSuresi, Tablo) {
+    const int E = sn(1, 0);
+    const SureDurumu durumlar[] = {
+        {"hic", {}, sn(12, 0), 0},
+        {"iceride", {{sn(9, 0), 1}}, sn(9, 40), sn(0, 40)},
+        {"iceride uzun", {{sn(9, 0), 1}}, sn(11, 0), E},
+        {"giris cikis giris", {{sn(9, 0), 1}, {sn(10, 30), 2}, {sn(11, 0), 1}}, sn(11, 40), sn(2, 10)},
+        {"giris cikis giris erken", {{sn(9, 0), 1}, {sn(10, 30), 2}, {sn(11, 0), 1}}, sn(11, 20), sn(1, 50)},
+        {"yalniz cikis", {{sn(10, 0), 2}}, sn(12, 0), E},
+        {"cikis sonra cikis kisa", {{sn(10, 0), 2}, {sn(10, 20), 2}}, sn(12, 0), E + sn(0, 20)},
+        {"cikis sonra cikis uzun", {{sn(10, 0), 2}, {sn(12, 0), 2}}, sn(13, 0), 2 * E},
+        {"iki giris yakin", {{sn(9, 0), 1}, {sn(9, 30), 1}}, sn(9, 45), sn(0, 45)},
+        {"iki giris uzak", {{sn(9, 0), 1}, {sn(11, 0), 1}}, sn(11, 10), E + sn(0, 10)},
+        {"yon 0 cikis sayilir", {{sn(9, 0), 1}, {sn(9, 50), 0}}, sn(12, 0), sn(0, 50)},
+    };
+    for (const SureDurumu &d : durumlar)
+        EXPECT_EQ(ZiyaretciSuresi(d.gecisler, d.simdi, E), d.beklenen) << d.ad;
+}
+
+class GecisMotoruTesti : public VeritabaniTesti {
+protected:
+    void SetUp() override {
+        VeritabaniTesti::SetUp();
+        sql("INSERT INTO kapi_gruplari (id, kapi_adi, antipassback, kontor) VALUES (1, 'Salon', 0, 1)");
+        sql("INSERT INTO cihazlar (cihazno, giris_cikis, kapi_grubu) VALUES (10, 1, 1), (11, 1, 1), (12, 2, 1)");
+        sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '1001', 'Ali', 'Veli', 1), "
+            "(2, '1002', 'Ayşe', 'Kaya', 0)");
+    }
+
+    static QDateTime an(const char *metin) { return QDateTime::fromString(QString::fromLatin1(metin), "yyyy-MM-dd HH:mm:ss"); }
+
+    // Two stations, each with its own connection and engine on its own thread,
+    // read `kartlar[i]` on device `cihazlar[i]` at the same moment. With
+    // `birinciBekler`, the first holds its written rows uncommitted for a while
+    // and the second starts only then (the race made certain).
+    std::vector<GecisSonucu> ayniAnda(const QString (&kartlar)[2], const int (&cihazlar)[2], bool birinciBekler) {
+        std::vector<GecisSonucu> sonuclar(2);
+        std::latch basla(2);
+        std::atomic<bool> yazdi{false};
+        std::vector<std::string> hatalar(2);
+        auto istasyon = [&](int i) {
+            BaglantiSonucu b = baglan(ayar_, QStringLiteral("istasyon"));
+            if (!b.tamam()) {
+                hatalar[i] = b.mesaj.toStdString();
+                basla.count_down();
+                return;
+            }
+            {
+                GecisMotoru motor(b.db, DavranisAyarlari{}, Program::Panel, {},
+                                  [] { return an("2024-03-06 14:30:00"); });
+                if (i == 0 && birinciBekler)
+                    motor.setKayitSonrasi([&] {
+                        yazdi = true;
+                        QThread::msleep(400);
+                    });
+                basla.arrive_and_wait();
+                if (i == 1 && birinciBekler)
+                    while (!yazdi) QThread::msleep(1);
+                try {
+                    sonuclar[i] = *motor.GecisKontrol(kartlar[i], cihazlar[i], 2);
+                } catch (const std::exception &e) {
+                    hatalar[i] = e.what();
+                }
+            }
+            baglantiyiKapat(b.db);
+        };
+        std::thread t0(istasyon, 0), t1(istasyon, 1);
+        t0.join();
+        t1.join();
+        EXPECT_EQ(hatalar[0], "");
+        EXPECT_EQ(hatalar[1], "");
+        return sonuclar;
+    }
+
+    void sonKontorIcinYaris(bool birinciBekler) {
+        for (int tur = 0; tur < (birinciBekler ? 1 : 8); ++tur) {
+            sql("UPDATE personel_kartlari SET kontor = 1 WHERE id = 1");
+            sql("DELETE FROM personel_giriscikis");
+            const auto s = ayniAnda({"1001", "1001"}, {10, 11}, birinciBekler);
+            EXPECT_EQ(s[0].izin + s[1].izin, 3) << "exactly one allowed, round " << tur;
+            EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 0);
+            for (const GecisSonucu &r : s) {
+                if (r.izin == 1) {
+                    EXPECT_EQ(r.kontor, 1);
+                    EXPECT_EQ(r.kuralKaynagi, KuralKaynagi::Kontor);
+                } else {
+                    EXPECT_EQ(r.mesaj, Mesaj::YetkiYok);
+                }
+            }
+            EXPECT_EQ(deger("SELECT SUM(kontor) FROM personel_giriscikis").toInt(), 1);
+        }
+    }
+
+    void pencereIcinYaris(bool birinciBekler) {
+        sql("INSERT INTO gunler (id, gun_adi) VALUES (1, 'Öğle')");
+        sql("INSERT INTO gun_detay (id, gun_id, basla, bitis, adet) VALUES (8, 1, '14:00:00', '16:00:00', 1)");
+        sql("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, Carsamba) VALUES "
+            "(1, 1, '2024-01-01', '2024-12-31', 1), (2, 1, '2024-01-01', '2024-12-31', 1)");
+        sql("UPDATE personel_kartlari SET kontor = 0");
+        const auto s = ayniAnda({"1001", "1002"}, {10, 11}, birinciBekler);
+        EXPECT_EQ(s[0].izin + s[1].izin, 3);
+        for (const GecisSonucu &r : s) {
+            EXPECT_EQ(r.kuralId, 8);
+            EXPECT_EQ(r.mesaj, r.izin == 1 ? Mesaj::GecisIzniVerildi : Mesaj::HakYok);
+        }
+        EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis WHERE girisplan_id = 8 AND giris_izin = 1").toInt(), 1);
+    }
+
+    void myIsamYap() {
+        for (const char *t : {"personel_kartlari", "personel_giriscikis", "gun_detay", "hareketler", "ozel_izinler",
+                              "personel_plan", "cihazlar", "kapi_gruplari", "ziyaretci_giriscikis"})
+            sql(QStringLiteral("ALTER TABLE %1 ENGINE = MyISAM").arg(QLatin1String(t)));
+    }
+};
+
+TEST_F(GecisMotoruTesti, SonKontoruIkiIstasyonBirdenAlamaz) { sonKontorIcinYaris(false); }
+TEST_F(GecisMotoruTesti, SonKontorBekleyenIstasyonTazeDegerleKararVerir) { sonKontorIcinYaris(true); }
+TEST_F(GecisMotoruTesti, PencereAdediAsilmaz) { pencereIcinYaris(false); }
+TEST_F(GecisMotoruTesti, PencereAdediBekleyenIstasyondaAsilmaz) { pencereIcinYaris(true); }
+
+TEST_F(GecisMotoruTesti, MyIsamdaSonKontorKosulluDususleKorunur) {
+    myIsamYap();
+    sonKontorIcinYaris(false);
+    sonKontorIcinYaris(true);
+}
+
+TEST_F(GecisMotoruTesti, KararKimeGider) {
+    struct Durum {
+        Program program;
+        int cihazmodel;
+        bool gider;
+        bool filtre; // a repeat read 1 s later is dropped
+    };
+    const Durum durumlar[] = {
+        {Program::Panel, 0, true, true},   {Program::Panel, 7, true, true},   {Program::Velkora, 0, true, true},
+        {Program::Velkora, 1, true, false}, {Program::Velkora, 2, true, false}, {Program::Velkora, 7, false, false},
+    };
+    for (const Durum &d : durumlar) {
+        DavranisAyarlari ayar;
+        ayar.cihazmodel = d.cihazmodel;
+        QDateTime simdi = an("2024-03-06 20:00:00");
+        QStringList gidenler;
+        int yenile = 0;
+        GecisMotoru motor(db_, ayar, d.program,
+                          [&](int cihaz, int izin, const QString &kart, const QString &isim) {
+                              gidenler << QStringLiteral("%1/%2/%3/%4").arg(cihaz).arg(izin).arg(kart, isim);
+                          },
+                          [&] { return simdi; });
+        motor.setHareketDegisti([&] { ++yenile; });
+        const auto s = motor.GecisKontrol("1002", 12, 2); // exit: allowed without credits
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->gonderildi, d.gider);
+        EXPECT_EQ(gidenler, d.gider ? QStringList{"12/1/1002/Ayşe Kaya"} : QStringList{});
+        simdi = simdi.addSecs(1);
+        EXPECT_EQ(!motor.GecisKontrol("1002", 12, 2).has_value(), d.filtre);
+        EXPECT_EQ(yenile, d.program == Program::Velkora ? (d.filtre ? 1 : 2) : 0);
+    }
+}
+
+TEST_F(GecisMotoruTesti, VeritabaniHatasiKapiyiAcmazSonrakiOkumaCalisir) {
+    sql("CREATE TRIGGER ariza BEFORE INSERT ON hareketler FOR EACH ROW IF NEW.kartno = '1001' THEN "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ariza'; END IF");
+    int giden = 0;
+    QDateTime simdi = an("2024-03-06 20:00:00");
+    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel, [&](int, int, const QString &, const QString &) { ++giden; },
+                      [&] { return simdi; });
+    EXPECT_THROW(motor.GecisKontrol("1001", 10, 2), VeritabaniHatasi);
+    EXPECT_EQ(giden, 0);
+    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 1);
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis").toInt(), 0);
+
+    sql("DROP TRIGGER ariza");
+    simdi = simdi.addSecs(10);
+    const auto s = motor.GecisKontrol("1001", 10, 2);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->izin, 1);
+    EXPECT_EQ(giden, 1);
+    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 0);
+}
+
+TEST_F(GecisMotoruTesti, BaglantiKopunca) {
+    int giden = 0;
+    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel, [&](int, int, const QString &, const QString &) { ++giden; },
+                      [] { return an("2024-03-06 20:00:00"); });
+    db_.close();
+    EXPECT_THROW(motor.GecisKontrol("1001", 10, 2), VeritabaniHatasi);
+    EXPECT_EQ(giden, 0);
+    // The host reconnects; the engine prepares its statements again.
+    ASSERT_TRUE(db_.open());
+    const auto s = motor.GecisKontrol("1002", 12, 1);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(giden, 1);
+}
+
+TEST_F(GecisMotoruTesti, GecersizGecisTipi) {
+    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel, {});
+    EXPECT_THROW(motor.GecisKontrol("1001", 10, 200), std::invalid_argument);
+    EXPECT_THROW(motor.GecisKontrol("1001", 10, -1), std::invalid_argument);
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM hareketler").toInt(), 0);
+}
+
+// Anti-passback finds the door group through the device rows, not the stored `kapi`.
+TEST_F(GecisMotoruTesti, AntiPassBackKapiGrubunuCihazlardanBulur) {
+    sql("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, kapi, giris_cikis) VALUES "
+        "(1, '2024-03-05', '10:00:00', 2, 10, 99, 1), (1, '2024-03-05', '09:00:00', 1, 12, 1, 2), "
+        "(1, '2024-03-04', '23:00:00', 1, 77, 1, 2)");
+    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel, {});
+    // Last row at group 1 (by date, time, id): the refused entry of 03-05 10:00.
+    EXPECT_FALSE(motor.AntiPassBackKontrol(1, 1, 1, 1));
+    EXPECT_TRUE(motor.AntiPassBackKontrol(1, 2, 1, 1));
+    EXPECT_TRUE(motor.AntiPassBackKontrol(1, 1, 0, 1));
+    EXPECT_TRUE(motor.AntiPassBackKontrol(2, 2, 1, 1)); // no history: direction 0
+    // Same date and time: the higher id is the later one.
+    sql("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, kapi, giris_cikis) VALUES "
+        "(1, '2024-03-05', '10:00:00', 1, 11, 1, 2)");
+    EXPECT_TRUE(motor.AntiPassBackKontrol(1, 1, 1, 1));
+}
+
+} // namespace
