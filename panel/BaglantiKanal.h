@@ -24,10 +24,10 @@ public:
 
     // Network row (`baglantitipi` = 1).
     TBaglantiKanal(std::shared_ptr<zk::Terminal> terminal, int cihazNo, int konum, int ipport,
-                   const QString &ipadres, bool aktif, std::uint32_t sdkSurumu, QObject *ebeveyn = nullptr);
+                   const QString &ipadres, bool aktif, qint64 sdkSurumu, QObject *ebeveyn = nullptr);
     // Serial row (any other `baglantitipi`).
     TBaglantiKanal(std::shared_ptr<zk::Terminal> terminal, int cihazNo, int konum, int baudrateKodu, int portno,
-                   int makineno, bool aktif, std::uint32_t sdkSurumu, QObject *ebeveyn = nullptr);
+                   int makineno, bool aktif, qint64 sdkSurumu, QObject *ebeveyn = nullptr);
     ~TBaglantiKanal() override;
 
     // The pause between passes is (2 x factor - 1) slices of 500 ms. Set before start().
@@ -69,7 +69,7 @@ private:
     int baglantiTuru_ = 0; // 0 network, 1 serial
     const bool aktif_;
     bool bagli_ = false;
-    const std::uint32_t sdkSurumu_;
+    const qint64 sdkSurumu_;
 };
 
 } // namespace velkora::panel

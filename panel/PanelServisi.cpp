@@ -94,7 +94,7 @@ PanelServisi::Baslangic PanelServisi::baslat(const QString &sdkSurumu) {
     baglantiAyar_ = ini.baglanti();
     ayarlar_ = ini.ayarlar();
 
-    sdkSurumu_ = paketliSurum(sdkSurumu);
+    sdkSurumu_ = zk::surumNumarasi(sdkSurumu);
     if (!surumYeterli(sdkSurumu)) {
         gunluk(surumDusukMesaji());
         return Baslangic::SurumDusuk;
@@ -161,22 +161,14 @@ void PanelServisi::CihazlaraBaglan() {
         const int no = r.value(QStringLiteral("cihazno")).toInt();
         const bool aktif = r.value(QStringLiteral("aktif")).toInt() == 1;
         std::shared_ptr<zk::Terminal> t = uretici_();
-        const QString ad = zk::terminalAdi(QString::fromLatin1(zk::kPanelOneki), no);
-        // Reads arrive on the terminal's reader thread; the engine runs here.
-        auto teslim = [this, ad](const QString &kart, int tip) {
-            const std::optional<int> cihaz = zk::cihazNoAdindan(ad, QString::fromLatin1(zk::kPanelOneki));
-            if (!cihaz) return;
-            QMetaObject::invokeMethod(
-                this, [this, no = *cihaz, kart, tip] { kartOkundu(no, kart, tip); }, Qt::QueuedConnection);
-        };
-        if (sdkSurumu_ < kYeniOlaySiniri)
-            t->OnAttTransaction([teslim](long long kayitNo, const zk::KartOkumaOlayi &o) {
-                teslim(zk::kartMetni(kayitNo), o.VerifyMethod);
-            });
-        else
-            t->OnAttTransactionEx([teslim](const zk::KartOkumaOlayi &o) {
-                teslim(zk::kartMetni(o.EnrollNumber), o.VerifyMethod);
-            });
+        const QString onek = QString::fromLatin1(zk::kPanelOneki);
+        // Reads arrive on the terminal's reader thread; the engine runs here (queued).
+        auto kopru = std::make_unique<zk::KartOkumaKoprusu>();
+        kopru->bagla(*t, zk::terminalAdi(onek, no), onek);
+        connect(kopru.get(), &zk::KartOkumaKoprusu::okundu, this,
+                [this](const QString &kart, int cihaz, int tip) { kartOkundu(cihaz, kart, tip); },
+                Qt::QueuedConnection);
+        kopruler_.push_back(std::move(kopru));
         TBaglantiKanal *k;
         if (r.value(QStringLiteral("baglantitipi")).toInt() == 1)
             k = new TBaglantiKanal(t, no, int(liste_.size()), r.value(QStringLiteral("ipport")).toInt(),
@@ -276,6 +268,7 @@ void PanelServisi::kanallariBirak() {
     liste_.clear();
     for (const auto &t : std::as_const(terminaller_)) t->baglantiyiKes();
     terminaller_.clear();
+    kopruler_.clear();
 }
 
 void PanelServisi::GuncelButonClick() {

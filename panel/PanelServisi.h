@@ -6,6 +6,7 @@
 // user-interface thread; every database statement runs there.
 
 #include "data/Ayarlar.h"
+#include "devices/zk/KartOkumaKoprusu.h"
 #include "devices/zk/Terminal.h"
 #include "panel/BaglantiKanal.h"
 
@@ -115,7 +116,7 @@ private:
     QString arguman_;
     BaglantiAyarlari baglantiAyar_;
     DavranisAyarlari ayarlar_;
-    std::uint32_t sdkSurumu_ = 0;
+    qint64 sdkSurumu_ = 0;
     TerminalUretici uretici_;
 
     std::unique_ptr<Tdatalar> datalar_;
@@ -126,6 +127,7 @@ private:
 
     QList<Giris> liste_;
     QHash<int, std::shared_ptr<zk::Terminal>> terminaller_; // "Cihaz" + cihazNo
+    std::vector<std::unique_ptr<zk::KartOkumaKoprusu>> kopruler_; // released after the terminals' links
     QThreadPool kararIscileri_;
 
     bool yenileniyor_ = false;

@@ -14,12 +14,6 @@ std::int64_t alan(const QString &surum, int i) {
 
 } // namespace
 
-std::uint32_t paketliSurum(const QString &surum) {
-    std::uint32_t p = 0;
-    for (int i = 0; i < 4; ++i) p = p * 256u + static_cast<std::uint32_t>(alan(surum, i));
-    return p;
-}
-
 std::int64_t karsilastirilabilirSurum(const QString &surum) {
     static constexpr std::int64_t agirlik[4] = {1000000000LL, 1000000LL, 1000LL, 1LL};
     std::int64_t n = 0;

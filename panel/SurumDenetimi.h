@@ -6,15 +6,9 @@
 
 namespace velkora::panel {
 
-// Lowest terminal-layer version the panel runs with, as text and as comparable number.
-inline constexpr const char *kEnAzSurumMetni = "6.0.3.3";
+// Lowest terminal-layer version the panel runs with, as comparable number (6.0.3.3).
+// (The packed number that picks the card-read event is zk::surumNumarasi.)
 inline constexpr std::int64_t kEnAzSurum = 6000003003LL;
-// Packed versions from this value on (major 6) deliver the card read with a text
-// enrol number (OnAttTransactionEx) and get the panel's event registration.
-inline constexpr std::uint32_t kYeniOlaySiniri = 100663296u; // 0x06000000
-
-// a.b.c.d packed as a*2^24 + b*2^16 + c*2^8 + d; missing or non-numeric fields count 0.
-std::uint32_t paketliSurum(const QString &surum);
 
 // a*1000000000 + b*1000000 + c*1000 + d; fields from the fifth on weigh nothing.
 std::int64_t karsilastirilabilirSurum(const QString &surum);
