@@ -97,8 +97,8 @@ TEST_F(PanelPencere, NavigatorKaydetVeIptal) {
 }
 
 TEST_F(PanelPencere, PencereKapanisSorusuVeKapanis) {
-    ZkSim sim;
-    ASSERT_TRUE(sim.baslat(2));
+    ZkSimSureci sim({"--terminals", "2"});
+    ASSERT_TRUE(sim.hazir());
     cihaz(1, 1, 1, 1, 1, 1, 0, sim.port(1));
     cihaz(2, 1, 1, 2, 2, 1, 0, sim.port(2));
     cihaz(3, 2, 3, 1, 1, 0, 0);

@@ -45,8 +45,8 @@ protected:
 };
 
 TEST_F(PanelUcUca, KanallarOkumalarKopmaYenilemeVeKapanis) {
-    ZkSim sim;
-    ASSERT_TRUE(sim.baslat(3));
+    ZkSimSureci sim({"--terminals", "3"});
+    ASSERT_TRUE(sim.hazir());
     cihazEkle(1, sim.port(1), 1);
     cihazEkle(2, sim.port(2), 1);
     // Inactive: its channel reports 2 and never touches the terminal.
@@ -122,8 +122,8 @@ TEST_F(PanelUcUca, KanallarOkumalarKopmaYenilemeVeKapanis) {
 }
 
 TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
-    ZkSim sim;
-    ASSERT_TRUE(sim.baslat(1));
+    ZkSimSureci sim({"--terminals", "1"});
+    ASSERT_TRUE(sim.hazir());
     cihazEkle(1, sim.port(1), 1);
 
     VeritabaniRolesi role(ayar_.server, quint16(ayar_.port));
@@ -182,8 +182,8 @@ TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
 }
 
 TEST_F(PanelUcUca, SeriHatliTerminal) {
-    ZkSim sim;
-    ASSERT_TRUE(sim.baslat(1, true));
+    ZkSimSureci sim({"--terminals", "1", "--serial"});
+    ASSERT_TRUE(sim.hazir());
     // Serial row: COM2 (VELKORA_COM2 names the line), machine number 1, 115200 baud.
     sql(QStringLiteral("insert into cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu, aktif, baglantitipi, "
                        "portno, makineno, baudrate) values (5, 'Seri', 1, 1, 1, 2, 2, 1, 5)"));
@@ -203,8 +203,8 @@ TEST_F(PanelUcUca, SeriHatliTerminal) {
 }
 
 TEST_F(PanelUcUca, BaslangictaSunucuYoksaBekleyipBaglanir) {
-    ZkSim sim;
-    ASSERT_TRUE(sim.baslat(1));
+    ZkSimSureci sim({"--terminals", "1"});
+    ASSERT_TRUE(sim.hazir());
     cihazEkle(1, sim.port(1), 1);
     VeritabaniRolesi role(ayar_.server, quint16(ayar_.port));
     const quint16 port = role.port();

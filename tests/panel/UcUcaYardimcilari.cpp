@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonDocument>
 #include <QThread>
 #include <csignal>
 
@@ -19,54 +18,6 @@ bool bekle(const std::function<bool()> &kosul, int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
     }
-}
-
-ZkSim::~ZkSim() {
-    if (surec_.state() != QProcess::NotRunning) {
-        surec_.terminate();
-        if (!surec_.waitForFinished(3000)) surec_.kill();
-        surec_.waitForFinished(1000);
-    }
-}
-
-bool ZkSim::baslat(int n, bool seri) {
-    surec_.setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList arg{QStringLiteral("--terminals"), QString::number(n), QStringLiteral("--base-port"),
-                    QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0")};
-    if (seri) arg << QStringLiteral("--serial");
-    surec_.start(programYolu(QStringLiteral("zk-sim")), arg);
-    if (!surec_.waitForStarted(5000)) return false;
-    QByteArray satir;
-    const bool hazir = bekle(
-        [&] {
-            satir += surec_.readAllStandardOutput();
-            return satir.contains('\n');
-        },
-        10000);
-    if (!hazir) return false;
-    // "zk-sim ready control=C ports=P1,P2,..."
-    for (const QByteArray &parca : satir.trimmed().split(' ')) {
-        if (parca.startsWith("control=")) denetim_ = parca.mid(8).toUShort();
-        if (parca.startsWith("ports="))
-            for (const QByteArray &p : parca.mid(6).split(',')) portlar_.append(p.toUShort());
-        if (parca.startsWith("serial="))
-            for (const QByteArray &p : parca.mid(7).split(',')) seriHatlar_.append(QString::fromLocal8Bit(p));
-    }
-    return denetim_ != 0 && portlar_.size() == n && (!seri || seriHatlar_.size() == n);
-}
-
-QString ZkSim::komut(const QString &satir) {
-    QTcpSocket s;
-    s.connectToHost(QStringLiteral("127.0.0.1"), denetim_);
-    if (!s.waitForConnected(3000)) return QStringLiteral("error no control port");
-    s.write(satir.toUtf8() + '\n');
-    QByteArray cevap;
-    while (!cevap.contains('\n') && s.waitForReadyRead(3000)) cevap += s.readAll();
-    return QString::fromUtf8(cevap).trimmed();
-}
-
-QJsonObject ZkSim::durum(int k) {
-    return QJsonDocument::fromJson(komut(QStringLiteral("state %1").arg(k)).toUtf8()).object();
 }
 
 PanelSureci::~PanelSureci() {

@@ -1,7 +1,9 @@
 #pragma once
-// Helpers of the end-to-end tests: the built programs as separate processes
-// (zk-sim, Velkora_Panel --headless), a TCP relay that can cut the panel off its
-// database, and waiting with the event loop running.
+// Helpers of the end-to-end tests: Velkora_Panel --headless as a separate
+// process (zk-sim runs through tests/devices/ZkSimSureci.h), a TCP relay that can
+// cut the panel off its database, and waiting with the event loop running.
+
+#include "tests/devices/ZkSimSureci.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -19,24 +21,6 @@ QString programYolu(const QString &ad);
 
 // Runs the event loop until `kosul` holds or `ms` pass; true when it held.
 bool bekle(const std::function<bool()> &kosul, int ms);
-
-class ZkSim {
-public:
-    ~ZkSim();
-    // Starts `zk-sim --terminals n` on free ports; false when it did not get ready.
-    bool baslat(int n, bool seri = false);
-    quint16 port(int k) const { return portlar_.value(k - 1); }
-    // The pseudo-terminal of terminal k (with seri).
-    QString seriHat(int k) const { return seriHatlar_.value(k - 1); }
-    QString komut(const QString &satir);
-    QJsonObject durum(int k);
-
-private:
-    QProcess surec_;
-    quint16 denetim_ = 0;
-    QList<quint16> portlar_;
-    QStringList seriHatlar_;
-};
 
 class PanelSureci {
 public:
