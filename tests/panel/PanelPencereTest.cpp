@@ -11,6 +11,10 @@
 #include "data/Tdatalar.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QPixmap>
 #include <QPushButton>
@@ -147,6 +151,41 @@ TEST_F(PanelPencere, PencereKapanisSorusuVeKapanis) {
     ASSERT_TRUE(bekle([&] { return kapandi; }, 15000));
     EXPECT_EQ(sim.durum(1)[QStringLiteral("closing")].toInt(), 1);
     EXPECT_EQ(sim.durum(2)[QStringLiteral("closing")].toInt(), 1);
+}
+
+TEST_F(PanelPencere, VeritabaniKesintisiPenceredeGorunur) {
+    cihaz(1, 1, 1, 1, 1, 0, 0);
+    VeritabaniRolesi role(ayar_.server, quint16(ayar_.port));
+    QTemporaryDir klasor;
+    {
+        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[login]\nserver=127.0.0.1\nport=%1\nuser=%2\npassword=%3\ndatabase=%4\n")
+                    .arg(role.port())
+                    .arg(ayar_.user, ayar_.password, ayar_.database)
+                    .toUtf8());
+    }
+    panel::PanelServisi servis(klasor.path(), QString());
+    ASSERT_EQ(servis.baslat(QStringLiteral("6.1.0.0")), panel::PanelServisi::Baslangic::Tamam);
+    panel::Tpanelform pencere(servis);
+    pencere.show();
+    auto uyari = [&]() -> QString {
+        for (auto *e : pencere.findChildren<QLabel *>())
+            if (e->isVisibleTo(&pencere) && e->text().contains(QStringLiteral("Veritabanı"))) return e->text();
+        return {};
+    };
+    ASSERT_TRUE(bekle([&] { return pencere.model()->durum(0) == 2; }, 20000));
+    EXPECT_TRUE(uyari().isEmpty());
+
+    role.kes();
+    ASSERT_TRUE(bekle([&] { return !uyari().isEmpty(); }, 15000));
+    EXPECT_TRUE(uyari().contains(QStringLiteral("yeniden bağlanılıyor"))) << uyari().toStdString();
+    // The grid keeps its rows while the server is away.
+    EXPECT_EQ(pencere.model()->rowCount(), 1);
+
+    ASSERT_TRUE(role.ac());
+    ASSERT_TRUE(bekle([&] { return uyari().isEmpty(); }, 20000));
+    EXPECT_TRUE(servis.veritabaniBagli());
 }
 
 } // namespace

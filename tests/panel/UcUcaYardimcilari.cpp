@@ -50,34 +50,64 @@ bool PanelSureci::bitti(int ms) {
     return tamam;
 }
 
-VeritabaniRolesi::VeritabaniRolesi(QString hedefAdres, quint16 hedefPort)
-    : hedefAdres_(std::move(hedefAdres)), hedefPort_(hedefPort) {
-    connect(&sunucu_, &QTcpServer::newConnection, this, &VeritabaniRolesi::yeniBaglanti);
-    sunucu_.listen(QHostAddress::LocalHost, 0);
-    port_ = sunucu_.serverPort();
-}
-
-void VeritabaniRolesi::yeniBaglanti() {
-    while (QTcpSocket *istemci = sunucu_.nextPendingConnection()) {
-        auto *hedef = new QTcpSocket(this);
-        soketler_ << istemci << hedef;
-        hedef->connectToHost(hedefAdres_, hedefPort_);
-        connect(istemci, &QTcpSocket::readyRead, hedef, [istemci, hedef] {
-            if (hedef->state() == QAbstractSocket::ConnectedState) hedef->write(istemci->readAll());
-        });
-        connect(hedef, &QTcpSocket::connected, istemci, [istemci, hedef] { hedef->write(istemci->readAll()); });
-        connect(hedef, &QTcpSocket::readyRead, istemci, [istemci, hedef] { istemci->write(hedef->readAll()); });
-        connect(istemci, &QTcpSocket::disconnected, hedef, &QTcpSocket::disconnectFromHost);
-        connect(hedef, &QTcpSocket::disconnected, istemci, &QTcpSocket::disconnectFromHost);
+class VeritabaniRolesi::Ic : public QObject {
+public:
+    Ic(QString hedefAdres, quint16 hedefPort) : hedefAdres_(std::move(hedefAdres)), hedefPort_(hedefPort) {
+        connect(&sunucu_, &QTcpServer::newConnection, this, &Ic::yeniBaglanti);
     }
+    bool dinle(quint16 port) { return sunucu_.listen(QHostAddress::LocalHost, port); }
+    quint16 port() const { return sunucu_.serverPort(); }
+    void kes() {
+        sunucu_.close();
+        for (QTcpSocket *s : std::as_const(soketler_)) {
+            s->abort();
+            s->deleteLater();
+        }
+        soketler_.clear();
+    }
+
+private:
+    void yeniBaglanti() {
+        while (QTcpSocket *istemci = sunucu_.nextPendingConnection()) {
+            auto *hedef = new QTcpSocket(this);
+            soketler_ << istemci << hedef;
+            hedef->connectToHost(hedefAdres_, hedefPort_);
+            connect(istemci, &QTcpSocket::readyRead, hedef, [istemci, hedef] {
+                if (hedef->state() == QAbstractSocket::ConnectedState) hedef->write(istemci->readAll());
+            });
+            connect(hedef, &QTcpSocket::connected, istemci, [istemci, hedef] { hedef->write(istemci->readAll()); });
+            connect(hedef, &QTcpSocket::readyRead, istemci, [istemci, hedef] { istemci->write(hedef->readAll()); });
+            connect(istemci, &QTcpSocket::disconnected, hedef, &QTcpSocket::disconnectFromHost);
+            connect(hedef, &QTcpSocket::disconnected, istemci, &QTcpSocket::disconnectFromHost);
+        }
+    }
+
+    QString hedefAdres_;
+    quint16 hedefPort_;
+    QTcpServer sunucu_{this};
+    QList<QTcpSocket *> soketler_;
+};
+
+VeritabaniRolesi::VeritabaniRolesi(QString hedefAdres, quint16 hedefPort)
+    : ic_(new Ic(std::move(hedefAdres), hedefPort)) {
+    ic_->moveToThread(&is_);
+    is_.start();
+    QMetaObject::invokeMethod(
+        ic_, [this] { port_ = ic_->dinle(0) ? ic_->port() : 0; }, Qt::BlockingQueuedConnection);
 }
 
-void VeritabaniRolesi::kes() {
-    sunucu_.close();
-    for (QTcpSocket *s : std::as_const(soketler_)) s->abort();
-    soketler_.clear();
+VeritabaniRolesi::~VeritabaniRolesi() {
+    QMetaObject::invokeMethod(ic_, [this] { delete ic_; }, Qt::BlockingQueuedConnection);
+    is_.quit();
+    is_.wait();
 }
 
-bool VeritabaniRolesi::ac() { return sunucu_.listen(QHostAddress::LocalHost, port_); }
+void VeritabaniRolesi::kes() { QMetaObject::invokeMethod(ic_, [this] { ic_->kes(); }, Qt::BlockingQueuedConnection); }
+
+bool VeritabaniRolesi::ac() {
+    bool tamam = false;
+    QMetaObject::invokeMethod(ic_, [&] { tamam = ic_->dinle(port_); }, Qt::BlockingQueuedConnection);
+    return tamam;
+}
 
 } // namespace velkora::test

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <functional>
 #include <memory>
 
@@ -39,21 +40,22 @@ private:
     QByteArray cikti_;
 };
 
-// Loopback relay to the database server; `kes` drops every link and refuses new ones.
-class VeritabaniRolesi : public QObject {
+// Loopback relay to the database server, on a thread of its own (so a panel in
+// the test's own process can block on it); `kes` drops every link and refuses
+// new ones, `ac` listens again on the same port.
+class VeritabaniRolesi {
 public:
     VeritabaniRolesi(QString hedefAdres, quint16 hedefPort);
+    ~VeritabaniRolesi();
     quint16 port() const { return port_; }
     void kes();
     bool ac();
 
 private:
-    void yeniBaglanti();
-    QString hedefAdres_;
-    quint16 hedefPort_;
+    class Ic;
+    QThread is_;
+    Ic *ic_;
     quint16 port_ = 0;
-    QTcpServer sunucu_;
-    QList<QTcpSocket *> soketler_;
 };
 
 } // namespace velkora::test
