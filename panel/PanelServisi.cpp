@@ -6,6 +6,7 @@
 #include "engine/helpers/SurumBilgisi.h"
 #include "engine/Fonksiyonlar.h"
 #include "panel/SurumDenetimi.h"
+#include "panel/TLogReader.h"
 
 #include <QCoreApplication>
 #include <QRunnable>
@@ -27,18 +28,6 @@ bool baglantiKoptu(const QSqlError &e, const QSqlDatabase &db) {
         return true;
     return e.type() == QSqlError::ConnectionError || !db.isOpen();
 }
-
-// Shows one verdict on one terminal; the one-second pause runs here, not on the
-// user-interface thread.
-class TLogReader : public QRunnable {
-public:
-    TLogReader(std::shared_ptr<zk::Terminal> t, zk::KararGosterimi g) : terminal_(std::move(t)), g_(std::move(g)) {}
-    void run() override { zk::kararGoster(*terminal_, g_); }
-
-private:
-    std::shared_ptr<zk::Terminal> terminal_;
-    zk::KararGosterimi g_;
-};
 
 class KapiAcici : public QRunnable {
 public:
@@ -181,6 +170,7 @@ void PanelServisi::CihazlaraBaglan() {
         connect(k, &TBaglantiKanal::durumBildir, this, &PanelServisi::UpdateState, Qt::QueuedConnection);
         connect(k, &TBaglantiKanal::bitti, this, &PanelServisi::kanalBitti, Qt::QueuedConnection);
         terminaller_.insert(no, t);
+        gosterimSayaclari_.insert(no, std::make_shared<GosterimSayaci>(0));
         liste_.append(Giris{no, k, true});
         k->start();
     }
@@ -239,7 +229,7 @@ void PanelServisi::cihazagonder(int cihazNo, int karar, const QString &kartNo, c
     if (!t) return; // a row added after the channels were made has no terminal object yet
     zk::KararGosterimi g = zk::kararGosterimi(zk::Mod::Panel, karar, kartNo, ad, ayarlar_.tetiksuresi,
                                               ayarlar_.izinlisesi & 0xFF, ayarlar_.izinsizsesi & 0xFF);
-    kararIscileri_.start(new TLogReader(std::move(t), std::move(g)));
+    kararIscileri_.start(new TLogReader(std::move(t), gosterimSayaclari_.value(cihazNo), std::move(g)));
 }
 
 void PanelServisi::KapiAcButonClick(int cihazNo, int durum) {
@@ -268,6 +258,7 @@ void PanelServisi::kanallariBirak() {
     liste_.clear();
     for (const auto &t : std::as_const(terminaller_)) t->baglantiyiKes();
     terminaller_.clear();
+    gosterimSayaclari_.clear();
     kopruler_.clear();
 }
 

@@ -11,6 +11,7 @@
 #include "panel/BaglantiKanal.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QList>
@@ -127,6 +128,7 @@ private:
 
     QList<Giris> liste_;
     QHash<int, std::shared_ptr<zk::Terminal>> terminaller_; // "Cihaz" + cihazNo
+    QHash<int, std::shared_ptr<std::atomic<quint64>>> gosterimSayaclari_; // verdicts shown per terminal
     std::vector<std::unique_ptr<zk::KartOkumaKoprusu>> kopruler_; // released after the terminals' links
     QThreadPool kararIscileri_;
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -179,6 +180,31 @@ TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
     panel.sinyal(SIGTERM);
     ASSERT_TRUE(panel.bitti(15000)) << panel.gunluk().toStdString();
     EXPECT_EQ(panel.cikisKodu(), 0);
+}
+
+TEST_F(PanelUcUca, AyniTerminaldeArdArdaIkiOkuma) {
+    ZkSimSureci sim({"--terminals", "1"});
+    ASSERT_TRUE(sim.hazir());
+    cihazEkle(1, sim.port(1), 1);
+    PanelSureci panel;
+    panel.baslat(iniKlasoru(QString::fromLatin1(kAyarlar)));
+    ASSERT_TRUE(bekle([&] { return durum(1) == 1; }, kKanalTuruMs)) << panel.gunluk().toStdString();
+    sim.komut(QStringLiteral("reset 1"));
+    // Two members one after the other, well within the one-second clock pause.
+    sim.komut(QStringLiteral("read 1 504 2"));
+    sim.komut(QStringLiteral("read 1 777 2"));
+    ASSERT_TRUE(bekle([&] { return sim.durum(1)[QStringLiteral("clock")].toBool(); }, 10000));
+    QThread::msleep(1500); // a stale clock request would come within this
+    const QJsonObject d = sim.durum(1);
+    EXPECT_EQ(d[QStringLiteral("doors")].toArray().size(), 2);
+    EXPECT_EQ(ekran(d, 1), QStringLiteral("     00777"));
+    // The first verdict does not bring the clock back over the second one's text.
+    int saat = 0;
+    for (const QJsonValue &istek : d[QStringLiteral("requests")].toArray())
+        if (istek.toObject()[QStringLiteral("op")].toString() == QStringLiteral("clock")) ++saat;
+    EXPECT_EQ(saat, 1) << QJsonDocument(d).toJson().toStdString();
+    panel.sinyal(SIGTERM);
+    ASSERT_TRUE(panel.bitti(15000));
 }
 
 TEST_F(PanelUcUca, SeriHatliTerminal) {
