@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxyFactory>
 #include <csignal>
 #include <cstdio>
 
@@ -84,6 +85,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zk-sim"));
     std::signal(SIGPIPE, SIG_IGN);
+    QNetworkProxyFactory::setUseSystemConfiguration(false); // loopback only: no proxy look-ups
 
     QCommandLineParser cl;
     cl.setApplicationDescription(QStringLiteral("ZK door terminal simulator (TCP/UDP on loopback, control port)"));
