@@ -97,7 +97,8 @@ int main(int argc, char **argv) {
     QCommandLineOption parola("password", "Comm key password of every terminal (no config file).", "KEY", "0");
     QCommandLineOption seri("serial", "Also give every terminal a serial line (a pseudo-terminal).");
     QCommandLineOption sadeceUdp("udp-only", "Terminals answer on UDP only (no TCP listener).");
-    QCommandLineOption adres("listen", "Address to listen on.", "ADDR", "127.0.0.1");
+    QCommandLineOption adres("listen", "Address the terminals listen on (the control port stays on loopback).",
+                             "ADDR", "127.0.0.1");
     cl.addOptions({terminaller, tabanPort, denetimPort, yapilandirma, parola, seri, sadeceUdp, adres});
     cl.process(app);
 
