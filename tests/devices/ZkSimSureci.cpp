@@ -1,6 +1,7 @@
 #include "tests/devices/ZkSimSureci.h"
 
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ ZkSimSureci::~ZkSimSureci() {
 
 QString ZkSimSureci::komut(const QString &satir) {
     QTcpSocket s;
+    s.setProxy(QNetworkProxy::NoProxy);
     s.connectToHost(QStringLiteral("127.0.0.1"), denetim_);
     if (!s.waitForConnected(3000)) return {};
     s.write(satir.toUtf8() + '\n');

@@ -90,6 +90,17 @@ void bekleme(int) {} // the panel's one-second clock pause is not what these tes
 // multiples, since other suites load this machine at the same time.
 ZamanAsimlari kisa() { return ZamanAsimlari{1000, 1000}; }
 
+// A simulator, and a terminal object with short waits whose reads are queued.
+struct SimVeTerminal {
+    explicit SimVeTerminal(const QStringList &argumanlar = {}) : sim(argumanlar), t(terminalOlustur()) {
+        t->zamanAsimlariAyarla(kisa());
+        okumalar.bagla(*t);
+    }
+    ZkSimSureci sim;
+    std::unique_ptr<Terminal> t;
+    OkumaKuyrugu okumalar;
+};
+
 } // namespace
 
 TEST(ZkTerminal, VersionTextIsAtLeastTheRequiredOne) {
@@ -191,12 +202,9 @@ TEST(ZkTerminal, TerminalThatTakesNoLineTextGetsVoiceAndDoorOnly) {
 }
 
 TEST(ZkTerminal, ProbeAfterDropReportsLostAndRestoreReconnects) {
-    ZkSimSureci sim;
+    SimVeTerminal st;
+    auto &[sim, t, okumalar] = st;
     ASSERT_TRUE(sim.hazir());
-    auto t = terminalOlustur();
-    t->zamanAsimlariAyarla(kisa());
-    OkumaKuyrugu okumalar;
-    okumalar.bagla(*t);
     ASSERT_TRUE(t->agBaglan("127.0.0.1", sim.port(1)));
     ASSERT_TRUE(t->olaylariKaydet(0, 32767));
     int deger = -1;
@@ -528,12 +536,9 @@ TEST(ZkTerminal, CardReadsReachTheHostThreadAsEngineArguments) {
 }
 
 TEST(ZkTerminal, ReadsKeepComingAfterADeskReconnectWithoutRegistration) {
-    ZkSimSureci sim;
+    SimVeTerminal st;
+    auto &[sim, t, okumalar] = st;
     ASSERT_TRUE(sim.hazir());
-    auto t = terminalOlustur();
-    t->zamanAsimlariAyarla(kisa());
-    OkumaKuyrugu okumalar;
-    okumalar.bagla(*t);
     // desk start-up: connect, register with the machine number and 65535
     ASSERT_TRUE(t->agBaglan("127.0.0.1", sim.port(1)));
     ASSERT_TRUE(t->olaylariKaydet(1, 65535));

@@ -108,7 +108,9 @@ bool SimSunucusu::terminalEkle(const TerminalTanimi &tanim, bool seriHat, QStrin
 }
 
 bool SimSunucusu::denetimAc(quint16 port, QString *hata) {
-    if (denetim_.listen(adres_, port)) return true;
+    // The control port injects reads and silences terminals: it never leaves loopback,
+    // whatever address the terminals listen on.
+    if (denetim_.listen(QHostAddress::LocalHost, port)) return true;
     if (hata) *hata = QStringLiteral("control port %1 could not be opened: %2").arg(port).arg(denetim_.errorString());
     return false;
 }

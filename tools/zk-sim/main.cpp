@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxyFactory>
 #include <csignal>
 #include <cstdio>
 
@@ -84,6 +85,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zk-sim"));
     std::signal(SIGPIPE, SIG_IGN);
+    QNetworkProxyFactory::setUseSystemConfiguration(false); // loopback only: no proxy look-ups
 
     QCommandLineParser cl;
     cl.setApplicationDescription(QStringLiteral("ZK door terminal simulator (TCP/UDP on loopback, control port)"));
@@ -95,7 +97,8 @@ int main(int argc, char **argv) {
     QCommandLineOption parola("password", "Comm key password of every terminal (no config file).", "KEY", "0");
     QCommandLineOption seri("serial", "Also give every terminal a serial line (a pseudo-terminal).");
     QCommandLineOption sadeceUdp("udp-only", "Terminals answer on UDP only (no TCP listener).");
-    QCommandLineOption adres("listen", "Address to listen on.", "ADDR", "127.0.0.1");
+    QCommandLineOption adres("listen", "Address the terminals listen on (the control port stays on loopback).",
+                             "ADDR", "127.0.0.1");
     cl.addOptions({terminaller, tabanPort, denetimPort, yapilandirma, parola, seri, sadeceUdp, adres});
     cl.process(app);
 
