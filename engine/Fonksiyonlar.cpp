@@ -36,7 +36,12 @@ bool kilitHatasi(const VeritabaniHatasi &e) {
     return kod == QLatin1String("1213") || kod == QLatin1String("1205");
 }
 
-int tamsayi(const QVariant &v, int bosken = 0) { return v.isNull() ? bosken : v.toInt(); }
+int tamsayi(const QVariant &v, int bosken = 0) {
+    if (v.isNull()) return bosken;
+    bool tamam = false;
+    const int n = v.toInt(&tamam);
+    return tamam ? n : int(v.toDouble()); // "3600.000000" from a time with fractions
+}
 
 // A text value that is never NULL: an empty name is stored as ''.
 QVariant metin(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
@@ -153,7 +158,7 @@ GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Progr
         throw std::invalid_argument("GecisMotoru: the engine runs in Velkora or Velkora_Panel only");
 }
 
-QSqlQuery &GecisMotoru::calistir(HazirKomut &k, std::initializer_list<QVariant> degerler) {
+HazirKomut &GecisMotoru::calistir(HazirKomut &k, std::initializer_list<QVariant> degerler) {
     return k.calistir(db_, degerler, &istek_);
 }
 
@@ -254,7 +259,7 @@ std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int 
 
 GecisSonucu GecisMotoru::degerlendir(const QString &kartno, int cihazno, int gecisTip, const QDate &tarih,
                                      const QTime &saat, int deneme) {
-    QSqlQuery &q = calistir(uyeKilit_, {cihazno, cihazno, cihazno, cihazno, kartno});
+    HazirKomut &q = calistir(uyeKilit_, {cihazno, cihazno, cihazno, cihazno, kartno});
     if (!q.next()) throw VeritabaniHatasi(uyeKilit_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
 
     Cihaz cihaz; // unknown device: entry, no group, no anti-passback, price 0
@@ -326,7 +331,7 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     const QString saatYazi = SaatYazi(saat);
     const int gun = tarih.dayOfWeek();
     const int simdiSn = saat.msecsSinceStartOfDay() / 1000;
-    QSqlQuery &k = calistir(kurallar_, {gun, uye.id, cihazno, tarihYazi, saatYazi, saatYazi, uye.id, cihaz.kapi,
+    HazirKomut &k = calistir(kurallar_, {gun, uye.id, cihazno, tarihYazi, saatYazi, saatYazi, uye.id, cihaz.kapi,
                                         tarihYazi, tarihYazi, gun, simdiSn, simdiSn});
     if (!k.next()) throw VeritabaniHatasi(kurallar_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
     const bool izinVar = !k.value(0).isNull();
@@ -381,7 +386,7 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     if (!pencereVar) return kontorKurali(false);
 
     // M6: the open window, with its shared daily count.
-    QSqlQuery &p = calistir(pencereSay_, {tarihYazi, pencereId});
+    HazirKomut &p = calistir(pencereSay_, {tarihYazi, pencereId});
     const bool satirVar = p.next();
     const int adet = satirVar ? tamsayi(p.value(0)) : 0;
     const int kullanim = satirVar ? tamsayi(p.value(1)) : 0;
@@ -399,7 +404,7 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
 
 bool GecisMotoru::AntiPassBackKontrol(uint personelId, int yon, int bayrak, int kapiGrubu) {
     if (bayrak == 0) return true;
-    QSqlQuery &q = calistir(antiPassBack_, {personelId, kapiGrubu});
+    HazirKomut &q = calistir(antiPassBack_, {personelId, kapiGrubu});
     const int sonYon = q.next() ? tamsayi(q.value(0)) : 0;
     q.finish();
     return sonYon != yon;
@@ -408,7 +413,7 @@ bool GecisMotoru::AntiPassBackKontrol(uint personelId, int yon, int bayrak, int 
 GecisSonucu GecisMotoru::ziyaretciDegerlendir(const QString &kartno, const Cihaz &cihaz, int cihazno, int gecisTip,
                                               const QDate &tarih, const QTime &saat) {
     const QString tarihYazi = TarihYazi(tarih);
-    QSqlQuery &q = calistir(ziyaretci_, {tarihYazi + QLatin1Char(' ') + SaatYazi(saat), kartno});
+    HazirKomut &q = calistir(ziyaretci_, {tarihYazi + QLatin1Char(' ') + SaatYazi(saat), kartno});
     GecisSonucu s;
     s.tarih = tarih;
     s.saat = saat;
@@ -459,7 +464,7 @@ GecisSonucu GecisMotoru::ziyaretciDegerlendir(const QString &kartno, const Cihaz
     // V3: leaving is always allowed.
     if (cihaz.yon == 2) return karar(ziyaretNo, ziyaretciId, ad, 1, Mesaj::GecisIzniVerildi);
     // V4: time spent today at this door group.
-    QSqlQuery &g = calistir(ziyaretGecisleri_, {ziyaretNo, tarihYazi, cihaz.kapi});
+    HazirKomut &g = calistir(ziyaretGecisleri_, {ziyaretNo, tarihYazi, cihaz.kapi});
     QList<ZiyaretGecisi> gecisler;
     while (g.next()) gecisler.append({tamsayi(g.value(0)), tamsayi(g.value(1))});
     g.finish();
@@ -475,7 +480,7 @@ GecisMotoru::KayitDurumu GecisMotoru::personelYaz(const GecisSonucu &s) {
         // The charge comes first and only if the balance still covers it, so a
         // lost race is noticed before anything is written.
         if (s.kontor > 0) {
-            QSqlQuery &d = calistir(kontorDus_, {s.kontor, s.personelId, s.kontor});
+            HazirKomut &d = calistir(kontorDus_, {s.kontor, s.personelId, s.kontor});
             const int etkilenen = d.numRowsAffected();
             d.finish();
             if (etkilenen < 1) return KayitDurumu::KontorYetmedi;
@@ -512,7 +517,7 @@ void GecisMotoru::tanimsizYaz(const GecisSonucu &s) {
 
 void GecisMotoru::hareketKirp() {
     if (program_ != Program::Velkora) return; // the panel leaves the feed to the desks
-    QSqlQuery &q = calistir(hareketSay_, {});
+    HazirKomut &q = calistir(hareketSay_, {});
     const int sayi = q.next() ? q.value(0).toInt() : 0;
     q.finish();
     if (sayi > ayarlar_.HareketSilLimit && ayarlar_.HareketSilSayi > 0)

@@ -164,7 +164,7 @@ private:
     void tanimsizYaz(const GecisSonucu &s);
     void hareketKirp();
     GecisSonucu bitir(GecisSonucu s);
-    QSqlQuery &calistir(HazirKomut &k, std::initializer_list<QVariant> degerler);
+    HazirKomut &calistir(HazirKomut &k, std::initializer_list<QVariant> degerler);
 
     QSqlDatabase db_;
     DavranisAyarlari ayarlar_;
