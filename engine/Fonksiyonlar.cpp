@@ -15,8 +15,8 @@
 //  - a window with a count is locked (its gun_detay row, FOR UPDATE) before its
 //    uses are counted, because that count is shared by all members;
 //  - locks are always taken in that order (member, then window), so two reads
-//    cannot deadlock each other; a deadlock or lock time-out from elsewhere
-//    rolls the read back and decides it again.
+//    cannot deadlock each other; a deadlock with another client rolls the read
+//    back and decides it again, a lock held longer than 5 s ends it with an error.
 // Everything a read writes (log row, charge, feed row, feed trim) is committed
 // together, and only then is the verdict sent; a failure rolls it all back.
 // On MyISAM tables there are no transactions: the charge is a conditional
@@ -31,10 +31,9 @@ struct YenidenKarar {};
 
 constexpr int kEnCokDeneme = 5;
 
-bool kilitHatasi(const VeritabaniHatasi &e) {
-    const QString kod = e.hata().nativeErrorCode();
-    return kod == QLatin1String("1213") || kod == QLatin1String("1205");
-}
+// A deadlock chose this read as its victim: it was rolled back and may run again.
+// A lock-wait time-out is not retried (the door would wait several times over).
+bool kilitlenme(const VeritabaniHatasi &e) { return e.hata().nativeErrorCode() == QLatin1String("1213"); }
 
 int tamsayi(const QVariant &v, int bosken = 0) {
     if (v.isNull()) return bosken;
@@ -175,7 +174,7 @@ void GecisMotoru::hazirla() {
     if (islemli_) {
         velkora::calistir(db_, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         // A station must not hang on a lock held by a stuck client: give up, roll back, report.
-        velkora::calistir(db_, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10"));
+        velkora::calistir(db_, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 5"));
         istek_ += 2;
     }
     hazir_ = true;
@@ -249,7 +248,7 @@ std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int 
             islemGeriAl();
         } catch (const VeritabaniHatasi &e) {
             islemGeriAl();
-            if (!kilitHatasi(e) || deneme + 1 >= kEnCokDeneme) {
+            if (!kilitlenme(e) || deneme + 1 >= kEnCokDeneme) {
                 komutlariBirak();
                 throw;
             }
