@@ -342,6 +342,7 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     const int tumGunler = tamsayi(k.value(7));
     const int pencereId = tamsayi(k.value(9));
     const bool pencereVar = !k.value(9).isNull();
+    const int pencereAdet = tamsayi(k.value(10));
     k.finish();
 
     // M2: special permission.
@@ -384,12 +385,17 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     // M4: no open window → credits.
     if (!pencereVar) return kontorKurali(false);
 
-    // M6: the open window, with its shared daily count.
-    HazirKomut &p = calistir(pencereSay_, {tarihYazi, pencereId});
-    const bool satirVar = p.next();
-    const int adet = satirVar ? tamsayi(p.value(0)) : 0;
-    const int kullanim = satirVar ? tamsayi(p.value(1)) : 0;
-    p.finish();
+    // M6: the open window, with its shared daily count (locked and counted only
+    // when it has one).
+    int adet = pencereAdet;
+    int kullanim = 0;
+    if (adet != 0) {
+        HazirKomut &p = calistir(pencereSay_, {tarihYazi, pencereId});
+        const bool satirVar = p.next();
+        adet = satirVar ? tamsayi(p.value(0)) : 0;
+        kullanim = satirVar ? tamsayi(p.value(1)) : 0;
+        p.finish();
+    }
     if (adet == 0) {
         if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, pencereId, KuralKaynagi::Plan);
         return karar(2, Mesaj::AntiPassBack, -1, KuralKaynagi::Plan);
@@ -535,6 +541,20 @@ GecisSonucu GecisMotoru::bitir(GecisSonucu s) {
     return s;
 }
 
+GecisSonucu GecisMotoru::tekKayit(GecisSonucu s, const std::function<void(GecisSonucu &)> &yaz) {
+    try {
+        hazirla();
+        islemBaslat();
+        yaz(s);
+        islemBitir();
+    } catch (...) {
+        islemGeriAl();
+        komutlariBirak();
+        throw;
+    }
+    return bitir(std::move(s));
+}
+
 GecisSonucu GecisMotoru::PersonelGecisKaydet(uint personelId, const QString &kartno, const QString &isim, int kontor,
                                              int gecisTip, int mesaj, int kuralId, int kuralKaynagi, int yon,
                                              int kapi, int cihazno, int izin, const QTime &saat, const QDate &tarih) {
@@ -554,23 +574,15 @@ GecisSonucu GecisMotoru::PersonelGecisKaydet(uint personelId, const QString &kar
     s.izin = izin;
     s.saat = saat;
     s.tarih = tarih;
-    try {
-        hazirla();
-        islemBaslat();
-        if (personelYaz(s) == KayitDurumu::KontorYetmedi) {
+    return tekKayit(std::move(s), [this](GecisSonucu &k) {
+        if (personelYaz(k) == KayitDurumu::KontorYetmedi) {
             // The balance no longer covers the charge: record a refusal instead.
-            s.izin = 2;
-            s.mesaj = Mesaj::HakYok;
-            s.kontor = 0;
-            personelYaz(s);
+            k.izin = 2;
+            k.mesaj = Mesaj::HakYok;
+            k.kontor = 0;
+            personelYaz(k);
         }
-        islemBitir();
-    } catch (...) {
-        islemGeriAl();
-        komutlariBirak();
-        throw;
-    }
-    return bitir(std::move(s));
+    });
 }
 
 GecisSonucu GecisMotoru::ZiyaretciGecisKaydet(int ziyaretId, int ziyaretciId, const QString &isim, int mesaj, int yon,
@@ -589,17 +601,7 @@ GecisSonucu GecisMotoru::ZiyaretciGecisKaydet(int ziyaretId, int ziyaretciId, co
     s.saat = saat;
     s.tarih = tarih;
     s.kartno = kartno;
-    try {
-        hazirla();
-        islemBaslat();
-        ziyaretciYaz(s);
-        islemBitir();
-    } catch (...) {
-        islemGeriAl();
-        komutlariBirak();
-        throw;
-    }
-    return bitir(std::move(s));
+    return tekKayit(std::move(s), [this](GecisSonucu &k) { ziyaretciYaz(k); });
 }
 
 GecisSonucu GecisMotoru::TanimsizGecisKaydet(int cihazno, const QString &isim, const QString &kartno, int mesaj) {
@@ -613,17 +615,7 @@ GecisSonucu GecisMotoru::TanimsizGecisKaydet(int cihazno, const QString &isim, c
     s.kartno = kartno;
     s.izin = 2;
     s.mesaj = mesaj;
-    try {
-        hazirla();
-        islemBaslat();
-        tanimsizYaz(s);
-        islemBitir();
-    } catch (...) {
-        islemGeriAl();
-        komutlariBirak();
-        throw;
-    }
-    return bitir(std::move(s));
+    return tekKayit(std::move(s), [this](GecisSonucu &k) { tanimsizYaz(k); });
 }
 
 } // namespace velkora

@@ -164,6 +164,8 @@ private:
     void tanimsizYaz(const GecisSonucu &s);
     void hareketKirp();
     GecisSonucu bitir(GecisSonucu s);
+    // A recording operation called on its own: its own transaction, then the verdict.
+    GecisSonucu tekKayit(GecisSonucu s, const std::function<void(GecisSonucu &)> &yaz);
     HazirKomut &calistir(HazirKomut &k, std::initializer_list<QVariant> degerler);
 
     QSqlDatabase db_;
