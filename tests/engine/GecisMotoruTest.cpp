@@ -143,6 +143,20 @@ TEST_F(GecisMotoruTesti, SonKontorBekleyenIstasyonTazeDegerleKararVerir) { sonKo
 TEST_F(GecisMotoruTesti, PencereAdediAsilmaz) { pencereIcinYaris(false); }
 TEST_F(GecisMotoruTesti, PencereAdediBekleyenIstasyondaAsilmaz) { pencereIcinYaris(true); }
 
+// A special permission's uses are counted after the member row is locked.
+TEST_F(GecisMotoruTesti, OzelIzinAdediAsilmaz) {
+    sql("INSERT INTO ozel_izinler (id, personel_id, tarih, cihaz, adet) VALUES (3, 1, '2024-03-06', 10, 1)");
+    for (bool bekler : {false, true}) {
+        sql("DELETE FROM personel_giriscikis");
+        const auto s = ayniAnda({"1001", "1001"}, {10, 10}, bekler);
+        EXPECT_EQ(s[0].izin + s[1].izin, 3);
+        for (const GecisSonucu &r : s) {
+            EXPECT_EQ(r.kuralKaynagi, KuralKaynagi::OzelIzin);
+            EXPECT_EQ(r.mesaj, r.izin == 1 ? Mesaj::GecisIzniVerildi : Mesaj::HakYok);
+        }
+    }
+}
+
 TEST_F(GecisMotoruTesti, MyIsamdaSonKontorKosulluDususleKorunur) {
     myIsamYap();
     sonKontorIcinYaris(false);
