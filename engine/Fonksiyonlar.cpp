@@ -15,8 +15,8 @@
 //  - a window with a count is locked (its gun_detay row, FOR UPDATE) before its
 //    uses are counted, because that count is shared by all members;
 //  - locks are always taken in that order (member, then window), so two reads
-//    cannot deadlock each other; a deadlock or lock time-out from elsewhere
-//    rolls the read back and decides it again.
+//    cannot deadlock each other; a deadlock with another client rolls the read
+//    back and decides it again, a lock held longer than 5 s ends it with an error.
 // Everything a read writes (log row, charge, feed row, feed trim) is committed
 // together, and only then is the verdict sent; a failure rolls it all back.
 // On MyISAM tables there are no transactions: the charge is a conditional
@@ -31,12 +31,16 @@ struct YenidenKarar {};
 
 constexpr int kEnCokDeneme = 5;
 
-bool kilitHatasi(const VeritabaniHatasi &e) {
-    const QString kod = e.hata().nativeErrorCode();
-    return kod == QLatin1String("1213") || kod == QLatin1String("1205");
-}
+// A deadlock chose this read as its victim: it was rolled back and may run again.
+// A lock-wait time-out is not retried (the door would wait several times over).
+bool kilitlenme(const VeritabaniHatasi &e) { return e.hata().nativeErrorCode() == QLatin1String("1213"); }
 
-int tamsayi(const QVariant &v, int bosken = 0) { return v.isNull() ? bosken : v.toInt(); }
+int tamsayi(const QVariant &v, int bosken = 0) {
+    if (v.isNull()) return bosken;
+    bool tamam = false;
+    const int n = v.toInt(&tamam);
+    return tamam ? n : int(v.toDouble()); // "3600.000000" from a time with fractions
+}
 
 // A text value that is never NULL: an empty name is stored as ''.
 QVariant metin(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
@@ -153,7 +157,7 @@ GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Progr
         throw std::invalid_argument("GecisMotoru: the engine runs in Velkora or Velkora_Panel only");
 }
 
-QSqlQuery &GecisMotoru::calistir(HazirKomut &k, std::initializer_list<QVariant> degerler) {
+HazirKomut &GecisMotoru::calistir(HazirKomut &k, std::initializer_list<QVariant> degerler) {
     return k.calistir(db_, degerler, &istek_);
 }
 
@@ -170,7 +174,7 @@ void GecisMotoru::hazirla() {
     if (islemli_) {
         velkora::calistir(db_, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         // A station must not hang on a lock held by a stuck client: give up, roll back, report.
-        velkora::calistir(db_, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10"));
+        velkora::calistir(db_, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 5"));
         istek_ += 2;
     }
     hazir_ = true;
@@ -244,7 +248,7 @@ std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int 
             islemGeriAl();
         } catch (const VeritabaniHatasi &e) {
             islemGeriAl();
-            if (!kilitHatasi(e) || deneme + 1 >= kEnCokDeneme) {
+            if (!kilitlenme(e) || deneme + 1 >= kEnCokDeneme) {
                 komutlariBirak();
                 throw;
             }
@@ -254,7 +258,7 @@ std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int 
 
 GecisSonucu GecisMotoru::degerlendir(const QString &kartno, int cihazno, int gecisTip, const QDate &tarih,
                                      const QTime &saat, int deneme) {
-    QSqlQuery &q = calistir(uyeKilit_, {cihazno, cihazno, cihazno, cihazno, kartno});
+    HazirKomut &q = calistir(uyeKilit_, {cihazno, cihazno, cihazno, cihazno, kartno});
     if (!q.next()) throw VeritabaniHatasi(uyeKilit_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
 
     Cihaz cihaz; // unknown device: entry, no group, no anti-passback, price 0
@@ -326,7 +330,7 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     const QString saatYazi = SaatYazi(saat);
     const int gun = tarih.dayOfWeek();
     const int simdiSn = saat.msecsSinceStartOfDay() / 1000;
-    QSqlQuery &k = calistir(kurallar_, {gun, uye.id, cihazno, tarihYazi, saatYazi, saatYazi, uye.id, cihaz.kapi,
+    HazirKomut &k = calistir(kurallar_, {gun, uye.id, cihazno, tarihYazi, saatYazi, saatYazi, uye.id, cihaz.kapi,
                                         tarihYazi, tarihYazi, gun, simdiSn, simdiSn});
     if (!k.next()) throw VeritabaniHatasi(kurallar_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
     const bool izinVar = !k.value(0).isNull();
@@ -338,6 +342,7 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     const int tumGunler = tamsayi(k.value(7));
     const int pencereId = tamsayi(k.value(9));
     const bool pencereVar = !k.value(9).isNull();
+    const int pencereAdet = tamsayi(k.value(10));
     k.finish();
 
     // M2: special permission.
@@ -380,12 +385,17 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     // M4: no open window → credits.
     if (!pencereVar) return kontorKurali(false);
 
-    // M6: the open window, with its shared daily count.
-    QSqlQuery &p = calistir(pencereSay_, {tarihYazi, pencereId});
-    const bool satirVar = p.next();
-    const int adet = satirVar ? tamsayi(p.value(0)) : 0;
-    const int kullanim = satirVar ? tamsayi(p.value(1)) : 0;
-    p.finish();
+    // M6: the open window, with its shared daily count (locked and counted only
+    // when it has one).
+    int adet = pencereAdet;
+    int kullanim = 0;
+    if (adet != 0) {
+        HazirKomut &p = calistir(pencereSay_, {tarihYazi, pencereId});
+        const bool satirVar = p.next();
+        adet = satirVar ? tamsayi(p.value(0)) : 0;
+        kullanim = satirVar ? tamsayi(p.value(1)) : 0;
+        p.finish();
+    }
     if (adet == 0) {
         if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, pencereId, KuralKaynagi::Plan);
         return karar(2, Mesaj::AntiPassBack, -1, KuralKaynagi::Plan);
@@ -399,7 +409,7 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
 
 bool GecisMotoru::AntiPassBackKontrol(uint personelId, int yon, int bayrak, int kapiGrubu) {
     if (bayrak == 0) return true;
-    QSqlQuery &q = calistir(antiPassBack_, {personelId, kapiGrubu});
+    HazirKomut &q = calistir(antiPassBack_, {personelId, kapiGrubu});
     const int sonYon = q.next() ? tamsayi(q.value(0)) : 0;
     q.finish();
     return sonYon != yon;
@@ -408,7 +418,7 @@ bool GecisMotoru::AntiPassBackKontrol(uint personelId, int yon, int bayrak, int 
 GecisSonucu GecisMotoru::ziyaretciDegerlendir(const QString &kartno, const Cihaz &cihaz, int cihazno, int gecisTip,
                                               const QDate &tarih, const QTime &saat) {
     const QString tarihYazi = TarihYazi(tarih);
-    QSqlQuery &q = calistir(ziyaretci_, {tarihYazi + QLatin1Char(' ') + SaatYazi(saat), kartno});
+    HazirKomut &q = calistir(ziyaretci_, {tarihYazi + QLatin1Char(' ') + SaatYazi(saat), kartno});
     GecisSonucu s;
     s.tarih = tarih;
     s.saat = saat;
@@ -459,7 +469,7 @@ GecisSonucu GecisMotoru::ziyaretciDegerlendir(const QString &kartno, const Cihaz
     // V3: leaving is always allowed.
     if (cihaz.yon == 2) return karar(ziyaretNo, ziyaretciId, ad, 1, Mesaj::GecisIzniVerildi);
     // V4: time spent today at this door group.
-    QSqlQuery &g = calistir(ziyaretGecisleri_, {ziyaretNo, tarihYazi, cihaz.kapi});
+    HazirKomut &g = calistir(ziyaretGecisleri_, {ziyaretNo, tarihYazi, cihaz.kapi});
     QList<ZiyaretGecisi> gecisler;
     while (g.next()) gecisler.append({tamsayi(g.value(0)), tamsayi(g.value(1))});
     g.finish();
@@ -475,7 +485,7 @@ GecisMotoru::KayitDurumu GecisMotoru::personelYaz(const GecisSonucu &s) {
         // The charge comes first and only if the balance still covers it, so a
         // lost race is noticed before anything is written.
         if (s.kontor > 0) {
-            QSqlQuery &d = calistir(kontorDus_, {s.kontor, s.personelId, s.kontor});
+            HazirKomut &d = calistir(kontorDus_, {s.kontor, s.personelId, s.kontor});
             const int etkilenen = d.numRowsAffected();
             d.finish();
             if (etkilenen < 1) return KayitDurumu::KontorYetmedi;
@@ -512,7 +522,7 @@ void GecisMotoru::tanimsizYaz(const GecisSonucu &s) {
 
 void GecisMotoru::hareketKirp() {
     if (program_ != Program::Velkora) return; // the panel leaves the feed to the desks
-    QSqlQuery &q = calistir(hareketSay_, {});
+    HazirKomut &q = calistir(hareketSay_, {});
     const int sayi = q.next() ? q.value(0).toInt() : 0;
     q.finish();
     if (sayi > ayarlar_.HareketSilLimit && ayarlar_.HareketSilSayi > 0)
@@ -529,6 +539,20 @@ GecisSonucu GecisMotoru::bitir(GecisSonucu s) {
     }
     if (program_ == Program::Velkora && hareketDegisti_) hareketDegisti_();
     return s;
+}
+
+GecisSonucu GecisMotoru::tekKayit(GecisSonucu s, const std::function<void(GecisSonucu &)> &yaz) {
+    try {
+        hazirla();
+        islemBaslat();
+        yaz(s);
+        islemBitir();
+    } catch (...) {
+        islemGeriAl();
+        komutlariBirak();
+        throw;
+    }
+    return bitir(std::move(s));
 }
 
 GecisSonucu GecisMotoru::PersonelGecisKaydet(uint personelId, const QString &kartno, const QString &isim, int kontor,
@@ -550,23 +574,15 @@ GecisSonucu GecisMotoru::PersonelGecisKaydet(uint personelId, const QString &kar
     s.izin = izin;
     s.saat = saat;
     s.tarih = tarih;
-    try {
-        hazirla();
-        islemBaslat();
-        if (personelYaz(s) == KayitDurumu::KontorYetmedi) {
+    return tekKayit(std::move(s), [this](GecisSonucu &k) {
+        if (personelYaz(k) == KayitDurumu::KontorYetmedi) {
             // The balance no longer covers the charge: record a refusal instead.
-            s.izin = 2;
-            s.mesaj = Mesaj::HakYok;
-            s.kontor = 0;
-            personelYaz(s);
+            k.izin = 2;
+            k.mesaj = Mesaj::HakYok;
+            k.kontor = 0;
+            personelYaz(k);
         }
-        islemBitir();
-    } catch (...) {
-        islemGeriAl();
-        komutlariBirak();
-        throw;
-    }
-    return bitir(std::move(s));
+    });
 }
 
 GecisSonucu GecisMotoru::ZiyaretciGecisKaydet(int ziyaretId, int ziyaretciId, const QString &isim, int mesaj, int yon,
@@ -585,17 +601,7 @@ GecisSonucu GecisMotoru::ZiyaretciGecisKaydet(int ziyaretId, int ziyaretciId, co
     s.saat = saat;
     s.tarih = tarih;
     s.kartno = kartno;
-    try {
-        hazirla();
-        islemBaslat();
-        ziyaretciYaz(s);
-        islemBitir();
-    } catch (...) {
-        islemGeriAl();
-        komutlariBirak();
-        throw;
-    }
-    return bitir(std::move(s));
+    return tekKayit(std::move(s), [this](GecisSonucu &k) { ziyaretciYaz(k); });
 }
 
 GecisSonucu GecisMotoru::TanimsizGecisKaydet(int cihazno, const QString &isim, const QString &kartno, int mesaj) {
@@ -609,17 +615,7 @@ GecisSonucu GecisMotoru::TanimsizGecisKaydet(int cihazno, const QString &isim, c
     s.kartno = kartno;
     s.izin = 2;
     s.mesaj = mesaj;
-    try {
-        hazirla();
-        islemBaslat();
-        tanimsizYaz(s);
-        islemBitir();
-    } catch (...) {
-        islemGeriAl();
-        komutlariBirak();
-        throw;
-    }
-    return bitir(std::move(s));
+    return tekKayit(std::move(s), [this](GecisSonucu &k) { tanimsizYaz(k); });
 }
 
 } // namespace velkora

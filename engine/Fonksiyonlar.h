@@ -164,7 +164,9 @@ private:
     void tanimsizYaz(const GecisSonucu &s);
     void hareketKirp();
     GecisSonucu bitir(GecisSonucu s);
-    QSqlQuery &calistir(HazirKomut &k, std::initializer_list<QVariant> degerler);
+    // A recording operation called on its own: its own transaction, then the verdict.
+    GecisSonucu tekKayit(GecisSonucu s, const std::function<void(GecisSonucu &)> &yaz);
+    HazirKomut &calistir(HazirKomut &k, std::initializer_list<QVariant> degerler);
 
     QSqlDatabase db_;
     DavranisAyarlari ayarlar_;

@@ -2,30 +2,164 @@
 
 #include "data/Veritabani.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <mysql.h>
 
 namespace velkora {
+namespace {
 
-QSqlQuery &HazirKomut::calistir(const QSqlDatabase &db, std::initializer_list<QVariant> degerler, long *istekSayaci) {
-    if (!sorgu_) {
-        auto q = std::make_unique<QSqlQuery>(db);
-        q->setForwardOnly(true);
-        if (istekSayaci) ++*istekSayaci; // COM_STMT_PREPARE
-        if (!q->prepare(metin_)) throw VeritabaniHatasi(metin_, q->lastError());
-        sorgu_ = std::move(q);
+constexpr unsigned long kTampon = 256;
+
+MYSQL *tutamak(const QSqlDatabase &db) {
+    if (!db.isOpen() || !db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    // Qt names the handle's type after the struct behind the MYSQL typedef.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "st_mysql*") != 0 && qstrcmp(v.typeName(), "MYSQL*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL *const *>(v.constData());
+}
+
+} // namespace
+
+HazirKomut::HazirKomut(QString metin) : metin_(std::move(metin)), metinUtf8_(metin_.toUtf8()) {}
+
+HazirKomut::~HazirKomut() { birak(); }
+
+void HazirKomut::birak() {
+    if (stmt_) mysql_stmt_close(stmt_);
+    stmt_ = nullptr;
+    baglanti_ = nullptr;
+    sonucVar_ = false;
+}
+
+void HazirKomut::hata(const char *ne) {
+    QSqlError e;
+    if (stmt_) {
+        e = QSqlError(QString::fromLatin1(ne), QString::fromUtf8(mysql_stmt_error(stmt_)), QSqlError::StatementError,
+                      QString::number(mysql_stmt_errno(stmt_)));
+    } else if (baglanti_) {
+        e = QSqlError(QString::fromLatin1(ne), QString::fromUtf8(mysql_error(baglanti_)), QSqlError::StatementError,
+                      QString::number(mysql_errno(baglanti_)));
+    } else {
+        e = QSqlError(QString::fromLatin1(ne), QStringLiteral("the database connection is not open"),
+                      QSqlError::ConnectionError);
     }
-    QSqlQuery &q = *sorgu_;
-    q.finish();
-    int i = 0;
-    for (const QVariant &d : degerler) q.bindValue(i++, d);
-    // The driver resets the server-side statement before each execution: two round trips.
-    if (istekSayaci) *istekSayaci += 2;
-    if (!q.exec()) {
-        const QSqlError hata = q.lastError();
-        sorgu_.reset();
-        throw VeritabaniHatasi(metin_, hata);
+    birak();
+    throw VeritabaniHatasi(metin_, e);
+}
+
+HazirKomut &HazirKomut::calistir(const QSqlDatabase &db, std::initializer_list<QVariant> degerler, long *istekSayaci) {
+    MYSQL *m = tutamak(db);
+    if (!m) {
+        birak();
+        hata("no connection");
     }
-    return q;
+    if (stmt_ && baglanti_ != m) birak(); // the host reconnected
+    if (!stmt_) {
+        baglanti_ = m;
+        stmt_ = mysql_stmt_init(m);
+        if (!stmt_) hata("mysql_stmt_init");
+        if (istekSayaci) ++*istekSayaci;
+        if (mysql_stmt_prepare(stmt_, metinUtf8_.constData(), metinUtf8_.size())) hata("prepare");
+        sutunSayisi_ = int(mysql_stmt_field_count(stmt_));
+        sonucBaglari_.assign(sutunSayisi_, MYSQL_BIND{});
+        tamponlar_.assign(sutunSayisi_, QByteArray(kTampon, '\0'));
+        uzunluklar_.assign(sutunSayisi_, 0);
+        bosMu_.assign(sutunSayisi_, 0);
+        kesik_.assign(sutunSayisi_, 0);
+        satir_.assign(sutunSayisi_, QVariant());
+        for (int i = 0; i < sutunSayisi_; ++i) {
+            MYSQL_BIND &b = sonucBaglari_[i];
+            b.buffer_type = MYSQL_TYPE_STRING; // the client library converts every type to text
+            b.buffer = tamponlar_[i].data();
+            b.buffer_length = kTampon;
+            b.length = &uzunluklar_[i];
+            b.is_null = reinterpret_cast<my_bool *>(&bosMu_[i]);
+            b.error = reinterpret_cast<my_bool *>(&kesik_[i]);
+        }
+    }
+    finish();
+
+    const size_t n = degerler.size();
+    if (n != mysql_stmt_param_count(stmt_)) hata("wrong number of values");
+    std::vector<MYSQL_BIND> baglar(n, MYSQL_BIND{});
+    std::vector<long long> sayilar(n);
+    std::vector<QByteArray> metinler(n);
+    size_t i = 0;
+    for (const QVariant &d : degerler) {
+        MYSQL_BIND &b = baglar[i];
+        switch (d.isNull() ? QMetaType::UnknownType : d.typeId()) {
+        case QMetaType::UnknownType:
+            b.buffer_type = MYSQL_TYPE_NULL;
+            break;
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Long:
+        case QMetaType::Bool: case QMetaType::Short:
+            sayilar[i] = d.toLongLong();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &sayilar[i];
+            break;
+        case QMetaType::ULongLong: case QMetaType::ULong:
+            sayilar[i] = static_cast<long long>(d.toULongLong());
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.is_unsigned = 1;
+            b.buffer = &sayilar[i];
+            break;
+        default:
+            metinler[i] = d.toString().toUtf8();
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = metinler[i].data();
+            b.buffer_length = metinler[i].size();
+            break;
+        }
+        ++i;
+    }
+    if (n > 0 && mysql_stmt_bind_param(stmt_, baglar.data())) hata("bind");
+    if (istekSayaci) ++*istekSayaci;
+    if (mysql_stmt_execute(stmt_)) hata("execute");
+    etkilenen_ = static_cast<qint64>(mysql_stmt_affected_rows(stmt_));
+    if (sutunSayisi_ > 0) {
+        if (mysql_stmt_bind_result(stmt_, sonucBaglari_.data())) hata("bind result");
+        // The rows came with the execution's answer: storing them reads no more from the server.
+        if (mysql_stmt_store_result(stmt_)) hata("store result");
+        sonucVar_ = true;
+    }
+    return *this;
+}
+
+bool HazirKomut::next() {
+    if (!sonucVar_) return false;
+    const int r = mysql_stmt_fetch(stmt_);
+    if (r == MYSQL_NO_DATA) return false;
+    if (r == 1) hata("fetch");
+    for (int i = 0; i < sutunSayisi_; ++i) {
+        if (bosMu_[i]) {
+            satir_[i] = QVariant();
+        } else if (uzunluklar_[i] > kTampon) {
+            // A long value: fetch the whole column.
+            QByteArray uzun(int(uzunluklar_[i]), '\0');
+            MYSQL_BIND b{};
+            unsigned long uzunluk = 0;
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = uzun.data();
+            b.buffer_length = uzunluklar_[i];
+            b.length = &uzunluk;
+            if (mysql_stmt_fetch_column(stmt_, &b, unsigned(i), 0)) hata("fetch column");
+            satir_[i] = QString::fromUtf8(uzun.constData(), int(uzunluk));
+        } else {
+            satir_[i] = QString::fromUtf8(tamponlar_[i].constData(), int(uzunluklar_[i]));
+        }
+    }
+    return true;
+}
+
+QVariant HazirKomut::value(int sutun) const {
+    return sutun >= 0 && sutun < int(satir_.size()) ? satir_[sutun] : QVariant();
+}
+
+void HazirKomut::finish() {
+    if (sonucVar_ && stmt_) mysql_stmt_free_result(stmt_);
+    sonucVar_ = false;
 }
 
 } // namespace velkora

@@ -1,32 +1,63 @@
 #pragma once
-// A statement the engine prepares once and runs many times. Preparing costs a
-// server round trip on QMYSQL, so the engine keeps these for its whole life.
+// A statement the engine prepares once on the server and runs many times.
+//
+// It speaks to the connection's MariaDB client handle directly: Qt's QMYSQL
+// driver resets a prepared statement on the server before every execution,
+// which doubles the round trips of a card read. The handle is the one of the
+// QSqlDatabase the host gave, so statements and Qt's transactions share one
+// session.
 
+#include <QByteArray>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
-#include <memory>
+#include <vector>
+
+struct st_mysql;
+struct st_mysql_stmt;
+struct st_mysql_bind;
 
 namespace velkora {
 
 class HazirKomut {
 public:
-    HazirKomut(QString metin) : metin_(std::move(metin)) {}
+    explicit HazirKomut(QString metin);
+    ~HazirKomut();
+    HazirKomut(const HazirKomut &) = delete;
+    HazirKomut &operator=(const HazirKomut &) = delete;
 
-    // Runs the statement with the values in order; throws VeritabaniHatasi.
-    // The query stays positioned before the first row of a result.
-    QSqlQuery &calistir(const QSqlDatabase &db, std::initializer_list<QVariant> degerler, long *istekSayaci);
+    // Runs the statement with the values in order (null, integers, text);
+    // throws VeritabaniHatasi. Counts the server round trips in *istekSayaci.
+    HazirKomut &calistir(const QSqlDatabase &db, std::initializer_list<QVariant> degerler, long *istekSayaci);
+
+    // The result, row by row (values come as text or null, as QSqlQuery gives them).
+    bool next();
+    QVariant value(int sutun) const;
+    void finish();
+    qint64 numRowsAffected() const { return etkilenen_; }
 
     // Forgets the server-side statement (after an error or a reconnection).
-    void birak() { sorgu_.reset(); }
+    void birak();
 
     const QString &metin() const { return metin_; }
 
 private:
+    [[noreturn]] void hata(const char *ne);
+
     QString metin_;
-    std::unique_ptr<QSqlQuery> sorgu_;
+    QByteArray metinUtf8_;
+    st_mysql *baglanti_ = nullptr;
+    st_mysql_stmt *stmt_ = nullptr;
+    int sutunSayisi_ = 0;
+    bool sonucVar_ = false;
+    qint64 etkilenen_ = 0;
+    std::vector<st_mysql_bind> sonucBaglari_;
+    std::vector<QByteArray> tamponlar_;
+    std::vector<unsigned long> uzunluklar_;
+    std::vector<char> bosMu_;
+    std::vector<char> kesik_;
+    std::vector<QVariant> satir_;
 };
 
 } // namespace velkora

@@ -231,7 +231,7 @@ void BM_Select1Hazir(benchmark::State &state) {
     std::vector<double> sureler;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        QSqlQuery &q = k.calistir(g_db, {1}, &sayac);
+        HazirKomut &q = k.calistir(g_db, {1}, &sayac);
         q.next();
         q.finish();
         const auto t1 = std::chrono::steady_clock::now();

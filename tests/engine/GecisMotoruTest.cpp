@@ -143,6 +143,20 @@ TEST_F(GecisMotoruTesti, SonKontorBekleyenIstasyonTazeDegerleKararVerir) { sonKo
 TEST_F(GecisMotoruTesti, PencereAdediAsilmaz) { pencereIcinYaris(false); }
 TEST_F(GecisMotoruTesti, PencereAdediBekleyenIstasyondaAsilmaz) { pencereIcinYaris(true); }
 
+// A special permission's uses are counted after the member row is locked.
+TEST_F(GecisMotoruTesti, OzelIzinAdediAsilmaz) {
+    sql("INSERT INTO ozel_izinler (id, personel_id, tarih, cihaz, adet) VALUES (3, 1, '2024-03-06', 10, 1)");
+    for (bool bekler : {false, true}) {
+        sql("DELETE FROM personel_giriscikis");
+        const auto s = ayniAnda({"1001", "1001"}, {10, 10}, bekler);
+        EXPECT_EQ(s[0].izin + s[1].izin, 3);
+        for (const GecisSonucu &r : s) {
+            EXPECT_EQ(r.kuralKaynagi, KuralKaynagi::OzelIzin);
+            EXPECT_EQ(r.mesaj, r.izin == 1 ? Mesaj::GecisIzniVerildi : Mesaj::HakYok);
+        }
+    }
+}
+
 TEST_F(GecisMotoruTesti, MyIsamdaSonKontorKosulluDususleKorunur) {
     myIsamYap();
     sonKontorIcinYaris(false);
@@ -215,6 +229,35 @@ TEST_F(GecisMotoruTesti, BaglantiKopunca) {
     const auto s = motor.GecisKontrol("1002", 12, 1);
     ASSERT_TRUE(s);
     EXPECT_EQ(giden, 1);
+}
+
+// The recording operations called on their own write, charge and send like GecisKontrol.
+TEST_F(GecisMotoruTesti, KayitIslemleriTekBasina) {
+    QStringList gidenler;
+    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel,
+                      [&](int cihaz, int izin, const QString &kart, const QString &isim) {
+                          gidenler << QStringLiteral("%1/%2/%3/%4").arg(cihaz).arg(izin).arg(kart, isim);
+                      },
+                      [] { return an("2024-03-06 20:00:00"); });
+    const QDate gun(2024, 3, 6);
+    const QTime saat(20, 0, 0);
+    sql("UPDATE personel_kartlari SET kontor = 5 WHERE id = 1");
+    auto s = motor.PersonelGecisKaydet(1, "1001", "Ali Veli", 2, 2, 1, 0, 2, 1, 1, 10, 1, saat, gun);
+    EXPECT_EQ(s.izin, 1);
+    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 3);
+    // More than the balance: never negative, recorded as a refusal.
+    s = motor.PersonelGecisKaydet(1, "1001", "Ali Veli", 4, 2, 1, 0, 2, 1, 1, 10, 1, saat, gun);
+    EXPECT_EQ(s.izin, 2);
+    EXPECT_EQ(s.mesaj, Mesaj::HakYok);
+    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 3);
+    motor.ZiyaretciGecisKaydet(41, 7, "Zeki", 1, 1, 1, 10, 1, saat, gun, "9001");
+    motor.TanimsizGecisKaydet(10, kTanimsizPersonel, kOkunamayanKart, Mesaj::TanimsizPersonel);
+    EXPECT_EQ(gidenler, (QStringList{"10/1/1001/Ali Veli", "10/2/1001/Ali Veli", "10/1/9001/Zeki   (Ziyaretçi)",
+                                     "10/2/?????" "/Tanımsız Personel"}));
+    EXPECT_EQ(deger("SELECT GROUP_CONCAT(CONCAT(kartno, '/', gecisdurum, '/', durummesaj) ORDER BY id) FROM hareketler")
+                  .toString(),
+              "1001/1/1,1001/2/4,9001/1/1,?????" "/2/5");
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM ziyaretci_giriscikis WHERE ellegiris = '0' AND kartno = '9001'").toInt(), 1);
 }
 
 TEST_F(GecisMotoruTesti, GecersizGecisTipi) {
