@@ -74,7 +74,7 @@ struct GecisSonucu {
     int mesaj = 0;       // message code
     int kuralKaynagi = 0; // girisplan_tip (members)
     int kuralId = -1;    // girisplan_id (members)
-    int kontor = 0;      // credits to charge as recorded (girisplan `kontor` column)
+    int kontor = 0;      // credits to charge, as written to the passage log's `kontor`
     QString isim;        // display name sent to the device
     uint personelId = 0; // member id (0: unknown card)
     int ziyaretId = 0;   // visit id (visitors)

@@ -159,13 +159,19 @@ bool hazirla() {
 
 // Statements the server answered, from the global counters (read on a second
 // connection, so the reading itself is not counted).
-long sunucuIstekleri(const QSqlDatabase &izleyici) {
+struct SunucuSayaclari {
+    long istek = 0;  // statements and transaction commands
+    long satir = 0;  // index and table rows the storage engines were asked for
+};
+SunucuSayaclari sunucuSayaclari(const QSqlDatabase &izleyici) {
     QSqlQuery q(izleyici);
     q.exec(QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN ('Com_stmt_execute', 'Com_stmt_reset', "
-                          "'Com_stmt_prepare', 'Com_stmt_close', 'Com_begin', 'Com_commit', 'Com_rollback')"));
-    long toplam = 0;
-    while (q.next()) toplam += q.value(1).toLongLong();
-    return toplam;
+                          "'Com_stmt_prepare', 'Com_stmt_close', 'Com_begin', 'Com_commit', 'Com_rollback', "
+                          "'Handler_read_first', 'Handler_read_key', 'Handler_read_last', 'Handler_read_next', "
+                          "'Handler_read_prev', 'Handler_read_rnd', 'Handler_read_rnd_next')"));
+    SunucuSayaclari s;
+    while (q.next()) (q.value(0).toString().startsWith(QLatin1String("Handler")) ? s.satir : s.istek) += q.value(1).toLongLong();
+    return s;
 }
 
 void yuzdelikler(benchmark::State &state, std::vector<double> &sureler) {
@@ -191,7 +197,7 @@ void yol(benchmark::State &state, int gecisTip, int saatSaniye,
     std::vector<double> sureler;
     std::map<int, int> kararlar;
     const long motorBas = motor.istekSayisi();
-    const long sunucuBas = sunucuIstekleri(izleyici.db);
+    const SunucuSayaclari sunucuBas = sunucuSayaclari(izleyici.db);
     long okunan = 0;
     for (auto _ : state) {
         const auto [kart, cihaz] = okuma(i++);
@@ -202,7 +208,10 @@ void yol(benchmark::State &state, int gecisTip, int saatSaniye,
         if (s) ++kararlar[s->mesaj];
         ++okunan;
     }
-    state.counters["rt_per_read"] = double(sunucuIstekleri(izleyici.db) - sunucuBas) / okunan;
+    const SunucuSayaclari sunucuSon = sunucuSayaclari(izleyici.db);
+    state.counters["rt_per_read"] = double(sunucuSon.istek - sunucuBas.istek) / okunan;
+    // Does not grow with the length of the passage history when the lookups are index dives.
+    state.counters["rows_per_read"] = double(sunucuSon.satir - sunucuBas.satir) / okunan;
     state.counters["engine_rt_per_read"] = double(motor.istekSayisi() - motorBas) / okunan;
     yuzdelikler(state, sureler);
     QString mesajlar;
