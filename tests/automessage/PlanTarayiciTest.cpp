@@ -95,7 +95,7 @@ TEST_F(PlanTarayiciTesti, MemberDateColumnMustBeAListedDateColumn) {
     // A column name from a message type is only used when it is one of the
     // OzelAlanlar columns and a real date column; nothing else reaches SQL.
     const int hile = mesajTipi(QStringLiteral("Hile"), 1, QStringLiteral("x"),
-                               QStringLiteral("Dogum_Tarihi` FROM personel_kartlari; DROP TABLE uyari_tampon; --"));
+                               QStringLiteral("Dogum_Tarihi`,(SELECT 1);DROP TABLE x#"));
     const int listeDisi = mesajTipi(QStringLiteral("Liste dışı"), 1, QStringLiteral("y"), QStringLiteral("cikistarihi"));
     const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"), {}, {},
                       QDate(1990, 3, 11));

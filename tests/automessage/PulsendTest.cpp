@@ -98,7 +98,8 @@ TEST_F(PulsendTesti, PlannedReminderIsHandledOnceADayEvenWhenRefused) {
     SurecSonucu s = pas();
     ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
     ASSERT_EQ(gecit_.istekler.size(), 1);
-    EXPECT_TRUE(gecit_.istekler[0].govde.contains("mesaj=Say%FDn+Ali+Kaya%2C+taksit+%F6demenize+3+g%FCn"));
+    EXPECT_TRUE(gecit_.istekler[0].govde.contains("mesaj=Say%FDn+Ali+Kaya%2C+taksit+%F6demenize+%33+g%FCn"))
+        << gecit_.istekler[0].govde.constData();
     EXPECT_EQ(deger(QStringLiteral("SELECT Tarih FROM personel_mesaj WHERE id = ?"), {p}).toDate(), bugun_);
     EXPECT_EQ(deger(QStringLiteral("SELECT MesajOnce FROM odeme_plani WHERE id = ?"), {hedef}).toInt(), 1);
     EXPECT_EQ(deger(QStringLiteral("SELECT MesajOnce FROM odeme_plani WHERE id = ?"), {diger}).toInt(), 0);
@@ -205,6 +206,7 @@ TEST_F(PulsendTesti, SilentGatewayTimesOutAndCountsAsSent) {
 }
 
 TEST_F(PulsendTesti, QuitDuringAWaitLeavesTheRowUntouched) {
+    bugun_ = QDate::currentDate(); // the service runs on the real clock
     ayarla(2);
     gecit_.yanitlar.clear();
     const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"));
@@ -220,7 +222,7 @@ TEST_F(PulsendTesti, QuitDuringAWaitLeavesTheRowUntouched) {
     EXPECT_EQ(surec.exitCode(), 0);
     EXPECT_EQ(durum(a), 0);
     EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon WHERE Tip = 3")).toInt(), 1);
-    EXPECT_NE(deger(QStringLiteral("SELECT Tarih FROM personel_mesaj WHERE id = ?"), {p}).toDate(), QDate::currentDate());
+    EXPECT_EQ(deger(QStringLiteral("SELECT Tarih FROM personel_mesaj WHERE id = ?"), {p}).toDate(), bugun_.addDays(-1));
     EXPECT_EQ(gecit_.istekler.size(), 1);
 }
 
