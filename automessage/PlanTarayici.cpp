@@ -69,13 +69,13 @@ Plan planOku(const QSqlQuery &q) {
     return p;
 }
 
+// Collects the rows a scan writes and stores them with multi-row inserts, in
+// the order they were made (one round trip per 200 rows, not per row).
 class Tarama {
 public:
     Tarama(const QSqlDatabase &db, const QDate &bugun, TaramaSonucu &sonuc)
-        : db_(db), bugun_(bugun), bugunMetni_(TarihMetni(bugun)), sonuc_(sonuc),
-          kuyrukEkle_(db, QStringLiteral("INSERT INTO mesaj_tampon (Mesaj, Telefonlar, HataKodu, Durum, Tip, MesajID, "
-                                         "Saat, TabloID, MailAdres, GonderimSekli) VALUES (?, ?, 0, 0, ?, ?, ?, ?, ?, ?)")),
-          uyariEkle_(db, QStringLiteral("INSERT INTO uyari_tampon (PersonelID, Mesaj, Secim) VALUES (?, ?, 0)")) {}
+        : db_(db), bugun_(bugun), bugunMetni_(TarihMetni(bugun)), sonuc_(sonuc) {}
+    ~Tarama() = default;
 
     void kuyruk(const Plan &p, const QString &metin, int kuyrukTipi, int tabloId, int gonderimSekli) {
         // mesaj_tampon.MailAdres holds 40 characters; a cut address would reach
@@ -86,22 +86,57 @@ public:
                                      .arg(p.id));
             mail.clear();
         }
-        kuyrukEkle_.calistir({metin, p.telefon, kuyrukTipi, p.id, p.saat, tabloId, mail, gonderimSekli});
+        kuyrukDegerleri_ += QVariantList{metin, p.telefon, kuyrukTipi, p.id, p.saat, tabloId, mail, gonderimSekli};
+        if (++kuyrukBekleyen_ == kParti) yaz();
         ++sonuc_.kuyrukSatiri;
     }
 
     void uyari(const Plan &p, const QString &metin) {
-        uyariEkle_.calistir({p.personel, metin.left(50)});
+        uyariDegerleri_ += QVariantList{p.personel, metin.left(50)}; // the column holds 50 characters
+        if (++uyariBekleyen_ == kParti) yaz();
         ++sonuc_.uyari;
     }
 
+    // Stores what is collected; called at the end of every step.
+    void yaz() {
+        if (kuyrukBekleyen_ > 0) {
+            calistir(db_, QStringLiteral("INSERT INTO mesaj_tampon (Mesaj, Telefonlar, HataKodu, Durum, Tip, MesajID, "
+                                         "Saat, TabloID, MailAdres, GonderimSekli) VALUES ") +
+                              QStringList(kuyrukBekleyen_, QStringLiteral("(?, ?, 0, 0, ?, ?, ?, ?, ?, ?)")).join(u','),
+                     kuyrukDegerleri_);
+            kuyrukDegerleri_.clear();
+            kuyrukBekleyen_ = 0;
+        }
+        if (uyariBekleyen_ > 0) {
+            calistir(db_, QStringLiteral("INSERT INTO uyari_tampon (PersonelID, Mesaj, Secim) VALUES ") +
+                              QStringList(uyariBekleyen_, QStringLiteral("(?, ?, 0)")).join(u','),
+                     uyariDegerleri_);
+            uyariDegerleri_.clear();
+            uyariBekleyen_ = 0;
+        }
+    }
+
+    static constexpr int kParti = 200;
     const QSqlDatabase &db_;
     const QDate bugun_;
     const QString bugunMetni_;
     TaramaSonucu &sonuc_;
-    Hazir kuyrukEkle_;
-    Hazir uyariEkle_;
+    QVariantList kuyrukDegerleri_, uyariDegerleri_;
+    int kuyrukBekleyen_ = 0, uyariBekleyen_ = 0;
 };
+
+// Reads plan rows that carry extra columns after the plan's own; a plan joined
+// with several rows comes once, with its first row (the statement orders them).
+template <typename F>
+void herPlanIcinIlkSatir(QSqlQuery &q, F islem) {
+    int oncekiPlan = -1;
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        if (id == oncekiPlan) continue;
+        oncekiPlan = id;
+        islem(planOku(q), q);
+    }
+}
 
 } // namespace
 
@@ -158,6 +193,7 @@ TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
             if (!TelefonKullanilir(p.telefon)) continue;
             t.kuyruk(p, KalipDoldur(p.adi, p.soyadi, 0, p.kalip).metin, 1, 0, p.gonderimSekli);
         }
+        t.yaz();
     }
 
     // 3. Special days taken from a member date column.
@@ -203,31 +239,26 @@ TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
                 t.kuyruk(p, metin, 1, 0, 1);
             if (p.uyariVer) t.uyari(p, p.mesajAdi);
         }
+        t.yaz();
     }
 
-    // 4. Payment reminders before, on and after the due day.
+    // 4. Payment reminders before, on and after the due day: each plan with the
+    // first matching instalment of its member.
     {
-        Hazir sec(db_, QStringLiteral("SELECT %1 FROM personel_mesaj pm "
-                                      "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
-                                      "JOIN mesaj_tipleri mt ON mt.id = pm.Tip + 1 "
-                                      "WHERE pm.Tip IN (0, 1, 2) AND pm.Tarih < ? ORDER BY pm.id")
-                               .arg(kPlanSutunlari));
-        QSqlQuery &q = sec.calistir({gun});
-        QList<Plan> planlar;
-        while (q.next()) planlar.append(planOku(q));
-        const QString taksitSecimi = QStringLiteral("SELECT id, Tarih FROM odeme_plani WHERE Personel_Id = ? AND Kalan > 0 ");
-        Hazir once(db_, taksitSecimi + QStringLiteral("AND MesajOnce = 0 AND Tarih > ? AND Tarih <= ? ORDER BY Tarih, id LIMIT 1"));
-        Hazir gunu(db_, taksitSecimi + QStringLiteral("AND MesajGun = 0 AND Tarih = ? ORDER BY Tarih, id LIMIT 1"));
-        Hazir sonra(db_, taksitSecimi + QStringLiteral("AND MesajSonra = 0 AND Tarih <= ? ORDER BY Tarih, id LIMIT 1"));
-        for (const Plan &p : planlar) {
-            QSqlQuery *tq = nullptr;
-            if (p.tip == 0) tq = &once.calistir({p.personel, gun, TarihMetni(bugun.addDays(p.gun))});
-            else if (p.tip == 1) tq = &gunu.calistir({p.personel, gun});
-            else tq = &sonra.calistir({p.personel, TarihMetni(bugun.addDays(-p.gun))});
-            if (!tq->next()) continue;
-            const int taksit = tq->value(0).toInt();
-            const QDate vade = tq->value(1).toDate();
-            tq->finish();
+        Hazir sec(db_, QStringLiteral(
+                           "SELECT %1, op.id, op.Tarih FROM personel_mesaj pm "
+                           "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
+                           "JOIN mesaj_tipleri mt ON mt.id = pm.Tip + 1 "
+                           "JOIN odeme_plani op ON op.Personel_Id = pm.Personel_ID AND op.Kalan > 0 AND ("
+                           " (pm.Tip = 0 AND op.MesajOnce = 0 AND op.Tarih > ? AND op.Tarih <= DATE_ADD(?, INTERVAL pm.Gun DAY))"
+                           " OR (pm.Tip = 1 AND op.MesajGun = 0 AND op.Tarih = ?)"
+                           " OR (pm.Tip = 2 AND op.MesajSonra = 0 AND op.Tarih <= DATE_SUB(?, INTERVAL pm.Gun DAY))) "
+                           "WHERE pm.Tip IN (0, 1, 2) AND pm.Tarih < ? ORDER BY pm.id, op.Tarih, op.id")
+                           .arg(kPlanSutunlari));
+        QSqlQuery &q = sec.calistir({bugun, bugun, bugun, bugun, gun});
+        herPlanIcinIlkSatir(q, [&](const Plan &p, const QSqlQuery &r) {
+            const int taksit = r.value(14).toInt();
+            const QDate vade = r.value(15).toDate();
             const int gunSayisi = p.tip == 0 ? int(bugun.daysTo(vade)) : p.tip == 1 ? 0 : int(vade.daysTo(bugun));
             if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1)
                 t.kuyruk(p, KalipDoldur(p.adi, p.soyadi, gunSayisi, p.kalip).metin, p.tip + 2, taksit, p.gonderimSekli);
@@ -236,15 +267,14 @@ TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
                 else if (p.tip == 1) t.uyari(p, QStringLiteral("Ödeme günü"));
                 else t.uyari(p, QStringLiteral("Ödeme günü %1 gün geçmiş").arg(gunSayisi));
             }
-        }
+        });
+        t.yaz();
     }
 
     // 5 and 6. Weekly and monthly reminders while a payment is overdue, counted
     // from the oldest unpaid instalment.
     {
         const int haftaGunu = (bugun.dayOfWeek() % 7 + 1 + 5) % 7; // Monday 0 .. Sunday 6
-        Hazir gecikmis(db_, QStringLiteral("SELECT id, Tarih FROM odeme_plani WHERE Personel_Id = ? AND Kalan > 0 "
-                                           "AND Tarih < ? ORDER BY Tarih, id LIMIT 1"));
         struct Tur {
             int planTipi;
             int gun;
@@ -252,48 +282,42 @@ TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
             int kuyrukTipi;
         };
         for (const Tur &tur : {Tur{3, haftaGunu, 3, 5}, Tur{4, bugun.day(), 4, 6}}) {
-            Hazir sec(db_, QStringLiteral("SELECT %1 FROM personel_mesaj pm "
+            Hazir sec(db_, QStringLiteral("SELECT %1, op.id, op.Tarih FROM personel_mesaj pm "
                                           "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
                                           "JOIN mesaj_tipleri mt ON mt.id = ? "
-                                          "WHERE pm.Tip = ? AND pm.Tarih < ? AND pm.Gun = ? ORDER BY pm.id")
+                                          "JOIN odeme_plani op ON op.Personel_Id = pm.Personel_ID AND op.Kalan > 0 "
+                                          "AND op.Tarih < ? "
+                                          "WHERE pm.Tip = ? AND pm.Tarih < ? AND pm.Gun = ? "
+                                          "ORDER BY pm.id, op.Tarih, op.id")
                                    .arg(kPlanSutunlari));
-            QSqlQuery &q = sec.calistir({tur.mesajTipi, tur.planTipi, gun, tur.gun});
-            QList<Plan> planlar;
-            while (q.next()) planlar.append(planOku(q));
-            for (const Plan &p : planlar) {
-                QSqlQuery &tq = gecikmis.calistir({p.personel, gun});
-                if (!tq.next()) continue;
-                const int taksit = tq.value(0).toInt();
-                const int gunSayisi = int(tq.value(1).toDate().daysTo(bugun));
-                tq.finish();
+            QSqlQuery &q = sec.calistir({tur.mesajTipi, bugun, tur.planTipi, gun, tur.gun});
+            herPlanIcinIlkSatir(q, [&](const Plan &p, const QSqlQuery &r) {
+                const int taksit = r.value(14).toInt();
+                const int gunSayisi = int(r.value(15).toDate().daysTo(bugun));
                 if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1)
                     t.kuyruk(p, KalipDoldur(p.adi, p.soyadi, gunSayisi, p.kalip).metin, tur.kuyrukTipi, taksit,
                              p.gonderimSekli);
                 if (p.uyariVer) t.uyari(p, QStringLiteral("Ödeme günü %1 gün geçmiş").arg(gunSayisi));
-            }
+            });
+            t.yaz();
         }
     }
 
     // 7. Membership end, with the door group's name.
     {
-        Hazir sec(db_, QStringLiteral("SELECT %1 FROM personel_mesaj pm "
+        Hazir sec(db_, QStringLiteral("SELECT %1, pp.id, pp.Tarihine, kg.kapi_adi FROM personel_mesaj pm "
                                       "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
                                       "JOIN mesaj_tipleri mt ON mt.Sabit = pm.Tip "
-                                      "WHERE pm.Tip = 6 AND pm.Tarih < ? ORDER BY pm.id")
+                                      "JOIN personel_plan pp ON pp.Personel_ID = pm.Personel_ID "
+                                      "AND pp.Tarihine = DATE_ADD(?, INTERVAL pm.Gun DAY) "
+                                      "LEFT JOIN kapi_gruplari kg ON kg.id = pp.KapiNo "
+                                      "WHERE pm.Tip = 6 AND pm.Tarih < ? ORDER BY pm.id, pp.id")
                                .arg(kPlanSutunlari));
-        QSqlQuery &q = sec.calistir({gun});
-        QList<Plan> planlar;
-        while (q.next()) planlar.append(planOku(q));
-        Hazir uyelik(db_, QStringLiteral("SELECT pp.id, pp.Tarihine, kg.kapi_adi FROM personel_plan pp "
-                                         "LEFT JOIN kapi_gruplari kg ON kg.id = pp.KapiNo "
-                                         "WHERE pp.Personel_ID = ? AND pp.Tarihine = ? ORDER BY pp.id LIMIT 1"));
-        for (const Plan &p : planlar) {
-            QSqlQuery &uq = uyelik.calistir({p.personel, TarihMetni(bugun.addDays(p.gun))});
-            if (!uq.next()) continue;
-            const int planId = uq.value(0).toInt();
-            const int gunSayisi = int(bugun.daysTo(uq.value(1).toDate()));
-            const QString kapi = uq.value(2).toString();
-            uq.finish();
+        QSqlQuery &q = sec.calistir({bugun, gun});
+        herPlanIcinIlkSatir(q, [&](const Plan &p, const QSqlQuery &r) {
+            const int planId = r.value(14).toInt();
+            const int gunSayisi = int(bugun.daysTo(r.value(15).toDate()));
+            const QString kapi = r.value(16).toString();
             if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1) {
                 const QString metin = u'(' + kapi + QStringLiteral(") ") +
                                       KalipDoldur(p.adi, p.soyadi, gunSayisi, p.kalip).metin;
@@ -305,7 +329,8 @@ TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
                     t.uyari(p, QStringLiteral("[%1] Üyeliği %2 gün önce bitti").arg(kapi).arg(-gunSayisi));
                 else t.uyari(p, QStringLiteral("[%1] Üyeliği bugün sona eriyor").arg(kapi));
             }
-        }
+        });
+        t.yaz();
     }
     return sonuc;
 }
