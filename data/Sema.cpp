@@ -18,7 +18,10 @@ QStringList semaKomutlari() { return betigiBol(semaBetigi()); }
 QString tabloTanimi(const QString &tablo) {
     static const QRegularExpression ad(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+`?(\w+)`?\s*\()"),
                                        QRegularExpression::CaseInsensitiveOption);
-    for (const QString &komut : semaKomutlari()) {
+    // Section comments of the script stay in front of the statement after it.
+    static const QRegularExpression onYorum(QStringLiteral(R"(^(\s*--[^\n]*(\n|$))+)"));
+    for (QString komut : semaKomutlari()) {
+        komut.remove(onYorum);
         const auto m = ad.match(komut);
         if (m.hasMatch() && m.captured(1).compare(tablo, Qt::CaseInsensitive) == 0) return komut;
     }

@@ -1,1 +1,153 @@
+#include "data/AyarKlasoru.h"
+#include "data/Ayarlar.h"
+#include "engine/helpers/KodSayfasi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace velkora;
+
+namespace {
+
+class AyarlarTesti : public ::testing::Test {
+protected:
+    void yaz(const QString &ad, const QByteArray &icerik) {
+        QFile f(dir_.filePath(ad));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(icerik);
+    }
+    QByteArray oku(const QString &ad) {
+        QFile f(dir_.filePath(ad));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    QString klasor() const { return dir_.path(); }
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(AyarlarTesti, MissingFileGivesDefaultsPerProgram) {
+    const VelkoraIni desk = VelkoraIni::yukle(klasor(), Program::Velkora);
+    EXPECT_EQ(desk.baglanti().server, "localhost");
+    EXPECT_EQ(desk.baglanti().user, "root");
+    EXPECT_EQ(desk.baglanti().database, "access");
+    EXPECT_EQ(desk.baglanti().password, "");
+    EXPECT_EQ(desk.baglanti().port, 3306);
+    EXPECT_EQ(VelkoraIni::yukle(klasor(), Program::Pulsend).baglanti().database, "Velkora");
+    const DavranisAyarlari &a = desk.ayarlar();
+    EXPECT_EQ(a.tetiksuresi, 30);
+    EXPECT_EQ(a.pespesegecisaraligi, 5);
+    EXPECT_DOUBLE_EQ(a.KontorUcreti, 1.0);
+    EXPECT_EQ(a.EkSaat, QTime(1, 0, 0));
+    EXPECT_EQ(a.izinsizsesi, 2);
+    EXPECT_EQ(a.OzelIzinYasaklasin, 1);
+    EXPECT_EQ(a.HareketSilLimit, 500);
+    EXPECT_EQ(a.HareketSilSayi, 100);
+    EXPECT_FALSE(a.ResimGoster.has_value());
+    EXPECT_EQ(a.mwbekle2Ilk, 100);
+    EXPECT_EQ(a.mwbekle2Ikinci, 20);
+    EXPECT_EQ(a.sirket, QStringLiteral("Şirket"));
+    EXPECT_EQ(desk.giris().kullaniciadi, "root");
+    EXPECT_FALSE(desk.giris().parolahatirla);
+}
+
+TEST_F(AyarlarTesti, ReadsKeysWithoutRegardToCaseAndBadValuesFallBack) {
+    yaz("Velkora.ini", "[Login]\r\nSERVER = db.local\r\nuser=velkora\r\nDatabase=club\r\npassword=s3cret\r\nport=3310\r\n"
+                       "[Ayarlar]\r\ncihazmodel=7\r\ntetiksuresi=abc\r\nizinsizlerikaydet=5\r\nKontorUcreti=2,5\r\n"
+                       "EkSaat=00:45\r\nmwbekle2=55\r\nOzelIzinYasaklasin= 0 \r\nResimGoster=0\r\nElleKapiAc=-1\r\n"
+                       "[kullanicilar]\r\nkullaniciadi=ayse\r\nparolahatirla=1\r\nparola=VKS1:xyz\r\n");
+    const VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Panel);
+    EXPECT_EQ(ini.baglanti().server, "db.local");
+    EXPECT_EQ(ini.baglanti().database, "club");
+    EXPECT_EQ(ini.baglanti().password, "s3cret");
+    EXPECT_EQ(ini.baglanti().port, 3310);
+    const DavranisAyarlari &a = ini.ayarlar();
+    EXPECT_EQ(a.cihazmodel, 7);
+    EXPECT_EQ(a.tetiksuresi, 30);          // not a number → default
+    EXPECT_TRUE(a.izinsizlerikaydet);      // any non-zero number is true
+    EXPECT_DOUBLE_EQ(a.KontorUcreti, 2.5); // comma accepted
+    EXPECT_EQ(a.EkSaat, QTime(0, 45, 0));
+    EXPECT_EQ(a.mwbekle2Ilk, 55);
+    EXPECT_EQ(a.mwbekle2Ikinci, 55);
+    EXPECT_EQ(a.OzelIzinYasaklasin, 0);
+    EXPECT_EQ(a.ResimGoster, std::optional<bool>(false));
+    EXPECT_TRUE(a.ElleKapiAc);
+    EXPECT_EQ(ini.giris().kullaniciadi, "ayse");
+    EXPECT_EQ(ini.giris().parola, "VKS1:xyz");
+}
+
+TEST_F(AyarlarTesti, TimeAndRealValues) {
+    struct Durum {
+        const char *metin;
+        std::optional<QTime> beklenen;
+    };
+    for (const Durum &d : {Durum{"01:00:00", QTime(1, 0, 0)}, Durum{"1:30", QTime(1, 30, 0)},
+                           Durum{"23:59:59", QTime(23, 59, 59)}, Durum{"25:00", std::nullopt},
+                           Durum{"ab:cd", std::nullopt}, Durum{"10", std::nullopt}, Durum{"", std::nullopt}})
+        EXPECT_EQ(saatOku(d.metin), d.beklenen) << d.metin;
+    yaz("Velkora.ini", "[ayarlar]\nKontorUcreti=2.5\nEkSaat=nonsense\n");
+    const VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Velkora);
+    EXPECT_DOUBLE_EQ(ini.ayarlar().KontorUcreti, 2.5);
+    EXPECT_EQ(ini.ayarlar().EkSaat, QTime(1, 0, 0));
+}
+
+TEST_F(AyarlarTesti, WritingKeepsEveryOtherLine) {
+    const QByteArray once = "; site settings\r\n[login]\r\nserver=10.0.0.5\r\n\r\n[ayarlar]\r\nEkSaat=01:00:00\r\n"
+                            "KontorUcreti=1\r\n\r\n[Diger]\r\nx=1\r\n";
+    yaz("Velkora.ini", once);
+    VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Velkora);
+    ASSERT_TRUE(ini.kontorUcretiYaz(2.75));
+    ASSERT_TRUE(ini.ekSaatYaz(QTime(0, 30, 0)));
+    ASSERT_TRUE(ini.resimGosterYaz(false));
+    ASSERT_TRUE(ini.hatirlananGirisYaz({QStringLiteral("mehmet"), true, QStringLiteral("VKS1:abc")}));
+    EXPECT_EQ(oku("Velkora.ini"), QByteArray("; site settings\r\n[login]\r\nserver=10.0.0.5\r\n\r\n[ayarlar]\r\n"
+                                             "EkSaat=00:30:00\r\nKontorUcreti=2.75\r\nResimGoster=0\r\n\r\n"
+                                             "[Diger]\r\nx=1\r\n\r\n[kullanicilar]\r\nkullaniciadi=mehmet\r\n"
+                                             "parolahatirla=1\r\nparola=VKS1:abc\r\n"));
+    const VelkoraIni yeniden = VelkoraIni::yukle(klasor(), Program::Velkora);
+    EXPECT_DOUBLE_EQ(yeniden.ayarlar().KontorUcreti, 2.75);
+    EXPECT_EQ(yeniden.giris().parola, "VKS1:abc");
+
+    // Not remembering clears the stored password.
+    ASSERT_TRUE(ini.hatirlananGirisYaz({QStringLiteral("mehmet"), false, QStringLiteral("ignored")}));
+    EXPECT_FALSE(oku("Velkora.ini").contains("VKS1:abc"));
+}
+
+TEST_F(AyarlarTesti, OldFilesInWindows1254AreRead) {
+    yaz("Velkora.ini", kodla(QStringLiteral("[ayarlar]\nsirket=Kulüp Şubesi\nbolum=Ğİ\n")));
+    VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Velkora);
+    EXPECT_EQ(ini.ayarlar().sirket, QStringLiteral("Kulüp Şubesi"));
+    EXPECT_EQ(ini.ayarlar().bolum, QStringLiteral("Ğİ"));
+    // written back as UTF-8, the Turkish text intact
+    ASSERT_TRUE(ini.resimGosterYaz(true));
+    EXPECT_TRUE(oku("Velkora.ini").contains(QStringLiteral("Kulüp Şubesi").toUtf8()));
+}
+
+TEST_F(AyarlarTesti, UpdateIniCountAndShortKeys) {
+    yaz("Update.ini", "[DataUpdate]\nSatirSayisi=3\nUpdate1=UPDATE a SET b=1\nUpdate2=DELETE FROM c\n"
+                      "Update5=UPDATE never\n");
+    auto k = guncellemeKomutlari(klasor());
+    ASSERT_EQ(k.size(), 2);
+    EXPECT_EQ(k[0].metin, "UPDATE a SET b=1");
+    EXPECT_EQ(k[1].anahtar, "Update2");
+
+    yaz("Update.ini", "[dataupdate]\nupdate1=short\nUpdate7=SELECT 1;SELECT 2\nUpdate100=SELECT 100\nUpdate101=SELECT 101\n");
+    k = guncellemeKomutlari(klasor());
+    ASSERT_EQ(k.size(), 2); // "short" has fewer than 6 characters; 101 is past the default count
+    EXPECT_EQ(k[0].anahtar, "Update7");
+    EXPECT_EQ(k[1].metin, "SELECT 100");
+    EXPECT_TRUE(guncellemeKomutlari(klasor() + "/none").isEmpty());
+}
+
+TEST(AyarKlasoru, CommandLineThenEnvironment) {
+    EXPECT_EQ(ayarKlasoru({"prog", "--config", "/etc/velkora", "x"}), "/etc/velkora");
+    EXPECT_EQ(ayarKlasoru({"prog", "--config=/srv/a"}), "/srv/a");
+    EXPECT_EQ(ayarKlasoruHaric({"prog", "--config", "/etc/velkora", "read", "--config=/x", "1"}),
+              (QStringList{"prog", "read", "1"}));
+    qputenv("VELKORA_CONFIG_DIR", "/from/env");
+    EXPECT_EQ(ayarKlasoru({"prog"}), "/from/env");
+    qunsetenv("VELKORA_CONFIG_DIR");
+}

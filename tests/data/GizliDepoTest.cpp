@@ -1,1 +1,51 @@
+#include "data/GizliDepo.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace velkora;
+
+TEST(GizliDepo, SealsAndOpensWithAKeyFileOnlyTheOwnerReads) {
+    QTemporaryDir dir;
+    const QString anahtar = dir.filePath("alt/store.key");
+    GizliDepo depo(anahtar);
+    const auto kapali = depo.koru(QStringLiteral("gizli parola ğ"));
+    ASSERT_TRUE(kapali.has_value());
+    EXPECT_TRUE(GizliDepo::korunmus(*kapali));
+    EXPECT_FALSE(kapali->contains(QStringLiteral("gizli")));
+    EXPECT_NE(*kapali, *depo.koru(QStringLiteral("gizli parola ğ"))); // fresh nonce every time
+    EXPECT_EQ(depo.ac(*kapali), std::optional<QString>(QStringLiteral("gizli parola ğ")));
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(anahtar).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(GizliDepo, PlainLegacyValuesPassAndDamagedOnesFail) {
+    QTemporaryDir dir;
+    GizliDepo depo(dir.filePath("store.key"));
+    EXPECT_EQ(depo.ac(QStringLiteral("eski-duz-parola")), std::optional<QString>(QStringLiteral("eski-duz-parola")));
+    EXPECT_EQ(depo.ac(QString()), std::optional<QString>(QString()));
+
+    const QString kapali = *depo.koru(QStringLiteral("abc"));
+    QString bozuk = kapali;
+    bozuk[bozuk.size() - 3] = bozuk[bozuk.size() - 3] == u'A' ? u'B' : u'A';
+    QString hata;
+    EXPECT_FALSE(depo.ac(bozuk, &hata).has_value());
+    EXPECT_FALSE(hata.isEmpty());
+    EXPECT_FALSE(depo.ac(QStringLiteral("VKS1:short")).has_value());
+
+    // Another key (another user, another machine) cannot open it.
+    GizliDepo baska(dir.filePath("other.key"));
+    ASSERT_TRUE(baska.koru(QStringLiteral("x")).has_value());
+    EXPECT_FALSE(baska.ac(kapali).has_value());
+}
+
+TEST(GizliDepo, OpeningNeverCreatesAKey) {
+    QTemporaryDir dir;
+    GizliDepo depo(dir.filePath("none.key"));
+    EXPECT_FALSE(depo.ac(QStringLiteral("VKS1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")).has_value());
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.key")));
+}

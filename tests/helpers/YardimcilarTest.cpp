@@ -13,6 +13,7 @@ struct SaatDurumu {
     double kesir;
     const char *beklenen;
 };
+inline void PrintTo(const SaatDurumu &d, std::ostream *os) { *os << d.beklenen; }
 class SaatYaziTest : public ::testing::TestWithParam<SaatDurumu> {};
 TEST_P(SaatYaziTest, TruncatesNeverRounds) { EXPECT_EQ(SaatYazi(GetParam().kesir), GetParam().beklenen); }
 INSTANTIATE_TEST_SUITE_P(
@@ -41,6 +42,7 @@ struct FormatDurumu {
     double x;
     const char *beklenen;
 };
+inline void PrintTo(const FormatDurumu &d, std::ostream *os) { *os << d.x << "->" << d.beklenen; }
 class SayiFormatlaTest : public ::testing::TestWithParam<FormatDurumu> {};
 TEST_P(SayiFormatlaTest, PadsAndCuts) {
     const auto &p = GetParam();
@@ -63,6 +65,7 @@ struct HexDurumu {
     int w;
     const char *beklenen;
 };
+inline void PrintTo(const HexDurumu &d, std::ostream *os) { *os << d.h << "->" << d.beklenen; }
 class HexOnlukTest : public ::testing::TestWithParam<HexDurumu> {};
 TEST_P(HexOnlukTest, Converts) {
     const auto &p = GetParam();
@@ -95,6 +98,7 @@ struct UrlDurumu {
     QString metin;
     const char *beklenen;
 };
+inline void PrintTo(const UrlDurumu &d, std::ostream *os) { *os << d.beklenen; }
 class UrlKodlaTest : public ::testing::TestWithParam<UrlDurumu> {};
 TEST_P(UrlKodlaTest, EncodesByteByByte) { EXPECT_EQ(UrlKodla(GetParam().metin), GetParam().beklenen); }
 INSTANTIATE_TEST_SUITE_P(Durumlar, UrlKodlaTest,
@@ -120,6 +124,7 @@ TEST(SablonDoldur, ReplacesExactPlaceholders) {
 struct TelefonDurumu {
     const char *girdi, *beklenen;
 };
+inline void PrintTo(const TelefonDurumu &d, std::ostream *os) { *os << d.girdi; }
 class TelefonNoTest : public ::testing::TestWithParam<TelefonDurumu> {};
 TEST_P(TelefonNoTest, KeepsDigits) { EXPECT_EQ(TelefonNo(GetParam().girdi), GetParam().beklenen); }
 INSTANTIATE_TEST_SUITE_P(Durumlar, TelefonNoTest,

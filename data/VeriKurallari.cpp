@@ -1,0 +1,512 @@
+#include "data/VeriKurallari.h"
+
+#include "data/Veritabani.h"
+
+#include <QSqlQuery>
+#include <functional>
+#include <optional>
+
+namespace velkora {
+namespace {
+
+// One statement of a multi-statement change, with the statement that undoes
+// it when the tables give no transaction.
+struct Adim {
+    QString komut;
+    QVariantList degerler;
+    QString geriKomut; // empty: nothing to undo
+    QVariantList geriDegerler;
+    // The statement touches many rows: on MyISAM a failure may leave part of
+    // it done, so its own undo runs too (such undos are written to be safe
+    // whether the statement ran or not).
+    bool kismiOlabilir = false;
+};
+
+// Reads and checks (inside the transaction when there is one) and gives the
+// steps; false with a message refuses the change before anything is written.
+using Hazirlik = std::function<bool(QList<Adim> &, QString &)>;
+
+IslemSonucu hataSonucu(const QString &mesaj, bool islemli = false) {
+    IslemSonucu s;
+    s.tamam = false;
+    s.hata = mesaj;
+    s.islemli = islemli;
+    return s;
+}
+
+// Without a transaction two stations moving members at once could undo each
+// other's copies: the move then holds a named server lock for its database.
+class AdliKilit {
+public:
+    AdliKilit(const QSqlDatabase &db, const QString &ad) : db_(db) {
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("SELECT GET_LOCK(CONCAT('velkora:', DATABASE(), ':', ?), 5)"));
+        q.addBindValue(ad);
+        alindi_ = q.exec() && q.next() && q.value(0).toInt() == 1;
+        if (alindi_) ad_ = ad;
+    }
+    ~AdliKilit() {
+        if (!alindi_) return;
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("SELECT RELEASE_LOCK(CONCAT('velkora:', DATABASE(), ':', ?))"));
+        q.addBindValue(ad_);
+        q.exec();
+    }
+    bool alindi() const { return alindi_; }
+
+private:
+    QSqlDatabase db_;
+    QString ad_;
+    bool alindi_ = false;
+};
+
+IslemSonucu adimlarlaCalistir(const QSqlDatabase &baglanti, const QStringList &tablolar, const Hazirlik &hazirla,
+                              const QString &kilitAdi = {}) {
+    QSqlDatabase db = baglanti;
+    IslemSonucu sonuc;
+    sonuc.islemli = tablolarIslemli(db, tablolar);
+    std::optional<AdliKilit> kilit;
+    if (!sonuc.islemli && !kilitAdi.isEmpty()) {
+        kilit.emplace(db, kilitAdi);
+        if (!kilit->alindi())
+            return hataSonucu(QStringLiteral("Başka bir istasyon şu an aynı işlemi yapıyor; biraz sonra yeniden "
+                                             "deneyin. Hiçbir kayıt değişmedi."));
+    }
+    if (sonuc.islemli && !db.transaction())
+        return hataSonucu(QStringLiteral("işlem başlatılamadı: ") + db.lastError().text());
+
+    QList<Adim> adimlar;
+    try {
+        QString hata;
+        if (!hazirla(adimlar, hata)) {
+            if (sonuc.islemli) db.rollback();
+            return hataSonucu(hata, sonuc.islemli);
+        }
+    } catch (const VeritabaniHatasi &e) {
+        if (sonuc.islemli) db.rollback();
+        return hataSonucu(e.hata().text(), sonuc.islemli);
+    }
+
+    for (qsizetype i = 0; i < adimlar.size(); ++i) {
+        try {
+            QSqlQuery q = calistir(db, adimlar[i].komut, adimlar[i].degerler);
+            const QVariant id = q.lastInsertId();
+            if (id.isValid() && id.toLongLong() > 0) sonuc.eklenenId = id;
+        } catch (const VeritabaniHatasi &e) {
+            QString mesaj = e.hata().text();
+            if (sonuc.islemli) {
+                db.rollback();
+                return hataSonucu(mesaj + QStringLiteral(" (hiçbir kayıt değişmedi)"), true);
+            }
+            // No transaction: undo what was done, newest first.
+            QStringList geriHatalari;
+            for (qsizetype j = adimlar[i].kismiOlabilir ? i : i - 1; j >= 0; --j) {
+                if (adimlar[j].geriKomut.isEmpty()) continue;
+                try {
+                    calistir(db, adimlar[j].geriKomut, adimlar[j].geriDegerler);
+                } catch (const VeritabaniHatasi &g) {
+                    geriHatalari << g.hata().text();
+                }
+            }
+            if (geriHatalari.isEmpty())
+                mesaj += QStringLiteral(" (yapılan adımlar geri alındı, hiçbir kayıt değişmedi)");
+            else
+                mesaj += QStringLiteral(" (yapılan adımlar geri alınamadı: ") + geriHatalari.join(QStringLiteral("; ")) +
+                         u')';
+            return hataSonucu(mesaj);
+        }
+    }
+    if (sonuc.islemli && !db.commit()) {
+        const QString mesaj = db.lastError().text();
+        db.rollback();
+        return hataSonucu(QStringLiteral("işlem tamamlanamadı: ") + mesaj, true);
+    }
+    return sonuc;
+}
+
+// Counts rows; table and column names come from the fixed lists of this file.
+qlonglong say(const QSqlDatabase &db, const QString &komut, const QVariantList &degerler) {
+    QSqlQuery q = calistir(db, komut, degerler);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QStringList tabloAdlari(const QList<UyeTablosu> &liste) {
+    QStringList adlar;
+    for (const UyeTablosu &t : liste) adlar << t.canli << t.arsiv;
+    return adlar;
+}
+
+// The steps that move a member's rows from one side (kaynak) to the other:
+// every copy first, then the removals. A removal only takes rows whose copy
+// (same id, same member) is on the other side, so no row can be lost.
+QList<Adim> tasimaAdimlari(const QList<std::pair<QString, QString>> &ciftler, const QStringList &kolonlar, int uyeId) {
+    QList<Adim> adimlar;
+    for (qsizetype i = 0; i < ciftler.size(); ++i) {
+        const auto &[kaynak, hedef] = ciftler[i];
+        const QString &kolon = kolonlar[i];
+        Adim kopya;
+        kopya.komut = QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE %3 = ?").arg(hedef, kaynak, kolon);
+        kopya.degerler = {uyeId};
+        kopya.geriKomut = QStringLiteral("DELETE h FROM %1 h JOIN %2 k ON k.id = h.id AND k.%3 = h.%3 WHERE h.%3 = ?")
+                              .arg(hedef, kaynak, kolon);
+        kopya.geriDegerler = {uyeId};
+        kopya.kismiOlabilir = true;
+        adimlar << kopya;
+    }
+    for (qsizetype i = 0; i < ciftler.size(); ++i) {
+        const auto &[kaynak, hedef] = ciftler[i];
+        const QString &kolon = kolonlar[i];
+        Adim sil;
+        sil.komut = QStringLiteral("DELETE k FROM %1 k JOIN %2 h ON h.id = k.id AND h.%3 = k.%3 WHERE k.%3 = ?")
+                        .arg(kaynak, hedef, kolon);
+        sil.degerler = {uyeId};
+        sil.geriKomut = QStringLiteral("INSERT INTO %1 SELECT h.* FROM %2 h WHERE h.%3 = ? AND NOT EXISTS "
+                                       "(SELECT 1 FROM %1 k WHERE k.id = h.id)")
+                            .arg(kaynak, hedef, kolon);
+        sil.geriDegerler = {uyeId};
+        sil.kismiOlabilir = true;
+        adimlar << sil;
+    }
+    return adimlar;
+}
+
+const QString kArsivKilidi = QStringLiteral("uye-arsivi");
+
+UyeTablosu tablo(const char *canli, const char *kolon) {
+    const QString c = QString::fromLatin1(canli);
+    return {c, QStringLiteral("silinen_") + c, QString::fromLatin1(kolon)};
+}
+
+} // namespace
+
+bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar) {
+    if (tablolar.isEmpty()) return false;
+    QStringList yerTutucu;
+    QVariantList adlar;
+    for (const QString &t : tablolar) {
+        yerTutucu << QStringLiteral("?");
+        adlar << t.toLower();
+    }
+    try {
+        const qlonglong n = say(db,
+                                QStringLiteral("SELECT COUNT(*) FROM information_schema.tables t "
+                                               "JOIN information_schema.engines e ON e.engine = t.engine "
+                                               "WHERE t.table_schema = DATABASE() AND e.transactions = 'YES' "
+                                               "AND LOWER(t.table_name) IN (%1)")
+                                    .arg(yerTutucu.join(u',')),
+                                adlar);
+        return n == tablolar.size();
+    } catch (const VeritabaniHatasi &) {
+        return false;
+    }
+}
+
+const QList<UyeTablosu> &arsivlemeSirasi() {
+    static const QList<UyeTablosu> liste = {
+        tablo("personel_kartlari", "id"),           tablo("personel_giriscikis", "personel_id"),
+        tablo("personel_mesaj", "personel_id"),     tablo("odeme_plani", "personel_id"),
+        tablo("odemeler", "personel_id"),           tablo("ozel_izinler", "personel_id"),
+        tablo("personel_ilgialanlari", "personel_id"), tablo("personel_kontor", "personel_id"),
+        tablo("personel_plan", "personel_id"),      tablo("uyelik_kayitlari", "personel_id")};
+    return liste;
+}
+
+const QList<UyeTablosu> &geriAlmaSirasi() {
+    static const QList<UyeTablosu> liste = {
+        tablo("personel_kartlari", "id"),           tablo("personel_giriscikis", "personel_id"),
+        tablo("personel_ilgialanlari", "personel_id"), tablo("personel_kontor", "personel_id"),
+        tablo("personel_plan", "personel_id"),      tablo("uyelik_kayitlari", "personel_id"),
+        tablo("personel_mesaj", "personel_id"),     tablo("odeme_plani", "personel_id"),
+        tablo("odemeler", "personel_id"),           tablo("ozel_izinler", "personel_id")};
+    return liste;
+}
+
+IslemSonucu uyeArsivle(const QSqlDatabase &db, int uyeId) {
+    const QList<UyeTablosu> &sira = arsivlemeSirasi();
+    return adimlarlaCalistir(db, tabloAdlari(sira), [&](QList<Adim> &adimlar, QString &hata) {
+        QSqlQuery uye = calistir(db, QStringLiteral("SELECT kartno FROM personel_kartlari WHERE id = ? FOR UPDATE"),
+                                 {uyeId});
+        if (!uye.next()) {
+            hata = QStringLiteral("Üye bulunamadı (başka bir istasyon silmiş olabilir).");
+            return false;
+        }
+        for (const UyeTablosu &t : sira) {
+            if (say(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t.arsiv, t.uyeKolonu), {uyeId}) > 0) {
+                hata = QStringLiteral("Arşivde bu üyeye ait kayıt zaten var (%1). Üye silinmedi, hiçbir kayıt "
+                                      "değişmedi.")
+                           .arg(t.arsiv);
+                return false;
+            }
+            if (say(db,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 a JOIN %2 c ON c.id = a.id WHERE c.%3 = ?")
+                        .arg(t.arsiv, t.canli, t.uyeKolonu),
+                    {uyeId}) > 0) {
+                hata = QStringLiteral("Arşivde aynı numaralı kayıt var (%1). Üye silinmedi, hiçbir kayıt değişmedi.")
+                           .arg(t.arsiv);
+                return false;
+            }
+        }
+        QSqlQuery kart = calistir(db,
+                                  QStringLiteral("SELECT a.id FROM silinen_personel_kartlari a "
+                                                 "JOIN personel_kartlari c ON c.kartno = a.kartno WHERE c.id = ?"),
+                                  {uyeId});
+        if (kart.next()) {
+            hata = QStringLiteral("Arşivde aynı kart numarasıyla (%1) silinmiş bir üye var. Üye silinmedi, hiçbir "
+                                  "kayıt değişmedi.")
+                       .arg(uye.value(0).toString());
+            return false;
+        }
+        QList<std::pair<QString, QString>> ciftler;
+        QStringList kolonlar;
+        // The member row is removed last: until then the member stays whole.
+        for (qsizetype i = 1; i < sira.size(); ++i) {
+            ciftler.append({sira[i].canli, sira[i].arsiv});
+            kolonlar << sira[i].uyeKolonu;
+        }
+        ciftler.append({sira[0].canli, sira[0].arsiv});
+        kolonlar << sira[0].uyeKolonu;
+        adimlar = tasimaAdimlari(ciftler, kolonlar, uyeId);
+        // ... but it is copied first, as the archive order has it.
+        adimlar.move(ciftler.size() - 1, 0);
+        return true;
+    }, kArsivKilidi);
+}
+
+IslemSonucu uyeGeriAl(const QSqlDatabase &db, int uyeId) {
+    const QList<UyeTablosu> &sira = geriAlmaSirasi();
+    return adimlarlaCalistir(db, tabloAdlari(sira), [&](QList<Adim> &adimlar, QString &hata) {
+        QSqlQuery uye = calistir(
+            db, QStringLiteral("SELECT kartno FROM silinen_personel_kartlari WHERE id = ? FOR UPDATE"), {uyeId});
+        if (!uye.next()) {
+            hata = QStringLiteral("Bu üye arşivde yok.");
+            return false;
+        }
+        for (const UyeTablosu &t : sira) {
+            if (say(db,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 c JOIN %2 a ON a.id = c.id WHERE a.%3 = ?")
+                        .arg(t.canli, t.arsiv, t.uyeKolonu),
+                    {uyeId}) > 0) {
+                hata = QStringLiteral("%1 tablosunda aynı numaralı kayıt var. Üye geri alınmadı, hiçbir kayıt "
+                                      "değişmedi.")
+                           .arg(t.canli);
+                return false;
+            }
+        }
+        QSqlQuery kart = calistir(db,
+                                  QStringLiteral("SELECT c.id FROM personel_kartlari c "
+                                                 "JOIN silinen_personel_kartlari a ON a.kartno = c.kartno WHERE a.id = ?"),
+                                  {uyeId});
+        if (kart.next()) {
+            hata = QStringLiteral("Kart numarası %1 şu an başka bir üyede. Üye geri alınmadı, hiçbir kayıt değişmedi.")
+                       .arg(uye.value(0).toString());
+            return false;
+        }
+        QList<std::pair<QString, QString>> ciftler;
+        QStringList kolonlar;
+        for (const UyeTablosu &t : sira) {
+            ciftler.append({t.arsiv, t.canli});
+            kolonlar << t.uyeKolonu;
+        }
+        adimlar = tasimaAdimlari(ciftler, kolonlar, uyeId);
+        return true;
+    }, kArsivKilidi);
+}
+
+IslemSonucu arsivdenKaliciSil(const QSqlDatabase &db, int uyeId) {
+    const QList<UyeTablosu> &sira = geriAlmaSirasi();
+    QStringList tablolar;
+    for (const UyeTablosu &t : sira) tablolar << t.arsiv;
+    return adimlarlaCalistir(db, tablolar, [&](QList<Adim> &adimlar, QString &) {
+        // Deleting for good is what was asked: a step that fails leaves rows
+        // that the next attempt removes, so there is nothing to undo.
+        for (qsizetype i = 1; i < sira.size(); ++i)
+            adimlar << Adim{QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(sira[i].arsiv, sira[i].uyeKolonu),
+                            {uyeId}, {}, {}, false};
+        adimlar << Adim{QStringLiteral("DELETE FROM silinen_personel_kartlari WHERE id = ?"), {uyeId}, {}, {}, false};
+        return true;
+    });
+}
+
+IslemSonucu odemeIadesi(const QSqlDatabase &db, double tutar, int odemePlanId) {
+    try {
+        calistir(db, QStringLiteral("UPDATE odeme_plani SET Odenen = Odenen - ?, Kalan = Kalan + ? WHERE id = ?"),
+                 {tutar, tutar, odemePlanId});
+        return {};
+    } catch (const VeritabaniHatasi &e) {
+        return hataSonucu(e.hata().text());
+    }
+}
+
+IslemSonucu odemeSil(const QSqlDatabase &db, int odemeId) {
+    return adimlarlaCalistir(
+        db, {QStringLiteral("odemeler"), QStringLiteral("odeme_plani")}, [&](QList<Adim> &adimlar, QString &hata) {
+            QSqlQuery q = calistir(
+                db, QStringLiteral("SELECT Ucret, Odeme_Plan_ID FROM odemeler WHERE id = ? FOR UPDATE"), {odemeId});
+            if (!q.next()) {
+                hata = QStringLiteral("Ödeme bulunamadı (başka bir istasyon silmiş olabilir).");
+                return false;
+            }
+            const double tutar = q.value(0).toDouble();
+            const int plan = q.value(1).toInt();
+            adimlar << Adim{QStringLiteral("UPDATE odeme_plani SET Odenen = Odenen - ?, Kalan = Kalan + ? WHERE id = ?"),
+                            {tutar, tutar, plan},
+                            QStringLiteral("UPDATE odeme_plani SET Odenen = Odenen + ?, Kalan = Kalan - ? WHERE id = ?"),
+                            {tutar, tutar, plan},
+                            false};
+            adimlar << Adim{QStringLiteral("DELETE FROM odemeler WHERE id = ?"), {odemeId}, {}, {}, false};
+            return true;
+        });
+}
+
+double taksitKalani(double ucret, double odenen, double kalan) {
+    const double dogru = ucret - odenen;
+    return kalan != dogru ? dogru : kalan;
+}
+
+IslemSonucu taksitKaydet(const QSqlDatabase &db, TaksitSatiri &satir) {
+    satir.kalan = taksitKalani(satir.ucret, satir.odenen, satir.kalan);
+    const QVariant tarih = satir.tarih.isValid() ? QVariant(satir.tarih) : QVariant(QDate(2000, 1, 1));
+    QVariantList degerler = {satir.personelId, satir.uyelikKayitId, tarih,           satir.ucret,
+                             satir.odenen,     satir.kalan,         satir.mesajOnce, satir.mesajGun,
+                             satir.mesajSonra, satir.aciklama};
+    try {
+        if (satir.id == 0) {
+            QSqlQuery q = calistir(db,
+                                   QStringLiteral("INSERT INTO odeme_plani (Personel_Id, Uyelik_Kayit_ID, Tarih, Ucret, "
+                                                  "Odenen, Kalan, MesajOnce, MesajGun, MesajSonra, Aciklama) "
+                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   degerler);
+            satir.id = q.lastInsertId().toInt();
+            IslemSonucu s;
+            s.eklenenId = satir.id;
+            return s;
+        }
+        degerler << satir.id;
+        calistir(db,
+                 QStringLiteral("UPDATE odeme_plani SET Personel_Id = ?, Uyelik_Kayit_ID = ?, Tarih = ?, Ucret = ?, "
+                                "Odenen = ?, Kalan = ?, MesajOnce = ?, MesajGun = ?, MesajSonra = ?, Aciklama = ? "
+                                "WHERE id = ?"),
+                 degerler);
+        return {};
+    } catch (const VeritabaniHatasi &e) {
+        return hataSonucu(e.hata().text());
+    }
+}
+
+namespace {
+const QStringList kKontorTablolari = {QStringLiteral("personel_kontor"), QStringLiteral("personel_kartlari")};
+
+Adim bakiyeAdimi(int personelId, int fark) {
+    return Adim{QStringLiteral("UPDATE personel_kartlari SET kontor = kontor + ? WHERE id = ?"),
+                {fark, personelId},
+                QStringLiteral("UPDATE personel_kartlari SET kontor = kontor - ? WHERE id = ?"),
+                {fark, personelId},
+                false};
+}
+
+bool uyeVar(const QSqlDatabase &db, int personelId) {
+    return say(db, QStringLiteral("SELECT COUNT(*) FROM personel_kartlari WHERE id = ?"), {personelId}) > 0;
+}
+
+bool miktarGecerli(int miktar, QString &hata) {
+    if (miktar >= 0) return true;
+    hata = QStringLiteral("Kontör miktarı negatif olamaz.");
+    return false;
+}
+} // namespace
+
+IslemSonucu kontorEkle(const QSqlDatabase &db, int personelId, const QDate &tarih, int miktar) {
+    return adimlarlaCalistir(db, kKontorTablolari, [&](QList<Adim> &adimlar, QString &hata) {
+        if (!miktarGecerli(miktar, hata)) return false;
+        if (!uyeVar(db, personelId)) {
+            hata = QStringLiteral("Üye bulunamadı.");
+            return false;
+        }
+        // Balance first: its undo is a relative update, while the undo of an
+        // insert would need the id the insert has not given yet.
+        adimlar << bakiyeAdimi(personelId, miktar);
+        adimlar << Adim{QStringLiteral("INSERT INTO personel_kontor (personel_id, tarih, miktar) VALUES (?, ?, ?)"),
+                        {personelId, tarih, miktar}, {}, {}, false};
+        return true;
+    });
+}
+
+IslemSonucu kontorDegistir(const QSqlDatabase &db, int kontorId, int personelId, const QDate &tarih, int miktar) {
+    return adimlarlaCalistir(db, kKontorTablolari, [&](QList<Adim> &adimlar, QString &hata) {
+        if (!miktarGecerli(miktar, hata)) return false;
+        QSqlQuery q = calistir(
+            db, QStringLiteral("SELECT personel_id, tarih, miktar FROM personel_kontor WHERE id = ? FOR UPDATE"),
+            {kontorId});
+        if (!q.next()) {
+            hata = QStringLiteral("Kontör satışı bulunamadı (başka bir istasyon silmiş olabilir).");
+            return false;
+        }
+        const int eskiUye = q.value(0).toInt();
+        const QVariant eskiTarih = q.value(1);
+        const int eskiMiktar = q.value(2).toInt();
+        if (eskiUye != personelId && !uyeVar(db, personelId)) {
+            hata = QStringLiteral("Üye bulunamadı.");
+            return false;
+        }
+        adimlar << Adim{QStringLiteral("UPDATE personel_kontor SET personel_id = ?, tarih = ?, miktar = ? WHERE id = ?"),
+                        {personelId, tarih, miktar, kontorId},
+                        QStringLiteral("UPDATE personel_kontor SET personel_id = ?, tarih = ?, miktar = ? WHERE id = ?"),
+                        {eskiUye, eskiTarih, eskiMiktar, kontorId},
+                        false};
+        if (eskiUye == personelId) {
+            adimlar << bakiyeAdimi(personelId, miktar - eskiMiktar);
+        } else {
+            adimlar << bakiyeAdimi(eskiUye, -eskiMiktar);
+            adimlar << bakiyeAdimi(personelId, miktar);
+        }
+        return true;
+    });
+}
+
+IslemSonucu kontorSil(const QSqlDatabase &db, int kontorId) {
+    return adimlarlaCalistir(db, kKontorTablolari, [&](QList<Adim> &adimlar, QString &hata) {
+        QSqlQuery q = calistir(db, QStringLiteral("SELECT personel_id, miktar FROM personel_kontor WHERE id = ? FOR UPDATE"),
+                               {kontorId});
+        if (!q.next()) {
+            hata = QStringLiteral("Kontör satışı bulunamadı (başka bir istasyon silmiş olabilir).");
+            return false;
+        }
+        adimlar << bakiyeAdimi(q.value(0).toInt(), -q.value(1).toInt());
+        adimlar << Adim{QStringLiteral("DELETE FROM personel_kontor WHERE id = ?"), {kontorId}, {}, {}, false};
+        return true;
+    });
+}
+
+int elleGecisYonu(const QSqlDatabase &db, int cihazno) {
+    QSqlQuery q = calistir(db, QStringLiteral("SELECT giris_cikis FROM cihazlar WHERE cihazno = ?"), {cihazno});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+IslemSonucu ilgiAlaniBaglantilariniSil(const QSqlDatabase &db, int kod) {
+    try {
+        calistir(db, QStringLiteral("DELETE FROM personel_ilgialanlari WHERE AlanID = ?"), {kod});
+        return {};
+    } catch (const VeritabaniHatasi &e) {
+        return hataSonucu(e.hata().text());
+    }
+}
+
+IslemSonucu ilgiAlaniKoduSil(const QSqlDatabase &db, int kodSatirId) {
+    return adimlarlaCalistir(db, {QStringLiteral("kodlar_ilgialanlari"), QStringLiteral("personel_ilgialanlari")},
+                             [&](QList<Adim> &adimlar, QString &hata) {
+                                 QSqlQuery q = calistir(
+                                     db, QStringLiteral("SELECT Kod FROM kodlar_ilgialanlari WHERE id = ? FOR UPDATE"),
+                                     {kodSatirId});
+                                 if (!q.next()) {
+                                     hata = QStringLiteral("İlgi alanı kodu bulunamadı.");
+                                     return false;
+                                 }
+                                 adimlar << Adim{QStringLiteral("DELETE FROM personel_ilgialanlari WHERE AlanID = ?"),
+                                                 {q.value(0)}, {}, {}, false};
+                                 adimlar << Adim{QStringLiteral("DELETE FROM kodlar_ilgialanlari WHERE id = ?"),
+                                                 {kodSatirId}, {}, {}, false};
+                                 return true;
+                             });
+}
+
+} // namespace velkora

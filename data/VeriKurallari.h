@@ -1,0 +1,110 @@
+#pragma once
+// The data module's rules as operations the desk windows call: moving a member
+// to the deleted-member archive and back, payment reversal, instalment
+// remainder, credit sales, the direction of a hand-entered passage, and
+// interest-area code deletion.
+//
+// Operations that change several rows run in one transaction when every table
+// involved supports transactions (InnoDB). On tables that do not (MyISAM, older
+// installations) they run in a fixed order and, when a statement fails, the
+// steps already done are undone by compensating statements, so a failure never
+// leaves a half-done change behind.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace velkora {
+
+struct IslemSonucu {
+    bool tamam = true;
+    QString hata;
+    QVariant eklenenId; // the id a server-assigned insert gave, when there was one
+    bool islemli = false; // ran in one transaction
+    explicit operator bool() const { return tamam; }
+};
+
+// True when every listed table exists and its engine supports transactions.
+bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar);
+
+// --- Deleted-member archive ---
+
+// The ten live tables whose rows of a member move to and from the archive, in
+// the order of the archive move (member row first), and the column that holds
+// the member id in each.
+struct UyeTablosu {
+    QString canli;
+    QString arsiv;
+    QString uyeKolonu;
+};
+const QList<UyeTablosu> &arsivlemeSirasi();
+// The same ten tables in the order the restore processes them.
+const QList<UyeTablosu> &geriAlmaSirasi();
+
+// Member deletion: copies the member row and every row of the member into the
+// archive and removes them from the live tables, the member row last. Refused
+// before anything changes when the member does not exist, when the archive
+// already holds a row of this member (or a row with the same id, or a member
+// with the same card number). Only rows whose copy is in the archive are
+// removed, so a passage recorded meanwhile stays in the live table.
+IslemSonucu uyeArsivle(const QSqlDatabase &db, int uyeId);
+
+// Restore: the reverse move. Refused before anything changes when the member is
+// not in the archive or when a live row would collide (same id, or a live
+// member with the same card number).
+IslemSonucu uyeGeriAl(const QSqlDatabase &db, int uyeId);
+
+// Deletion for good of an archived member: the nine archive tables, then the
+// archived member row. Live tables are not touched.
+IslemSonucu arsivdenKaliciSil(const QSqlDatabase &db, int uyeId);
+
+// --- Payments and instalments ---
+
+// The reversal a payment's deletion makes on its instalment: one relative
+// update of `odeme_plani` row p. A payment of no instalment (p = −5) changes
+// nothing.
+IslemSonucu odemeIadesi(const QSqlDatabase &db, double tutar, int odemePlanId);
+
+// Deletes a payment and gives its amount back to its instalment, together.
+IslemSonucu odemeSil(const QSqlDatabase &db, int odemeId);
+
+// The remainder an instalment is stored with: Ucret − Odenen whenever the
+// given remainder differs from it (exact comparison).
+double taksitKalani(double ucret, double odenen, double kalan);
+
+struct TaksitSatiri {
+    int id = 0; // 0 = new row
+    int personelId = 0;
+    int uyelikKayitId = 0;
+    QDate tarih;
+    double ucret = 0, odenen = 0, kalan = 0;
+    int mesajOnce = 0, mesajGun = 0, mesajSonra = 0;
+    QString aciklama;
+};
+// Posts an instalment row (insert when id is 0, else update), its remainder
+// corrected first. The new id comes back in eklenenId.
+IslemSonucu taksitKaydet(const QSqlDatabase &db, TaksitSatiri &satir);
+
+// --- Credit sales (`personel_kontor`) and the member's balance ---
+
+IslemSonucu kontorEkle(const QSqlDatabase &db, int personelId, const QDate &tarih, int miktar);
+// Changes all columns of the sale; the balance moves by the difference (or,
+// when the sale moves to another member, leaves one member and reaches the other).
+IslemSonucu kontorDegistir(const QSqlDatabase &db, int kontorId, int personelId, const QDate &tarih, int miktar);
+IslemSonucu kontorSil(const QSqlDatabase &db, int kontorId);
+
+// --- Other rules ---
+
+// Direction of a hand-entered passage: `giris_cikis` of the device with that
+// number; 0 when there is no such device.
+int elleGecisYonu(const QSqlDatabase &db, int cihazno);
+
+// Before an interest-area code row is deleted: removes that code (its `Kod`)
+// from every member.
+IslemSonucu ilgiAlaniBaglantilariniSil(const QSqlDatabase &db, int kod);
+// Deletes the code row and its member links together.
+IslemSonucu ilgiAlaniKoduSil(const QSqlDatabase &db, int kodSatirId);
+
+} // namespace velkora

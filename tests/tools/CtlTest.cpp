@@ -1,0 +1,106 @@
+// velkora-ctl as an operator runs it: the built program against the test server.
+#include "data/Sema.h"
+#include "tests/support/TestVeritabani.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace velkora;
+using namespace velkora::test;
+
+namespace {
+
+struct Sonuc {
+    int kod = -1;
+    QString out, err;
+};
+
+Sonuc ctl(const QString &klasor, const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral(VELKORA_CTL), QStringList{"--config", klasor} + args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The database of these tests starts empty: `db install` is what fills it.
+class BosVeritabaniTesti : public VeritabaniTesti {
+protected:
+    bool semaKur() const override { return false; }
+};
+
+QStringList sutunAdlari(QSqlDatabase db, const QString &tablo) {
+    QSqlQuery q(db);
+    q.prepare("SELECT column_name FROM information_schema.columns WHERE table_schema = DATABASE() AND table_name = ? "
+              "ORDER BY ordinal_position");
+    q.addBindValue(tablo);
+    q.exec();
+    QStringList a;
+    while (q.next()) a << q.value(0).toString();
+    return a;
+}
+
+} // namespace
+
+TEST_F(BosVeritabaniTesti, InstallThenRefuseThenStatusThenSeed) {
+    const QString klasor = iniKlasoru();
+    Sonuc s = ctl(klasor, {"db", "install"});
+    ASSERT_EQ(s.kod, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains("3.1.0.5"));
+    EXPECT_EQ(sutunAdlari(db_, "personel_plan").size(), 14);
+    for (const QString &arsiv : arsivTablolari())
+        EXPECT_EQ(sutunAdlari(db_, arsiv), sutunAdlari(db_, arsiv.mid(8))) << arsiv.toStdString();
+
+    s = ctl(klasor, {"db", "install"});
+    EXPECT_EQ(s.kod, 2);
+    EXPECT_TRUE(s.err.contains("zaten tablolar var")) << s.err.toStdString();
+
+    s = ctl(klasor, {"demo", "seed"});
+    ASSERT_EQ(s.kod, 0) << s.err.toStdString();
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_kartlari").toInt(), 8);
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM cihazlar WHERE ipadres = '127.0.0.1'").toInt(), 4);
+    // credit sales make up the balances
+    EXPECT_EQ(deger("SELECT SUM(kontor) FROM personel_kartlari").toInt(),
+              deger("SELECT SUM(miktar) FROM personel_kontor").toInt());
+    EXPECT_EQ(ctl(klasor, {"demo", "seed"}).kod, 2); // never twice
+
+    s = ctl(klasor, {"db", "status"});
+    ASSERT_EQ(s.kod, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Şema sürümü: 3.1.0.5"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Arşiv tabloları: 10/10")));
+    EXPECT_TRUE(s.out.contains(QRegularExpression("personel_kartlari\\s+8")));
+}
+
+TEST_F(BosVeritabaniTesti, ClearExitCodesForConnectionProblems) {
+    QTemporaryDir dir;
+    auto ini = [&](const QString &login) {
+        QFile f(QDir(dir.path()).filePath("Velkora.ini"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(("[login]\n" + login).toUtf8());
+        f.close();
+        return dir.path();
+    };
+    // nothing listens on port 1
+    Sonuc s = ctl(ini(QStringLiteral("server=127.0.0.1\nport=1\n")), {"db", "status"});
+    EXPECT_EQ(s.kod, 3);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("ulaşılamadı"))) << s.err.toStdString();
+
+    s = ctl(ini(QStringLiteral("server=%1\nport=%2\nuser=%3\npassword=surely-wrong\n")
+                    .arg(ayar_.server).arg(ayar_.port).arg(ayar_.user)),
+            {"db", "status"});
+    EXPECT_EQ(s.kod, 3);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("reddetti"))) << s.err.toStdString();
+    EXPECT_FALSE(s.err.contains("surely-wrong"));
+
+    s = ctl(ini(QStringLiteral("server=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=no_such_db_here\n")
+                    .arg(ayar_.server).arg(ayar_.port).arg(ayar_.user, ayar_.password)),
+            {"db", "status"});
+    EXPECT_EQ(s.kod, 3);
+    EXPECT_TRUE(s.err.contains("db install")) << s.err.toStdString();
+
+    s = ctl(dir.path(), {"no", "such", "command"});
+    EXPECT_EQ(s.kod, 64);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("bilinmeyen komut")));
+}

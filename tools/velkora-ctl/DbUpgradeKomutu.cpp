@@ -1,0 +1,68 @@
+// db upgrade: what the desk does when it connects (Update.ini statements,
+// schema check and upgrade, first user), with a report of what it did.
+#include "data/Kurulum.h"
+#include "data/Sema.h"
+#include "data/Tdatalar.h"
+#include "tools/velkora-ctl/Komut.h"
+
+namespace velkora::ctl {
+namespace {
+
+int dbUpgrade(Baglam &b) {
+    if (!b.argumanlar.isEmpty()) {
+        b.err << "velkora-ctl: db upgrade argüman almaz\n";
+        return kKullanim;
+    }
+    // Connect once through the ctl helper for its clear connection messages.
+    const BaglantiAyarlari ayar = b.ini().baglanti();
+    int cikis = kTamam;
+    auto deneme = b.baglan(ayar, true, &cikis);
+    if (!deneme) return cikis;
+    baglantiyiKapat(*deneme);
+
+    Tdatalar dm(ModulTuru::Masa, ayar, b.ayarKlasoru);
+    if (!dm.baglantikur()) {
+        b.err << "velkora-ctl: bağlantı kurulamadı: " << dm.gunluk().baglantiHatasi << "\n";
+        return kBaglantiYok;
+    }
+    const BaglantiGunlugu &g = dm.gunluk();
+    b.out << "Update.ini: " << g.guncellemeKomutSayisi << " komut çalıştı, " << g.guncellemeHatalari.size()
+          << " komut hata verdi\n";
+    for (const GuncellemeHatasi &h : g.guncellemeHatalari)
+        b.out << "  " << h.anahtar << ": " << h.komut.simplified().left(80) << "\n    hata: " << h.hata
+              << " (anahtarın kalan komutları atlandı)\n";
+
+    const QString eski = g.eskiSurum.isEmpty() ? QStringLiteral("yok") : g.eskiSurum;
+    if (g.yukseltmeYapildi) {
+        b.out << "Şema yükseltildi: " << eski << " -> ";
+        const auto yeni = semaSurumu(dm.baglanti());
+        b.out << (yeni ? yeni->metin() : QStringLiteral("yazılamadı")) << " (" << g.yukseltmeKomutSayisi
+              << " komut, " << g.yukseltmeHatalari.size() << " tanesi atlandı)\n";
+        for (const QString &h : g.yukseltmeHatalari) b.out << "  atlandı: " << h << "\n";
+    } else {
+        b.out << "Şema güncel (" << eski << "); yükseltme gerekmedi\n";
+    }
+    if (g.sifreGenisletildi) b.out << "users.sifre parola özetleri için varchar(255) yapıldı\n";
+    if (g.ilkKullaniciEklendi)
+        b.out << "İlk kullanıcı eklendi: " << ayar.user << " (veritabanı parolasıyla giriş yapar, cihaz kontrol yetkili)\n";
+    else if (!g.ilkKullaniciHatasi.isEmpty())
+        b.out << "İlk kullanıcı eklenemedi: " << g.ilkKullaniciHatasi << "\n";
+
+    const auto son = semaSurumu(dm.baglanti());
+    const bool tamam = son && Tdatalar::VersiyonKontrol(son->v1, son->v2, son->v3, son->v4) == 1 &&
+                       g.ilkKullaniciHatasi.isEmpty();
+    if (!tamam) {
+        b.err << "velkora-ctl: veritabanı " << QStringLiteral("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2)
+                   .arg(kGuncelSurum.v3).arg(kGuncelSurum.v4)
+              << " sürümüne getirilemedi (boş bir veritabanı için 'velkora-ctl db install')\n";
+        return kHata;
+    }
+    return kTamam;
+}
+
+const KomutKaydi kUpgrade({{"db", "upgrade"},
+                           "db upgrade            masanın bağlanırken yaptığını yapar: Update.ini, şema yükseltme, ilk kullanıcı",
+                           dbUpgrade});
+
+} // namespace
+} // namespace velkora::ctl
