@@ -194,6 +194,22 @@ TEST_F(PulsendTesti, SmtpLoginRefusedIsLoggedAndTheRowHandled) {
     EXPECT_EQ(durum(a), 2);
 }
 
+TEST_F(PulsendTesti, StartTlsIsUsedWhenTheServerOffersIt) {
+    // The server offers STARTTLS with a certificate nobody trusts: the client
+    // takes the offer (and so fails verification) instead of logging in plainly.
+    TestSmtpSunucusu smtp;
+    ASSERT_TRUE(smtp.baslat(QStringLiteral("posta"), QStringLiteral("gizli"), true));
+    mesajAyarYaz(klasor_, QStringLiteral("[MailAyar]\nServer=127.0.0.1\nPort=%1\nKullanici=posta\nParola=gizli\n"
+                                         "Kimden=kulup@example.com\n")
+                              .arg(smtp.port()));
+    anlikMesaj(QStringLiteral("e-posta"), QString(), 1, QStringLiteral("uye@example.com"));
+    const SurecSonucu s = pas();
+    ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
+    EXPECT_TRUE(s.cikti.contains(QStringLiteral("E-posta gönderilemedi"))) << s.cikti.toStdString();
+    EXPECT_TRUE(s.cikti.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << s.cikti.toStdString();
+    EXPECT_TRUE(smtp.postalar().isEmpty());
+}
+
 TEST_F(PulsendTesti, SilentGatewayTimesOutAndCountsAsSent) {
     ayarla(2);
     gecit_.yanitlar.clear(); // never answers

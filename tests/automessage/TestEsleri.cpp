@@ -62,10 +62,22 @@ TestSmtpSunucusu::~TestSmtpSunucusu() {
     }
 }
 
-bool TestSmtpSunucusu::baslat(const QString &kullanici, const QString &parola) {
+bool TestSmtpSunucusu::baslat(const QString &kullanici, const QString &parola, bool tls) {
+    QStringList argumanlar{QStringLiteral(VELKORA_TEST_KAYNAK "/smtp_sunucu.py"), QStringLiteral("--dir"), klasor_.path(),
+                           QStringLiteral("--user"), kullanici, QStringLiteral("--password"), parola};
+    if (tls) {
+        const QString sertifika = QDir(klasor_.path()).filePath(QStringLiteral("sertifika.pem"));
+        const QString anahtar = QDir(klasor_.path()).filePath(QStringLiteral("anahtar.pem"));
+        const int kod = QProcess::execute(QStringLiteral("openssl"),
+                                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                           QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                                           QStringLiteral("/CN=localhost"), QStringLiteral("-days"), QStringLiteral("1"),
+                                           QStringLiteral("-keyout"), anahtar, QStringLiteral("-out"), sertifika});
+        if (kod != 0) return false;
+        argumanlar << QStringLiteral("--tls") << sertifika << anahtar;
+    }
     surec_.setProgram(QStringLiteral("/usr/bin/python3"));
-    surec_.setArguments({QStringLiteral(VELKORA_TEST_KAYNAK "/smtp_sunucu.py"), QStringLiteral("--dir"), klasor_.path(),
-                         QStringLiteral("--user"), kullanici, QStringLiteral("--password"), parola});
+    surec_.setArguments(argumanlar);
     surec_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     surec_.start();
     if (!surec_.waitForStarted(5000)) return false;

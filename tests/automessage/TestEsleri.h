@@ -43,7 +43,9 @@ private:
 class TestSmtpSunucusu {
 public:
     ~TestSmtpSunucusu();
-    bool baslat(const QString &kullanici = QStringLiteral("posta"), const QString &parola = QStringLiteral("gizli"));
+    // With tls true the server offers STARTTLS with a fresh self-signed certificate.
+    bool baslat(const QString &kullanici = QStringLiteral("posta"), const QString &parola = QStringLiteral("gizli"),
+                bool tls = false);
     int port() const { return port_; }
     // The messages received so far, in order.
     QList<QJsonObject> postalar() const;
