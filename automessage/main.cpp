@@ -1,5 +1,5 @@
 // Pulsend, the automatic message service.
-//   Pulsend [--config DIR]                         window with tray icon
+//   Pulsend [--config DIR]                         window with tray icon; SIGTERM/SIGINT quit
 //   Pulsend [--config DIR] --headless              no window; SIGTERM/SIGINT quit
 //   Pulsend [--config DIR] --pass [--today DATE]   one pass with a scan, then exit
 // Exit codes: 0 done, 1 a pass ended with a database error, 2 refused (another
@@ -46,6 +46,25 @@ int kullanim(const char *neden) {
     return 64;
 }
 
+// SIGTERM and SIGINT end the service as "Kapat" does (headless and window alike).
+std::unique_ptr<QSocketNotifier> sinyalleriBagla(MesajServisi &servis) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinyalSoketi) != 0) return nullptr;
+    auto bildirici = std::make_unique<QSocketNotifier>(sinyalSoketi[1], QSocketNotifier::Read);
+    QObject::connect(bildirici.get(), &QSocketNotifier::activated, &servis, [&servis] {
+        char b;
+        [[maybe_unused]] const ssize_t n = ::read(sinyalSoketi[1], &b, 1);
+        qInfo() << "Kapatma sinyali alındı";
+        servis.ProgramKapa();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = sinyalGeldi;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    return bildirici;
+}
+
 int baslatmaKodu(const MesajServisi &s) {
     return s.hataMetni() == MesajServisi::kBaglantiHatasi ? 3 : 2;
 }
@@ -79,6 +98,7 @@ int main(int argc, char **argv) {
 
     MesajServisi servis;
     if (bugun.isValid()) servis.bugunAyarla([bugun] { return bugun; });
+    const auto sinyaller = sinyalleriBagla(servis);
 
     if (pasKipi || gorunmez) {
         if (!servis.baslat(klasor)) {
@@ -93,23 +113,6 @@ int main(int argc, char **argv) {
             servis.tekPas();
         } else {
             servis.hizmeteBasla();
-        }
-        // SIGTERM and SIGINT end the service as "Kapat" does.
-        std::unique_ptr<QSocketNotifier> bildirici;
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinyalSoketi) == 0) {
-            bildirici = std::make_unique<QSocketNotifier>(sinyalSoketi[1], QSocketNotifier::Read);
-            QObject::connect(bildirici.get(), &QSocketNotifier::activated, &servis, [&servis] {
-                char b;
-                [[maybe_unused]] const ssize_t n = ::read(sinyalSoketi[1], &b, 1);
-                qInfo() << "Kapatma sinyali alındı";
-                servis.ProgramKapa();
-            });
-            struct sigaction sa {};
-            sa.sa_handler = sinyalGeldi;
-            sigemptyset(&sa.sa_mask);
-            sa.sa_flags = SA_RESTART;
-            sigaction(SIGTERM, &sa, nullptr);
-            sigaction(SIGINT, &sa, nullptr);
         }
         return uygulama->exec();
     }

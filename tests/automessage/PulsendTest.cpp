@@ -242,6 +242,22 @@ TEST_F(PulsendTesti, QuitDuringAWaitLeavesTheRowUntouched) {
     EXPECT_EQ(gecit_.istekler.size(), 1);
 }
 
+TEST_F(PulsendTesti, WindowModeRunsThePassTimer) {
+    ayarla(2);
+    const int a = anlikMesaj(QStringLiteral("pencere"), QStringLiteral("05321112233"));
+    QProcess surec;
+    surec.setProcessChannelMode(QProcess::MergedChannels);
+    surec.start(pulsendYolu(), {QStringLiteral("--config"), klasor_}); // offscreen platform from the test environment
+    ASSERT_TRUE(bekle([&] { return durum(a) == 1; }, 20000)) << surec.readAll().toStdString();
+    // A second instance on the same database is refused while this one runs.
+    const SurecSonucu ikinci = pas();
+    EXPECT_EQ(ikinci.kod, 2) << ikinci.cikti.toStdString();
+    ::kill(surec.processId(), SIGTERM);
+    ASSERT_TRUE(bekle([&] { return surec.state() == QProcess::NotRunning; }, 5000));
+    EXPECT_EQ(surec.exitCode(), 0);
+    EXPECT_EQ(gecit_.istekler.size(), 1);
+}
+
 TEST_F(PulsendTesti, SecondInstanceOnTheSameDatabaseIsRefused) {
     ayarla(2);
     ASSERT_EQ(deger(QStringLiteral("SELECT GET_LOCK(?, 0)"), {tekKopyaKilidiAdi(ayar_.database)}).toInt(), 1);
