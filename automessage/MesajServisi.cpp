@@ -204,6 +204,7 @@ void MesajServisi::pas() {
                                      .arg(TarihMetni(bugun))
                                      .arg(t.kuyrukSatiri)
                                      .arg(t.uyari);
+            emit taramaYapildi(t.kuyrukSatiri, t.uyari);
         }
         if (pasSayaci_ >= 3) pasSayaci_ = 0;
         QSqlQuery q = calistir(db_, kKuyrukSorgusu);

@@ -62,6 +62,8 @@ public:
     void bugunAyarla(std::function<QDate()> saat) { bugun_ = std::move(saat); }
     // The reply time-out in ticks of the 100 ms reply timer (100 = about 10 s).
     void yanitZamanAsimiAyarla(int tik) { yanitSiniri_ = tik; }
+    // The pass timer's interval (200 ms; tests shorten it to count passes).
+    void pasAraligiAyarla(int ms) { Timer1.setInterval(ms); }
 
     QSqlDatabase veritabani() const { return db_; }
     const MesajAyarlari &ayarlar() const { return ayar_; }
@@ -73,6 +75,7 @@ public:
 signals:
     void kuyrukDegisti();
     void pasBitti(bool basarili);
+    void taramaYapildi(int kuyrukSatiri, int uyari);
     void hataOlustu(const QString &metin); // a database error ended a pass
     void kapaniyor();
 

@@ -1,6 +1,7 @@
 // The Pulsend program end to end: `--pass --today` against fixtures in the
 // tables, a local SMS gateway and a real SMTP server.
 
+#include "automessage/MesajServisi.h"
 #include "automessage/TekKopya.h"
 #include "data/GizliDepo.h"
 #include "tests/automessage/MesajTesti.h"
@@ -256,6 +257,30 @@ TEST_F(PulsendTesti, WindowModeRunsThePassTimer) {
     ASSERT_TRUE(bekle([&] { return surec.state() == QProcess::NotRunning; }, 5000));
     EXPECT_EQ(surec.exitCode(), 0);
     EXPECT_EQ(gecit_.istekler.size(), 1);
+}
+
+TEST_F(PulsendTesti, ScanRunsOnTheFirstPassAndThenEveryThirdOne) {
+    ayarla(2);
+    const int a = anlikMesaj(QStringLiteral("bir"), QStringLiteral("05321112233"));
+    MesajServisi servis;
+    ASSERT_TRUE(servis.baslat(klasor_)) << servis.hataMetni().toStdString();
+    servis.pasAraligiAyarla(2); // 61 ticks between passes: about 0.1 s instead of 12 s
+    QList<int> taramaliPaslar;
+    int pasSayisi = 0;
+    QObject::connect(&servis, &MesajServisi::taramaYapildi, [&] { taramaliPaslar.append(pasSayisi + 1); });
+    QObject::connect(&servis, &MesajServisi::pasBitti, [&](bool tamam) {
+        EXPECT_TRUE(tamam);
+        ++pasSayisi;
+        if (pasSayisi == 2) anlikMesaj(QStringLiteral("iki"), QStringLiteral("05321112244")); // written between passes
+    });
+    servis.hizmeteBasla();
+    ASSERT_TRUE(bekle([&] { return pasSayisi >= 7; }, 30000));
+    servis.ProgramKapa();
+    EXPECT_EQ(taramaliPaslar, (QList<int>{1, 4, 7}));
+    EXPECT_EQ(durum(a), 1);
+    // The row written while the service ran went at the next pass, once.
+    EXPECT_EQ(gecit_.istekler.size(), 2);
+    EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon WHERE Durum = 1")).toInt(), 2);
 }
 
 TEST_F(PulsendTesti, SecondInstanceOnTheSameDatabaseIsRefused) {
