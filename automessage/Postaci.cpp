@@ -1,5 +1,6 @@
 #include "automessage/Postaci.h"
 
+#include "automessage/CurlOrtak.h"
 #include "engine/helpers/KodSayfasi.h"
 
 #include <QHostAddress>
@@ -74,10 +75,6 @@ QString tekSatir(const QString &metin) {
 
 size_t yokSay(char *, size_t boy, size_t adet, void *) { return boy * adet; }
 
-int iptalDenetle(void *iptal, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic_bool *>(iptal)->load() ? 1 : 0;
-}
-
 } // namespace
 
 QByteArray epostaMetni(const MailAyarlari &ayar, const Eposta &e) {
@@ -122,8 +119,7 @@ bool tlsZorunlu(const MailAyarlari &ayar) {
 }
 
 PostaSonucu epostaGonder(const MailAyarlari &ayar, const Eposta &e, int zamanAsimiSn, const std::atomic_bool *iptal) {
-    static const bool hazir = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)hazir;
+    curlHazirla();
     PostaSonucu sonuc;
     const QString sunucu = ayar.Server.trimmed();
     if (sunucu.isEmpty()) {
@@ -176,11 +172,7 @@ PostaSonucu epostaGonder(const MailAyarlari &ayar, const Eposta &e, int zamanAsi
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(zamanAsimiSn));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, hataMetni);
-    if (iptal) {
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, iptalDenetle);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(iptal));
-    }
+    iptalBagla(c, iptal);
 
     const CURLcode r = curl_easy_perform(c);
     if (r == CURLE_OK) {

@@ -1,5 +1,6 @@
 #include "automessage/SmsGecidi.h"
 
+#include "automessage/CurlOrtak.h"
 #include "engine/helpers/KodSayfasi.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,17 +17,8 @@ size_t biriktir(char *veri, size_t boy, size_t adet, void *hedef) {
     return boy * adet;
 }
 
-void curlHazirla() {
-    static const bool hazir = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)hazir;
-}
 
 } // namespace
-
-static int iptalDenetle(void *iptal, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto *bayrak = static_cast<const std::atomic_bool *>(iptal);
-    return bayrak && bayrak->load() ? 1 : 0;
-}
 
 HttpYaniti smsIstegiGonder(const QString &adres, const QString &govde, int zamanAsimiSn, const std::atomic_bool *iptal) {
     curlHazirla();
@@ -67,11 +59,7 @@ HttpYaniti smsIstegiGonder(const QString &adres, const QString &govde, int zaman
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, biriktir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &alinan);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, hataMetni);
-    if (iptal) {
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, iptalDenetle);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(iptal));
-    }
+    iptalBagla(c, iptal);
 
     const CURLcode sonuc = curl_easy_perform(c);
     if (sonuc == CURLE_OK) {

@@ -10,6 +10,7 @@
 #include "data/Kurulum.h"
 #include "data/SqlBetik.h"
 #include "data/Veritabani.h"
+#include "tests/support/TestVeritabani.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,15 +27,8 @@ using namespace velkora;
 
 namespace {
 
-BaglantiAyarlari sunucu() {
-    BaglantiAyarlari a;
-    a.server = qEnvironmentVariable("VELKORA_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
-    a.port = qEnvironmentVariableIntValue("VELKORA_TEST_DB_PORT");
-    a.user = qEnvironmentVariable("VELKORA_TEST_DB_USER", QStringLiteral("root"));
-    a.password = qEnvironmentVariable("VELKORA_TEST_DB_PASSWORD");
-    a.database.clear();
-    return a;
-}
+// The same server settings the tests use (VELKORA_TEST_DB_*).
+BaglantiAyarlari sunucu() { return test::testSunucusu(); }
 
 QString yeniVeritabani(const QString &onEk) {
     BaglantiSonucu b = baglan(sunucu(), QStringLiteral("bench-sunucu"), false);
