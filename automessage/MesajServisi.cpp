@@ -41,7 +41,7 @@ MesajServisi::~MesajServisi() {
     Timer1.stop();
     Timer2.stop();
     cikis_ = true;
-    http_.durdur();
+    http_.iptalEt();
     postaIptal_->store(true);
     posta_.waitForFinished();
     tarayici_.reset();
@@ -132,6 +132,9 @@ void MesajServisi::Timer2Timer() {
         yanitBekleniyor_ = false;
         yanitGeldi_ = true;
         sonDurum_ = Gonderildi;
+        // Abandon the request now, so the next row gets a request of its own
+        // rather than being counted as sent without ever going out.
+        http_.iptalEt();
         smsBitti();
         return;
     }

@@ -83,7 +83,7 @@ QByteArray epostaMetni(const MailAyarlari &ayar, const Eposta &e) {
     m += "Date: " + QLocale::c().toString(e.tarih, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1();
     const int fark = e.tarih.offsetFromUtc() / 60;
     m += QStringLiteral("%1%2%3\r\n")
-             .arg(fark < 0 ? u'-' : u'+')
+             .arg(QChar(fark < 0 ? u'-' : u'+'))
              .arg(std::abs(fark) / 60, 2, 10, QLatin1Char('0'))
              .arg(std::abs(fark) % 60, 2, 10, QLatin1Char('0'))
              .toLatin1();

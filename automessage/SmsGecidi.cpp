@@ -82,7 +82,7 @@ HttpIstemci::HttpIstemci(QObject *ust) : QObject(ust) {
     });
 }
 
-HttpIstemci::~HttpIstemci() { durdur(); }
+HttpIstemci::~HttpIstemci() { iptalEt(); }
 
 bool HttpIstemci::gonder(const QString &adres, const QString &govde) {
     if (izleyici_.isRunning()) return false;
@@ -91,9 +91,11 @@ bool HttpIstemci::gonder(const QString &adres, const QString &govde) {
     return true;
 }
 
-void HttpIstemci::durdur() {
+void HttpIstemci::iptalEt() {
+    if (!izleyici_.isRunning()) return;
     iptal_->store(true);
     izleyici_.waitForFinished();
+    iptal_->store(false);
 }
 
 } // namespace velkora

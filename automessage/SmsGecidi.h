@@ -35,8 +35,9 @@ public:
     // caller's reply time-out ends the wait).
     bool gonder(const QString &adres, const QString &govde);
     bool mesgul() const { return izleyici_.isRunning(); }
-    // Ends a running request early and waits for its worker (program end).
-    void durdur();
+    // Ends a running request early and waits for its worker (about a second at
+    // most); a later gonder() starts a new request.
+    void iptalEt();
 
 signals:
     void yanitGeldi(const QString &govde); // HTTPGet1DoneString

@@ -215,10 +215,14 @@ TEST_F(PulsendTesti, SilentGatewayTimesOutAndCountsAsSent) {
     ayarla(2);
     gecit_.yanitlar.clear(); // never answers
     const int a = anlikMesaj(QStringLiteral("sessiz"), QStringLiteral("05321112233"));
+    const int b = anlikMesaj(QStringLiteral("ikinci"), QStringLiteral("05321112244"));
     const SurecSonucu s = pas();
     ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
-    EXPECT_EQ(gecit_.istekler.size(), 1);
+    // Each row got its own request: the first, abandoned after 10 s, did not
+    // keep the second from going out.
+    EXPECT_EQ(gecit_.istekler.size(), 2);
     EXPECT_EQ(durum(a), 1);
+    EXPECT_EQ(durum(b), 1);
     EXPECT_TRUE(s.cikti.contains(QStringLiteral("yanıt vermedi")));
 }
 
