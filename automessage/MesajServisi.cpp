@@ -203,10 +203,11 @@ void MesajServisi::pas() {
             const QDate bugun = bugun_();
             const TaramaSonucu t = tarayici_->PlanlaraBak(bugun);
             for (const QString &n : t.notlar) qWarning().noquote() << n;
-            qInfo().noquote() << QStringLiteral("Tarama %1: %2 kuyruk satırı, %3 uyarı")
+            if (t.kuyrukSatiri > 0 || t.uyari > 0)
+                qInfo().noquote() << QStringLiteral("Tarama %1: %2 kuyruk satırı, %3 uyarı")
                                      .arg(TarihMetni(bugun))
-                                     .arg(t.kuyrukSatiri)
-                                     .arg(t.uyari);
+                                         .arg(t.kuyrukSatiri)
+                                         .arg(t.uyari);
             emit taramaYapildi(t.kuyrukSatiri, t.uyari);
         }
         if (pasSayaci_ >= 3) pasSayaci_ = 0;
@@ -291,6 +292,11 @@ void MesajServisi::epostaBitti(bool gonderildi) {
 }
 
 bool MesajServisi::sonIslem(const KuyrukSatiri &s) {
+    qInfo().noquote() << QStringLiteral("Satır %1 (tip %2, yöntem %3) işlendi, durum %4")
+                             .arg(s.id)
+                             .arg(s.Tip)
+                             .arg(s.GonderimSekli)
+                             .arg(sonDurum_);
     try {
         if (s.Tip == 0) {
             calistir(db_, QStringLiteral("UPDATE mesaj_tampon SET Durum = ? WHERE id = ?"), {sonDurum_, s.id});

@@ -1,5 +1,6 @@
 #include "automessage/MesajFonksiyonlari.h"
 #include "automessage/Postaci.h"
+#include "automessage/SmsGecidi.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,12 @@ TEST(Postaci, MessageHeadersAndIso8859_9Body) {
     // A line break in a setting cannot add a header.
     m.Kimden = QStringLiteral("a@b.cc\r\nBcc: x@y.zz");
     EXPECT_FALSE(epostaMetni(m, e).contains("\r\nBcc:"));
+}
+
+TEST(SmsGecidi, OnlyHttpAndHttpsAddresses) {
+    for (const char *adres : {"ftp://127.0.0.1/x", "file:///etc/passwd", "gopher://h/", "127.0.0.1/api"}) {
+        const HttpYaniti y = smsIstegiGonder(QString::fromLatin1(adres), QStringLiteral("a=1"), 2);
+        EXPECT_FALSE(y.tamam) << adres;
+        EXPECT_FALSE(y.hata.isEmpty()) << adres;
+    }
 }

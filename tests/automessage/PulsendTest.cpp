@@ -287,6 +287,29 @@ TEST_F(PulsendTesti, ScanRunsOnTheFirstPassAndThenEveryThirdOne) {
     EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon WHERE Durum = 1")).toInt(), 2);
 }
 
+TEST_F(PulsendTesti, LostConnectionIsReopenedWithTheLock) {
+    ayarla(2);
+    MesajServisi servis;
+    ASSERT_TRUE(servis.baslat(klasor_)) << servis.hataMetni().toStdString();
+    const QString kilit = tekKopyaKilidiAdi(ayar_.database);
+    const int eski = deger(QStringLiteral("SELECT IS_USED_LOCK(?)"), {kilit}).toInt();
+    ASSERT_GT(eski, 0);
+    sql(QStringLiteral("KILL CONNECTION %1").arg(eski)); // an id from the server, not outside input
+    const int a = anlikMesaj(QStringLiteral("yeniden"), QStringLiteral("05321112233"));
+    bool bitti = false, tamam = false;
+    QObject::connect(&servis, &MesajServisi::pasBitti, [&](bool t) {
+        bitti = true;
+        tamam = t;
+    });
+    servis.tekPas();
+    ASSERT_TRUE(bekle([&] { return bitti; }, 20000));
+    EXPECT_TRUE(tamam);
+    EXPECT_EQ(durum(a), 1);
+    const int yeni = deger(QStringLiteral("SELECT IS_USED_LOCK(?)"), {kilit}).toInt();
+    EXPECT_GT(yeni, 0);
+    EXPECT_NE(yeni, eski);
+}
+
 TEST_F(PulsendTesti, SecondInstanceOnTheSameDatabaseIsRefused) {
     ayarla(2);
     ASSERT_EQ(deger(QStringLiteral("SELECT GET_LOCK(?, 0)"), {tekKopyaKilidiAdi(ayar_.database)}).toInt(), 1);
