@@ -90,6 +90,13 @@ QStringList MesajAyarlari::tarihSutunlari() const {
     return liste;
 }
 
+QList<OzelAlan> MesajAyarlari::secilebilirAlanlar() const {
+    QList<OzelAlan> liste;
+    for (const OzelAlan &a : ozelAlanlar)
+        if (a.numara <= 20) liste.append(a);
+    return liste;
+}
+
 bool MesajAyarlari::smsKaydet(const QString &klasor, const GizliDepo &depo, QString *hata) const {
     IniDosyasi d = IniDosyasi::yukle(dosyaYolu(klasor));
     d.yaz(kMesajAyar, QStringLiteral("Adres"), sms.Adres.left(kAdresBoyu));

@@ -67,6 +67,8 @@ public:
 
     // The member date columns the message service uses (numbers 1 to 21).
     QStringList tarihSutunlari() const;
+    // The choices the desk offers for "Özlük Alan Adı" (numbers 1 to 20).
+    QList<OzelAlan> secilebilirAlanlar() const;
 
     // "Kaydet" of the SMS group: Adres, Gonderen, Kullanici, Parola (sealed).
     bool smsKaydet(const QString &klasor, const GizliDepo &depo, QString *hata = nullptr) const;

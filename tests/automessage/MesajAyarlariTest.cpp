@@ -61,6 +61,7 @@ TEST_F(MesajAyarlariTesti, ValuesAreCutAndKeysReadInAnyCase) {
     EXPECT_EQ(a.tarihSutunlari(), (QStringList{QStringLiteral("Dogum_Tarihi"), QStringLiteral("Evlilik_Yildonumu"),
                                                QStringLiteral("EsDogum_Tarihi")}));
     EXPECT_EQ(a.ozelAlanlar.first().isim, QStringLiteral("Doğum Günü"));
+    EXPECT_EQ(a.secilebilirAlanlar().size(), 2); // number 21 is the service's only
 }
 
 TEST_F(MesajAyarlariTesti, PasswordsAreSealedOnSaveAndPlainOnesStillRead) {
