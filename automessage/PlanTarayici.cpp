@@ -7,13 +7,12 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTime>
 
 namespace velkora {
 namespace {
 
-// A statement prepared once and run many times with new values.
+// A prepared statement that keeps its text for the error report.
 class Hazir {
 public:
     Hazir(const QSqlDatabase &db, QString komut) : q_(db), komut_(std::move(komut)) {
@@ -74,8 +73,7 @@ Plan planOku(const QSqlQuery &q) {
 class Tarama {
 public:
     Tarama(const QSqlDatabase &db, const QDate &bugun, TaramaSonucu &sonuc)
-        : db_(db), bugun_(bugun), bugunMetni_(TarihMetni(bugun)), sonuc_(sonuc) {}
-    ~Tarama() = default;
+        : db_(db), bugunMetni_(TarihMetni(bugun)), sonuc_(sonuc) {}
 
     void kuyruk(const Plan &p, const QString &metin, int kuyrukTipi, int tabloId, int gonderimSekli) {
         // mesaj_tampon.MailAdres holds 40 characters; a cut address would reach
@@ -118,7 +116,6 @@ public:
 
     static constexpr int kParti = 200;
     const QSqlDatabase &db_;
-    const QDate bugun_;
     const QString bugunMetni_;
     TaramaSonucu &sonuc_;
     QVariantList kuyrukDegerleri_, uyariDegerleri_;
