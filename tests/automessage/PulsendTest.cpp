@@ -2,6 +2,7 @@
 // tables, a local SMS gateway and a real SMTP server.
 
 #include "automessage/MesajServisi.h"
+#include "automessage/SmsGecidi.h"
 #include "automessage/TekKopya.h"
 #include "data/GizliDepo.h"
 #include "tests/automessage/MesajTesti.h"
@@ -209,6 +210,38 @@ TEST_F(PulsendTesti, StartTlsIsUsedWhenTheServerOffersIt) {
     EXPECT_TRUE(s.cikti.contains(QStringLiteral("E-posta gönderilemedi"))) << s.cikti.toStdString();
     EXPECT_TRUE(s.cikti.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << s.cikti.toStdString();
     EXPECT_TRUE(smtp.postalar().isEmpty());
+}
+
+TEST(SmsGecidiTls, HttpsSpeaksTlsAndVerifiesTheCertificate) {
+    // A local TLS server with a self-signed certificate: the request goes over
+    // TLS to the port in the address and is refused for the untrusted certificate.
+    QTemporaryDir klasor;
+    const QString sertifika = QDir(klasor.path()).filePath(QStringLiteral("s.pem"));
+    const QString anahtar = QDir(klasor.path()).filePath(QStringLiteral("k.pem"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                                 QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-days"), QStringLiteral("1"),
+                                 QStringLiteral("-keyout"), anahtar, QStringLiteral("-out"), sertifika}),
+              0);
+    QProcess sunucu;
+    sunucu.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import http.server,ssl,sys\n"
+                                 "s=http.server.HTTPServer(('127.0.0.1',0),http.server.BaseHTTPRequestHandler)\n"
+                                 "c=ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER);c.load_cert_chain(sys.argv[1],sys.argv[2])\n"
+                                 "s.socket=c.wrap_socket(s.socket,server_side=True)\n"
+                                 "print(s.server_address[1],flush=True)\n"
+                                 "s.handle_request()\n"),
+                  sertifika, anahtar});
+    ASSERT_TRUE(sunucu.waitForReadyRead(10000));
+    const int port = sunucu.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+    const HttpYaniti y = smsIstegiGonder(QStringLiteral("https://127.0.0.1:%1/api-center/").arg(port), QStringLiteral("a=1"), 10);
+    EXPECT_FALSE(y.tamam);
+    EXPECT_TRUE(y.hata.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << y.hata.toStdString();
+    sunucu.kill();
+    sunucu.waitForFinished(2000);
 }
 
 TEST_F(PulsendTesti, SilentGatewayTimesOutAndCountsAsSent) {
