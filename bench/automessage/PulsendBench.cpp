@@ -177,6 +177,10 @@ void gonderimOlc(int smsSayisi) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The service logs a line per row; only warnings matter next to the figures.
+    qInstallMessageHandler([](QtMsgType tur, const QMessageLogContext &, const QString &metin) {
+        if (tur != QtInfoMsg && tur != QtDebugMsg) std::fprintf(stderr, "%s\n", qPrintable(metin));
+    });
     QCoreApplication app(argc, argv);
     int uyeSayisi = 50000, smsSayisi = 5000, taramaSayisi = 3;
     const QStringList args = app.arguments();
