@@ -337,6 +337,7 @@ void PanelServisi::kesintiBaslat(const QString &neden) {
         const QString mesaj = (baslangicTamam_ ? QStringLiteral("Veritabanı bağlantısı koptu (%1)").arg(neden)
                                                : QStringLiteral("Veritabanına bağlanılamadı")) +
                               QStringLiteral("; yeniden bağlanılıyor. Bu sırada okunan kartlar reddedilir.");
+        kesintiMesaji_ = mesaj;
         gunluk(mesaj);
         emit veritabaniDurumu(false, mesaj);
     }

@@ -70,6 +70,8 @@ public:
     const BaglantiAyarlari &baglantiAyarlari() const { return baglantiAyar_; }
     Tdatalar *datalar() const { return datalar_.get(); }
     bool veritabaniBagli() const { return !kesinti_ && datalar_ != nullptr; }
+    // What the window shows while the database is away (empty when connected).
+    QString veritabaniUyarisi() const { return kesinti_ ? kesintiMesaji_ : QString(); }
     QString baslik() const { return baslik_; }
     int cihazSayisi() const { return int(liste_.size()); }
     bool kapaniyor() const { return kapaniyor_; }
@@ -139,6 +141,7 @@ private:
 
     // Outage handling.
     bool kesinti_ = false;
+    QString kesintiMesaji_;
     int beklemeMs_ = 0;
     QTimer yenidenBaglanZamani_;
     QTimer saglikZamani_;

@@ -111,7 +111,9 @@ Tpanelform::Tpanelform(PanelServisi &servis, QWidget *ebeveyn) : QMainWindow(ebe
 
     durumEtiketi_ = new QLabel(merkez);
     durumEtiketi_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    durumEtiketi_->hide();
+    // The start may already have found the server away.
+    durumEtiketi_->setText(servis_.veritabaniUyarisi());
+    durumEtiketi_->setVisible(!servis_.veritabaniUyarisi().isEmpty());
     dikey->addWidget(durumEtiketi_);
 
     kapanisEtiketi_ = new QLabel(QStringLiteral("Program kapatılıyor"), merkez);

@@ -188,6 +188,35 @@ TEST_F(PanelPencere, VeritabaniKesintisiPenceredeGorunur) {
     EXPECT_TRUE(servis.veritabaniBagli());
 }
 
+TEST_F(PanelPencere, BaslangictaSunucuYoksaPencereSoyler) {
+    VeritabaniRolesi role(ayar_.server, quint16(ayar_.port));
+    const quint16 port = role.port();
+    role.kes();
+    QTemporaryDir klasor;
+    {
+        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[login]\nserver=127.0.0.1\nport=%1\nuser=%2\npassword=%3\ndatabase=%4\n")
+                    .arg(port)
+                    .arg(ayar_.user, ayar_.password, ayar_.database)
+                    .toUtf8());
+    }
+    panel::PanelServisi servis(klasor.path(), QStringLiteral("Merkez"));
+    ASSERT_EQ(servis.baslat(QStringLiteral("6.1.0.0")), panel::PanelServisi::Baslangic::VeritabaniYok);
+    panel::Tpanelform pencere(servis);
+    pencere.show();
+    bool uyariVar = false;
+    for (auto *e : pencere.findChildren<QLabel *>())
+        if (e->isVisibleTo(&pencere) && e->text().contains(QStringLiteral("Veritabanına bağlanılamadı"))) uyariVar = true;
+    EXPECT_TRUE(uyariVar);
+    // No title of its own until the database is there.
+    EXPECT_EQ(pencere.windowTitle(), QStringLiteral("Velkora Panel"));
+    EXPECT_EQ(pencere.model()->rowCount(), 0);
+    ASSERT_TRUE(role.ac());
+    ASSERT_TRUE(bekle([&] { return servis.veritabaniBagli(); }, 20000));
+    EXPECT_TRUE(pencere.windowTitle().startsWith(QStringLiteral("Velkora Panel Merkez ")));
+}
+
 } // namespace
 } // namespace velkora::test
 
