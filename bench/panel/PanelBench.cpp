@@ -36,6 +36,8 @@ using Saat = std::chrono::steady_clock;
 
 namespace {
 
+constexpr int kUyeSayisi = 100;
+
 QString ortam(const char *ad, const char *yedek, const QString &varsayilan) {
     if (qEnvironmentVariableIsSet(ad)) return qEnvironmentVariable(ad);
     if (qEnvironmentVariableIsSet(yedek)) return qEnvironmentVariable(yedek);
@@ -157,11 +159,12 @@ int main(int argc, char **argv) {
         baglantiyiKapat(s.db);
         BaglantiSonucu v = baglan(ayar, QStringLiteral("bench-veri"));
         calistir(v.db, QStringLiteral("insert into kapi_gruplari (id, kapi_adi, kontor) values (1, 'Ana Kapı', 0)"));
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < kUyeSayisi; ++i)
             calistir(v.db,
                      QStringLiteral("insert into personel_kartlari (kartno, adi, soyadi, giristarihi) "
                                     "values (?, 'Üye', ?, '2020-01-01')"),
                      {QString::number(10000 + i), QString::number(i)});
+        for (int i = 0; i < n; ++i) {
             calistir(v.db,
                      QStringLiteral("insert into cihazlar (cihazno, cihazadi, kapi_grubu, aktif, baglantitipi, ipadres, "
                                     "ipport) values (?, ?, 1, 1, 1, '127.0.0.1', ?)"),
@@ -221,7 +224,8 @@ int main(int argc, char **argv) {
         const int hedef = std::min<int>(toplam, int(akis.elapsed() * hiz / 1000) + 1);
         while (gonderilen < hedef) {
             const int cihaz = gonderilen % n + 1;
-            const int kart = 10000 + (gonderilen * 37) % n;
+            // Another card each time, so the repeat-read filter never drops one.
+            const int kart = 10000 + (gonderilen * 37) % kUyeSayisi;
             {
                 std::lock_guard k(g_olcum.kilit);
                 g_olcum.bekleyen[servis.terminal(cihaz).get()].push_back(Saat::now());
