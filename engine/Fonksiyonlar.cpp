@@ -267,6 +267,9 @@ std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int 
                 komutlariBirak();
                 throw;
             }
+        } catch (...) {
+            islemGeriAl(); // never leave a transaction open for the next read
+            throw;
         }
     }
 }
