@@ -140,7 +140,8 @@ CREATE TABLE odeme_plani (
   MesajGun tinyint(4) DEFAULT '0',
   MesajSonra tinyint(4) DEFAULT '0',
   Aciklama char(30) DEFAULT NULL,
-  PRIMARY KEY (id)
+  PRIMARY KEY (id),
+  KEY PerIDIndex (Personel_Id, Tarih)
 );
 
 CREATE TABLE odemeler (

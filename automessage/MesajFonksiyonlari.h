@@ -1,0 +1,52 @@
+#pragma once
+// Message text functions of the message service: date text, template filling,
+// number encoding for the gateway, phone choice, address check and the reading
+// of gateway replies. Pure functions; no database, no network.
+
+#include <QDate>
+#include <QString>
+
+namespace velkora {
+
+// "2024-3-5": year, month and day without leading zeros.
+QString TarihMetni(const QDate &tarih);
+
+struct KalipSonucu {
+    QString metin;
+    bool yerTutucuVar = false;
+};
+// Replaces "[ADI]", "[SOYADI]", "[GÜN]" and "[GUN]" (exactly, upper case) from
+// left to right; the day count is written as a decimal integer.
+KalipSonucu KalipDoldur(const QString &adi, const QString &soyadi, int gun, const QString &kalip);
+
+// Gateway operator 1: digits and ";" become "%XX", spaces stay, the rest is dropped.
+QString NumaraKodla(const QString &numaralar);
+
+// Day and month equal, years ignored. An invalid (empty) date matches nothing.
+bool GunAyAyni(const QDate &a, const QDate &b);
+
+// At least 6 characters and an "@" that is not the last character.
+bool MailGecerli(const QString &adres);
+
+// The phone of a member: CepTel through TelefonNo, at most 20 characters,
+// trimmed; under 5 characters, CepTel2 the same way instead.
+QString TelefonSec(const QString &cepTel, const QString &cepTel2);
+inline bool TelefonKullanilir(const QString &telefon) { return telefon.size() >= 5; }
+
+// Send states of a gateway reply.
+enum GonderimDurumu { Gonderilmedi = 0, Gonderildi = 1, Reddedildi = 2 };
+
+// The state a reply reads as for an operator; 0 when it matches neither rule
+// (or the operator is neither 1 nor 2).
+int YanitOku(int operatorNo, const QString &yanit);
+
+// The message as the gateway gets it: form-encoded, first 160 characters kept.
+QString SmsMetniHazirla(const QString &mesaj);
+// The numbers text for an operator (empty for an unknown operator).
+QString NumaralarHazirla(int operatorNo, const QString &telefonlar);
+// The request body: the template with [user], [password], [mesaj], [numaralar]
+// and [baslik] replaced, every occurrence, exact case, in this order.
+QString IstekGovdesi(const QString &kalip, const QString &kullanici, const QString &parola, const QString &mesaj,
+                     const QString &numaralar, const QString &baslik);
+
+} // namespace velkora

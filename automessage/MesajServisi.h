@@ -1,0 +1,126 @@
+#pragma once
+// The working loop of the message service (the logic of TMesajAnaForm): start
+// (settings, connection, single-instance lock), the pass timer, the every-third
+// pass scan, one SMS request at a time with its reply timer and 10 s time-out,
+// e-mail, and the after-handling of each queue row. Everything runs on the
+// thread that owns the object; HTTP and SMTP exchanges run on worker threads
+// and report back here, so a window stays responsive during a pass.
+
+#include "automessage/PlanTarayici.h"
+#include "automessage/Postaci.h"
+#include "automessage/SmsGecidi.h"
+#include "data/Ayarlar.h"
+#include "data/MesajAyarlari.h"
+
+#include <QDate>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velkora {
+
+struct KuyrukSatiri {
+    int id = 0;
+    QString Mesaj;
+    QString Telefonlar;
+    int Tip = 0;
+    int MesajID = 0;
+    int TabloID = 0;
+    QString MailAdres;
+    int GonderimSekli = 0;
+};
+
+class MesajServisi : public QObject {
+    Q_OBJECT
+public:
+    static const QString kBaglantiHatasi;
+
+    explicit MesajServisi(QObject *ust = nullptr);
+    ~MesajServisi() override;
+
+    // FormCreate: deletes Log.ini, reads Velkora.ini and MesajAyar.ini, connects,
+    // takes the single-instance lock. False with hataMetni() set when the
+    // service cannot run (no connection, another instance, lock error).
+    bool baslat(const QString &klasor);
+    const QString &hataMetni() const { return hata_; }
+
+    // Starts the pass timer (FormCreate step 8).
+    void hizmeteBasla();
+    // Runs exactly one pass with a scan now; pasBitti() tells how it ended.
+    void tekPas();
+
+    // ProgramKapa: stops both timers, sets the quit flag; a waiting pass ends
+    // without further writes. Emits kapaniyor().
+    void ProgramKapa();
+    bool cikisIstendi() const { return cikis_; }
+
+    // "Today" for the scan and the plan stamps (tests and --today fix it).
+    void bugunAyarla(std::function<QDate()> saat) { bugun_ = std::move(saat); }
+    // The reply time-out in ticks of the 100 ms reply timer (100 = about 10 s).
+    void yanitZamanAsimiAyarla(int tik) { yanitSiniri_ = tik; }
+    // The pass timer's interval (200 ms; tests shorten it to count passes).
+    void pasAraligiAyarla(int ms) { Timer1.setInterval(ms); }
+
+    QSqlDatabase veritabani() const { return db_; }
+    const MesajAyarlari &ayarlar() const { return ayar_; }
+    bool pasSuruyor() const { return pasSuruyor_; }
+
+    // The rows the window shows and a pass reads: Durum not 1, in id order.
+    static const QString kKuyrukSorgusu;
+
+signals:
+    void kuyrukDegisti();
+    void pasBitti(bool basarili);
+    void taramaYapildi(int kuyrukSatiri, int uyari);
+    void hataOlustu(const QString &metin); // a database error ended a pass
+    void kapaniyor();
+
+private:
+    void Timer1Timer();
+    void Timer2Timer();
+    void HTTPGet1DoneString(const QString &govde);
+
+    void pas();
+    void siradaki();
+    void smsBitti();
+    bool epostaBaslat();
+    void epostaBitti(bool gonderildi);
+    bool sonIslem(const KuyrukSatiri &s);
+    void pasiBitir(bool basarili);
+    bool baglantiDenetle();
+    void hata(const QString &metin);
+
+    QString hata_;
+    QString klasor_;
+    BaglantiAyarlari baglanti_;
+    QString kilitAdi_;
+    QSqlDatabase db_;
+    MesajAyarlari ayar_;
+    std::unique_ptr<PlanTarayici> tarayici_;
+    HttpIstemci http_;
+    QFutureWatcher<PostaSonucu> posta_;
+    std::shared_ptr<std::atomic_bool> postaIptal_ = std::make_shared<std::atomic_bool>(false);
+    std::function<QDate()> bugun_ = [] { return QDate::currentDate(); };
+
+    QTimer Timer1; // pass timer, 200 ms
+    QTimer Timer2; // reply timer, 100 ms
+    int tik_ = 0;
+    int pasSayaci_ = 0;
+    int yanitTik_ = 0;
+    int yanitSiniri_ = 100;
+    bool yanitGeldi_ = false;
+    bool yanitBekleniyor_ = false; // a request of the current row is out
+    bool cikis_ = false;
+    int sonDurum_ = 0;
+    bool pasSuruyor_ = false;
+    bool tekPas_ = false;
+
+    QList<KuyrukSatiri> satirlar_;
+    qsizetype sira_ = 0;
+};
+
+} // namespace velkora

@@ -1,0 +1,140 @@
+// Pulsend, the automatic message service.
+//   Pulsend [--config DIR]                         window with tray icon; SIGTERM/SIGINT quit
+//   Pulsend [--config DIR] --headless              no window; SIGTERM/SIGINT quit
+//   Pulsend [--config DIR] --pass [--today DATE]   one pass with a scan, then exit
+// Exit codes: 0 done, 1 a pass ended with a database error, 2 refused (another
+// instance runs on the database), 3 no database connection, 64 usage.
+
+#include "automessage/MesajAnaForm.h"
+#include "automessage/MesajServisi.h"
+#include "data/AyarKlasoru.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace velkora;
+
+namespace {
+
+int sinyalSoketi[2] = {-1, -1};
+
+void sinyalGeldi(int) {
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = ::write(sinyalSoketi[0], &b, 1);
+}
+
+void gunlukYaz(QtMsgType tur, const QMessageLogContext &, const QString &metin) {
+    const char *duzey = tur == QtDebugMsg ? "debug" : tur == QtInfoMsg ? "bilgi" : tur == QtWarningMsg ? "uyarı" : "hata";
+    const QByteArray satir = QStringLiteral("%1 Pulsend [%2] %3\n")
+                                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate), QString::fromUtf8(duzey), metin)
+                                 .toUtf8();
+    std::fwrite(satir.constData(), 1, size_t(satir.size()), stderr);
+    std::fflush(stderr);
+}
+
+int kullanim(const char *neden) {
+    std::fprintf(stderr, "Pulsend: %s\nKullanım: Pulsend [--config KLASÖR] [--headless | --pass [--today YYYY-AA-GG]]\n",
+                 neden);
+    return 64;
+}
+
+// SIGTERM and SIGINT end the service as "Kapat" does (headless and window alike).
+std::unique_ptr<QSocketNotifier> sinyalleriBagla(MesajServisi &servis) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinyalSoketi) != 0) return nullptr;
+    auto bildirici = std::make_unique<QSocketNotifier>(sinyalSoketi[1], QSocketNotifier::Read);
+    QObject::connect(bildirici.get(), &QSocketNotifier::activated, &servis, [&servis] {
+        char b;
+        [[maybe_unused]] const ssize_t n = ::read(sinyalSoketi[1], &b, 1);
+        qInfo() << "Kapatma sinyali alındı";
+        servis.ProgramKapa();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = sinyalGeldi;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    return bildirici;
+}
+
+int baslatmaKodu(const MesajServisi &s) {
+    return s.hataMetni() == MesajServisi::kBaglantiHatasi ? 3 : 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    bool pasKipi = false, gorunmez = false;
+    QDate bugun;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--pass") pasKipi = true;
+        else if (a == "--headless") gorunmez = true;
+        else if (a == "--today" || a.startsWith("--today=")) {
+            const QByteArray deger = a.startsWith("--today=") ? a.mid(8) : (i + 1 < argc ? QByteArray(argv[++i]) : QByteArray());
+            bugun = QDate::fromString(QString::fromLatin1(deger), Qt::ISODate);
+            if (!bugun.isValid()) return kullanim("--today bir tarih ister (YYYY-AA-GG)");
+        } else if (a == "--config") ++i;
+        else if (a.startsWith("--config=")) continue;
+        else if (a == "--help" || a == "-h") return kullanim("yardım"), 0;
+        else return kullanim(("bilinmeyen argüman: " + a).constData());
+    }
+    if (bugun.isValid() && !pasKipi) return kullanim("--today yalnızca --pass ile kullanılır");
+
+    qInstallMessageHandler(gunlukYaz);
+    std::unique_ptr<QCoreApplication> uygulama;
+    if (pasKipi || gorunmez) uygulama = std::make_unique<QCoreApplication>(argc, argv);
+    else uygulama = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Pulsend"));
+    const QString klasor = ayarKlasoru(QCoreApplication::arguments());
+
+    MesajServisi servis;
+    if (bugun.isValid()) servis.bugunAyarla([bugun] { return bugun; });
+    const auto sinyaller = sinyalleriBagla(servis);
+
+    if (pasKipi || gorunmez) {
+        if (!servis.baslat(klasor)) {
+            qCritical().noquote() << servis.hataMetni();
+            return baslatmaKodu(servis);
+        }
+        QObject::connect(&servis, &MesajServisi::kapaniyor, uygulama.get(), [] { QCoreApplication::exit(0); },
+                         Qt::QueuedConnection);
+        if (pasKipi) {
+            QObject::connect(&servis, &MesajServisi::pasBitti, uygulama.get(),
+                             [](bool tamam) { QCoreApplication::exit(tamam ? 0 : 1); }, Qt::QueuedConnection);
+            servis.tekPas();
+        } else {
+            servis.hizmeteBasla();
+        }
+        return uygulama->exec();
+    }
+
+    auto *app = static_cast<QApplication *>(uygulama.get());
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zelvaris Pulsend"));
+    app->setQuitOnLastWindowClosed(false);
+    TMesajAnaForm form(servis);
+    QObject::connect(&servis, &MesajServisi::kapaniyor, &form, [&form] {
+        form.close();
+        QCoreApplication::quit();
+    });
+    form.show();
+    if (!servis.baslat(klasor)) {
+        qCritical().noquote() << servis.hataMetni();
+        QMessageBox::warning(&form, QStringLiteral("UYARI"), servis.hataMetni());
+        // Another instance: nothing to wait for. No connection: the window
+        // stays idle until "Kapat".
+        if (baslatmaKodu(servis) != 3) return 2;
+    } else {
+        form.kuyruguGoster();
+        servis.hizmeteBasla();
+    }
+    return app->exec();
+}

@@ -1,0 +1,98 @@
+#include "data/MesajAyarlari.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velkora;
+
+namespace {
+
+class MesajAyarlariTesti : public ::testing::Test {
+protected:
+    void yaz(const QByteArray &metin) {
+        QFile f(QDir(klasor_.path()).filePath(QStringLiteral("MesajAyar.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(metin);
+    }
+    QString oku() {
+        QFile f(QDir(klasor_.path()).filePath(QStringLiteral("MesajAyar.ini")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll());
+    }
+    QTemporaryDir klasor_;
+    QTemporaryDir anahtar_;
+    GizliDepo depo_{QDir(anahtar_.path()).filePath(QStringLiteral("store.key"))};
+};
+
+TEST_F(MesajAyarlariTesti, MissingFileGivesDefaults) {
+    const MesajAyarlari a = MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, depo_);
+    EXPECT_TRUE(a.sms.Adres.endsWith(QStringLiteral("/api-center/")));
+    EXPECT_TRUE(MesajAyarlari::yukle(klasor_.path(), Program::Velkora, depo_).sms.Adres.endsWith(
+        QStringLiteral("/toplusms.asp")));
+    EXPECT_EQ(a.sms.MesajKalibi,
+              QStringLiteral("islem=1&user=[user]&pass=[password]&mesaj=[mesaj]&numaralar=[numaralar]&baslik=[baslik]"));
+    EXPECT_EQ(a.sms.MesajOperatorNo, 2);
+    EXPECT_EQ(a.sms.KarakterDegistir, 0);
+    EXPECT_EQ(a.mail.Port, 587);
+    EXPECT_TRUE(a.mail.GuvenliBaglanti);
+    EXPECT_TRUE(a.mail.Server.isEmpty());
+    EXPECT_TRUE(a.ozelAlanlar.isEmpty());
+}
+
+TEST_F(MesajAyarlariTesti, ValuesAreCutAndKeysReadInAnyCase) {
+    yaz("[mesajayar]\nADRES=http://gw.example/" + QByteArray(200, 'a') + "\nkullanici=" + QByteArray(60, 'k') +
+        "\nGonderen=" + QByteArray(40, 'g') + "\nMesajOperatorNo=abc\nKarakterDegistir=1\n"
+        "[MailAyar]\nMailBasligi=" + QByteArray(40, 'b') + "\nServer=smtp.example.com\nPort=x\nKimden=" +
+        QByteArray(60, 'f') + "\nGuvenliBaglanti=0\n"
+        "[OzelAlanlar]\nAlan1=Dogum_Tarihi\nAlanisim1=Doğum Günü\nAlan3=Evlilik_Yildonumu\nAlan21=EsDogum_Tarihi\n"
+        "Alan22=cikistarihi\nAlan2=\n");
+    const MesajAyarlari a = MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, depo_);
+    EXPECT_EQ(a.sms.Adres.size(), 100);
+    EXPECT_EQ(a.sms.Kullanici.size(), 50);
+    EXPECT_EQ(a.sms.Gonderen.size(), 30);
+    EXPECT_EQ(a.sms.MesajOperatorNo, 2);
+    EXPECT_EQ(a.sms.KarakterDegistir, 1);
+    EXPECT_EQ(a.mail.MailBasligi.size(), 30);
+    EXPECT_EQ(a.mail.Port, 587);
+    EXPECT_EQ(a.mail.Kimden.size(), 50);
+    EXPECT_FALSE(a.mail.GuvenliBaglanti);
+    EXPECT_EQ(a.tarihSutunlari(), (QStringList{QStringLiteral("Dogum_Tarihi"), QStringLiteral("Evlilik_Yildonumu"),
+                                               QStringLiteral("EsDogum_Tarihi")}));
+    EXPECT_EQ(a.ozelAlanlar.first().isim, QStringLiteral("Doğum Günü"));
+    EXPECT_EQ(a.secilebilirAlanlar().size(), 2); // number 21 is the service's only
+}
+
+TEST_F(MesajAyarlariTesti, PasswordsAreSealedOnSaveAndPlainOnesStillRead) {
+    yaz("[MesajAyar]\nParola=eski-duz\n[MailAyar]\nParola=mail-duz\nKimden=a@b.cc\n");
+    MesajAyarlari a = MesajAyarlari::yukle(klasor_.path(), Program::Velkora, depo_);
+    EXPECT_EQ(a.sms.Parola, QStringLiteral("eski-duz"));
+    EXPECT_EQ(a.mail.Parola, QStringLiteral("mail-duz"));
+
+    a.sms.Parola = QStringLiteral("yeni-sms");
+    a.mail.Parola = QStringLiteral("yeni-mail");
+    a.mail.Kimden = QStringLiteral("kulup@example.com");
+    ASSERT_TRUE(a.smsKaydet(klasor_.path(), depo_));
+    ASSERT_TRUE(a.mailKaydet(klasor_.path(), depo_));
+    const QString dosya = oku();
+    EXPECT_FALSE(dosya.contains(QStringLiteral("yeni-sms")));
+    EXPECT_FALSE(dosya.contains(QStringLiteral("yeni-mail")));
+    EXPECT_EQ(dosya.count(QStringLiteral("Parola=VKS1:")), 2);
+    EXPECT_TRUE(dosya.contains(QStringLiteral("YanitlamaAdresi=kulup@example.com")));
+
+    QStringList uyarilar;
+    const MesajAyarlari b = MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, depo_, &uyarilar);
+    EXPECT_EQ(b.sms.Parola, QStringLiteral("yeni-sms"));
+    EXPECT_EQ(b.mail.Parola, QStringLiteral("yeni-mail"));
+    EXPECT_TRUE(uyarilar.isEmpty());
+
+    // Another key cannot open them: empty passwords and a warning, not garbage.
+    QTemporaryDir baska;
+    const GizliDepo baskaDepo(QDir(baska.path()).filePath(QStringLiteral("k")));
+    const MesajAyarlari c = MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, baskaDepo, &uyarilar);
+    EXPECT_TRUE(c.sms.Parola.isEmpty());
+    EXPECT_EQ(uyarilar.size(), 2);
+}
+
+} // namespace
