@@ -51,6 +51,21 @@ QDate tarihOku(const QVariant &v) {
     return d.isValid() ? d : QDate(1899, 12, 30);
 }
 
+// The fields every outcome carries.
+GecisSonucu sonuc(GecisSonucu::Tur tur, const QDate &tarih, const QTime &saat, const QString &kartno, int cihaz,
+                  int yon, int kapi, const QString &isim = {}) {
+    GecisSonucu s;
+    s.tur = tur;
+    s.tarih = tarih;
+    s.saat = saat;
+    s.kartno = kartno;
+    s.cihaz = cihaz;
+    s.yon = yon;
+    s.kapi = kapi;
+    s.isim = isim;
+    return s;
+}
+
 } // namespace
 
 int ZiyaretciSuresi(const QList<ZiyaretGecisi> &gecisler, int simdi, int ekSaat) {
@@ -252,6 +267,9 @@ std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int 
                 komutlariBirak();
                 throw;
             }
+        } catch (...) {
+            islemGeriAl(); // never leave a transaction open for the next read
+            throw;
         }
     }
 }
@@ -290,16 +308,8 @@ GecisSonucu GecisMotoru::degerlendir(const QString &kartno, int cihazno, int gec
 
 GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int cihazno, int gecisTip,
                                         const QDate &tarih, const QTime &saat, int deneme) {
-    GecisSonucu s;
-    s.tur = GecisSonucu::Tur::Personel;
-    s.tarih = tarih;
-    s.saat = saat;
-    s.kartno = uye.kartno;
-    s.cihaz = cihazno;
+    GecisSonucu s = sonuc(GecisSonucu::Tur::Personel, tarih, saat, uye.kartno, cihazno, cihaz.yon, cihaz.kapi, uye.isim);
     s.gecisTip = gecisTip;
-    s.yon = cihaz.yon;
-    s.kapi = cihaz.kapi;
-    s.isim = uye.isim;
     s.personelId = uye.id;
 
     auto karar = [&](int izin, int mesaj, int kuralId, int kaynak, int kontor = 0) {
@@ -419,18 +429,11 @@ GecisSonucu GecisMotoru::ziyaretciDegerlendir(const QString &kartno, const Cihaz
                                               const QDate &tarih, const QTime &saat) {
     const QString tarihYazi = TarihYazi(tarih);
     HazirKomut &q = calistir(ziyaretci_, {tarihYazi + QLatin1Char(' ') + SaatYazi(saat), kartno});
-    GecisSonucu s;
-    s.tarih = tarih;
-    s.saat = saat;
-    s.kartno = kartno;
-    s.cihaz = cihazno;
-    s.gecisTip = 2;
-    s.yon = cihaz.yon;
-    s.kapi = cihaz.kapi;
+    GecisSonucu s = sonuc(GecisSonucu::Tur::Ziyaretci, tarih, saat, kartno, cihazno, cihaz.yon, cihaz.kapi);
     if (!q.next()) {
         // Unknown card: recorded as a member passage under member id 0.
         q.finish();
-        s.tur = GecisSonucu::Tur::Personel;
+        s.tur = GecisSonucu::Tur::Personel; // unknown card
         s.isim = kTanimsizPersonel;
         s.izin = 2;
         s.mesaj = Mesaj::TanimsizPersonel;
@@ -440,7 +443,6 @@ GecisSonucu GecisMotoru::ziyaretciDegerlendir(const QString &kartno, const Cihaz
         personelYaz(s);
         return s;
     }
-    s.tur = GecisSonucu::Tur::Ziyaretci;
     const int ziyaretNo = tamsayi(q.value(0));
     const bool acik = !q.value(1).isNull() && !q.value(2).isNull();
     const int ziyaretciId = tamsayi(q.value(3));
@@ -558,22 +560,14 @@ GecisSonucu GecisMotoru::tekKayit(GecisSonucu s, const std::function<void(GecisS
 GecisSonucu GecisMotoru::PersonelGecisKaydet(uint personelId, const QString &kartno, const QString &isim, int kontor,
                                              int gecisTip, int mesaj, int kuralId, int kuralKaynagi, int yon,
                                              int kapi, int cihazno, int izin, const QTime &saat, const QDate &tarih) {
-    GecisSonucu s;
-    s.tur = GecisSonucu::Tur::Personel;
+    GecisSonucu s = sonuc(GecisSonucu::Tur::Personel, tarih, saat, kartno, cihazno, yon, kapi, isim);
     s.personelId = personelId;
-    s.kartno = kartno;
-    s.isim = isim;
     s.kontor = kontor;
     s.gecisTip = gecisTip;
     s.mesaj = mesaj;
     s.kuralId = kuralId;
     s.kuralKaynagi = kuralKaynagi;
-    s.yon = yon;
-    s.kapi = kapi;
-    s.cihaz = cihazno;
     s.izin = izin;
-    s.saat = saat;
-    s.tarih = tarih;
     return tekKayit(std::move(s), [this](GecisSonucu &k) {
         if (personelYaz(k) == KayitDurumu::KontorYetmedi) {
             // The balance no longer covers the charge: record a refusal instead.
@@ -588,31 +582,19 @@ GecisSonucu GecisMotoru::PersonelGecisKaydet(uint personelId, const QString &kar
 GecisSonucu GecisMotoru::ZiyaretciGecisKaydet(int ziyaretId, int ziyaretciId, const QString &isim, int mesaj, int yon,
                                               int kapi, int cihazno, int izin, const QTime &saat, const QDate &tarih,
                                               const QString &kartno) {
-    GecisSonucu s;
-    s.tur = GecisSonucu::Tur::Ziyaretci;
+    GecisSonucu s = sonuc(GecisSonucu::Tur::Ziyaretci, tarih, saat, kartno, cihazno, yon, kapi, isim);
     s.ziyaretId = ziyaretId;
     s.ziyaretciId = ziyaretciId;
-    s.isim = isim;
     s.mesaj = mesaj;
-    s.yon = yon;
-    s.kapi = kapi;
-    s.cihaz = cihazno;
     s.izin = izin;
-    s.saat = saat;
-    s.tarih = tarih;
-    s.kartno = kartno;
     return tekKayit(std::move(s), [this](GecisSonucu &k) { ziyaretciYaz(k); });
 }
 
 GecisSonucu GecisMotoru::TanimsizGecisKaydet(int cihazno, const QString &isim, const QString &kartno, int mesaj) {
     const QDateTime simdi = saat_();
-    GecisSonucu s;
-    s.tur = GecisSonucu::Tur::Tanimsiz;
-    s.tarih = simdi.date();
-    s.saat = QTime(simdi.time().hour(), simdi.time().minute(), simdi.time().second());
-    s.cihaz = cihazno;
-    s.isim = isim;
-    s.kartno = kartno;
+    GecisSonucu s = sonuc(GecisSonucu::Tur::Tanimsiz, simdi.date(),
+                          QTime(simdi.time().hour(), simdi.time().minute(), simdi.time().second()), kartno, cihazno,
+                          1, -1, isim);
     s.izin = 2;
     s.mesaj = mesaj;
     return tekKayit(std::move(s), [this](GecisSonucu &k) { tanimsizYaz(k); });
