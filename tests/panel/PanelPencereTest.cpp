@@ -157,14 +157,7 @@ TEST_F(PanelPencere, VeritabaniKesintisiPenceredeGorunur) {
     cihaz(1, 1, 1, 1, 1, 0, 0);
     VeritabaniRolesi role(ayar_.server, quint16(ayar_.port));
     QTemporaryDir klasor;
-    {
-        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[login]\nserver=127.0.0.1\nport=%1\nuser=%2\npassword=%3\ndatabase=%4\n")
-                    .arg(role.port())
-                    .arg(ayar_.user, ayar_.password, ayar_.database)
-                    .toUtf8());
-    }
+    ASSERT_TRUE(roleIniYaz(klasor.path(), ayar_, role.port()));
     panel::PanelServisi servis(klasor.path(), QString());
     ASSERT_EQ(servis.baslat(QStringLiteral("6.1.0.0")), panel::PanelServisi::Baslangic::Tamam);
     panel::Tpanelform pencere(servis);
@@ -193,14 +186,7 @@ TEST_F(PanelPencere, BaslangictaSunucuYoksaPencereSoyler) {
     const quint16 port = role.port();
     role.kes();
     QTemporaryDir klasor;
-    {
-        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[login]\nserver=127.0.0.1\nport=%1\nuser=%2\npassword=%3\ndatabase=%4\n")
-                    .arg(port)
-                    .arg(ayar_.user, ayar_.password, ayar_.database)
-                    .toUtf8());
-    }
+    ASSERT_TRUE(roleIniYaz(klasor.path(), ayar_, port));
     panel::PanelServisi servis(klasor.path(), QStringLiteral("Merkez"));
     ASSERT_EQ(servis.baslat(QStringLiteral("6.1.0.0")), panel::PanelServisi::Baslangic::VeritabaniYok);
     panel::Tpanelform pencere(servis);

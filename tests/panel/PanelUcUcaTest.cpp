@@ -130,14 +130,7 @@ TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
     VeritabaniRolesi role(ayar_.server, quint16(ayar_.port));
     ASSERT_NE(role.port(), 0);
     QTemporaryDir klasor;
-    {
-        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[login]\nserver=127.0.0.1\nport=%1\nuser=%2\npassword=%3\ndatabase=%4\n%5")
-                    .arg(role.port())
-                    .arg(ayar_.user, ayar_.password, ayar_.database, QString::fromLatin1(kAyarlar))
-                    .toUtf8());
-    }
+    ASSERT_TRUE(roleIniYaz(klasor.path(), ayar_, role.port(), QString::fromLatin1(kAyarlar)));
     PanelSureci panel;
     panel.baslat(klasor.path());
     ASSERT_TRUE(bekle([&] { return durum(1) == 1; }, kKanalTuruMs)) << panel.gunluk().toStdString();
@@ -236,14 +229,7 @@ TEST_F(PanelUcUca, BaslangictaSunucuYoksaBekleyipBaglanir) {
     const quint16 port = role.port();
     role.kes();
     QTemporaryDir klasor;
-    {
-        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[login]\nserver=127.0.0.1\nport=%1\nuser=%2\npassword=%3\ndatabase=%4\n")
-                    .arg(port)
-                    .arg(ayar_.user, ayar_.password, ayar_.database)
-                    .toUtf8());
-    }
+    ASSERT_TRUE(roleIniYaz(klasor.path(), ayar_, port));
     PanelSureci panel;
     panel.baslat(klasor.path());
     ASSERT_TRUE(bekle([&] { return panel.gunluk().contains(QStringLiteral("yeniden bağlanılıyor")); }, 15000))

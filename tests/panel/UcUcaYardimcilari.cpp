@@ -1,6 +1,8 @@
 #include "UcUcaYardimcilari.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 #include <csignal>
@@ -8,6 +10,16 @@
 namespace velkora::test {
 
 QString programYolu(const QString &ad) { return QStringLiteral(VELKORA_BIN_DIR "/") + ad; }
+
+bool roleIniYaz(const QString &klasor, const BaglantiAyarlari &ayar, quint16 port, const QString &ek) {
+    QFile f(QDir(klasor).filePath(QStringLiteral("Velkora.ini")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    f.write(QStringLiteral("[login]\nserver=127.0.0.1\nport=%1\nuser=%2\npassword=%3\ndatabase=%4\n%5")
+                .arg(port)
+                .arg(ayar.user, ayar.password, ayar.database, ek)
+                .toUtf8());
+    return true;
+}
 
 bool bekle(const std::function<bool()> &kosul, int ms) {
     QElapsedTimer t;

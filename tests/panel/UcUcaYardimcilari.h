@@ -3,6 +3,7 @@
 // process (zk-sim runs through tests/devices/ZkSimSureci.h), a TCP relay that can
 // cut the panel off its database, and waiting with the event loop running.
 
+#include "data/Ayarlar.h"
 #include "tests/devices/ZkSimSureci.h"
 
 #include <QByteArray>
@@ -19,6 +20,10 @@
 namespace velkora::test {
 
 QString programYolu(const QString &ad);
+
+// Writes <klasor>/Velkora.ini for the test server's user and database, reached
+// through a relay on `port`; `ek` goes below the [login] section.
+bool roleIniYaz(const QString &klasor, const BaglantiAyarlari &ayar, quint16 port, const QString &ek = {});
 
 // Runs the event loop until `kosul` holds or `ms` pass; true when it held.
 bool bekle(const std::function<bool()> &kosul, int ms);
