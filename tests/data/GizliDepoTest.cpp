@@ -30,8 +30,11 @@ TEST(GizliDepo, PlainLegacyValuesPassAndDamagedOnesFail) {
     EXPECT_EQ(depo.ac(QString()), std::optional<QString>(QString()));
 
     const QString kapali = *depo.koru(QStringLiteral("abc"));
-    QString bozuk = kapali;
-    bozuk[bozuk.size() - 3] = bozuk[bozuk.size() - 3] == u'A' ? u'B' : u'A';
+    // one flipped bit in the sealed bytes (not in the base64 text, whose last
+    // characters may carry unused bits)
+    QByteArray kutu = QByteArray::fromBase64(kapali.mid(5).toLatin1());
+    kutu[kutu.size() / 2] = char(kutu[kutu.size() / 2] ^ 0x01);
+    const QString bozuk = QStringLiteral("VKS1:") + QString::fromLatin1(kutu.toBase64());
     QString hata;
     EXPECT_FALSE(depo.ac(bozuk, &hata).has_value());
     EXPECT_FALSE(hata.isEmpty());
