@@ -14,13 +14,11 @@ void TLogReader::run() {
     {
         auto kilit = t.kilitle();
         benim = ++*sayac_;
-        if (g_.kapiAc) t.kapiAc(1, g_.kapiSuresi);
-        t.sesCal(g_.ses);
-        if (g_.erkenTemizle) t.ekraniTemizle();
-        if (t.yaziAlmaz(1)) return;
-        t.ekraniTemizle();
-        for (int satir = 0; satir < 4; ++satir) t.satirYaz(satir, 0, g_.satirlar.value(satir));
+        if (!zk::kararYaz(t, g_)) return;
     }
+    // The clock pause runs without the lock, so the next verdict on this
+    // terminal is not held up; the clock comes back only if no newer verdict
+    // took the display meanwhile.
     if (g_.saatGecikmesiMs > 0) QThread::msleep(static_cast<unsigned long>(g_.saatGecikmesiMs));
     auto kilit = t.kilitle();
     if (sayac_->load() == benim) t.saatGoster(1);

@@ -90,14 +90,19 @@ KararGosterimi kararGosterimi(Mod mod, int karar, const QString &kartNo, const Q
     return g;
 }
 
-void kararGoster(Terminal &t, const KararGosterimi &g, const std::function<void(int)> &bekle) {
-    auto kilit = t.kilitle();
+bool kararYaz(Terminal &t, const KararGosterimi &g) {
     if (g.kapiAc) t.kapiAc(1, g.kapiSuresi);
     t.sesCal(g.ses);
     if (g.erkenTemizle) t.ekraniTemizle();
-    if (t.yaziAlmaz(1)) return;
+    if (t.yaziAlmaz(1)) return false;
     t.ekraniTemizle();
     for (int satir = 0; satir < 4; ++satir) t.satirYaz(satir, 0, g.satirlar.value(satir));
+    return true;
+}
+
+void kararGoster(Terminal &t, const KararGosterimi &g, const std::function<void(int)> &bekle) {
+    auto kilit = t.kilitle();
+    if (!kararYaz(t, g)) return;
     if (g.saatGecikmesiMs > 0) {
         if (bekle) bekle(g.saatGecikmesiMs);
         else QThread::msleep(static_cast<unsigned long>(g.saatGecikmesiMs));

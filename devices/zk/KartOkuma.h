@@ -75,6 +75,10 @@ QStringList ekranSatirlari(int karar, const QString &kartNo, const QString &ad, 
 KararGosterimi kararGosterimi(Mod mod, int karar, const QString &kartNo, const QString &ad, int tetiksuresi,
                               int izinlisesi, int izinsizsesi);
 
+// Door, voice and the four lines of a verdict; the caller holds the terminal's
+// lock. False when the terminal takes no line text (it got voice and door only).
+bool kararYaz(Terminal &terminal, const KararGosterimi &g);
+
 // Shows a verdict on one terminal (door, voice, text, clock) while holding the
 // terminal's lock, so the panel channel's probe or a manual door release cannot
 // slip in between. A terminal that takes no line text gets voice and door only.
