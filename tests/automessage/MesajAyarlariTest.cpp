@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "tests/support/Dosya.h"
 #include <gtest/gtest.h>
 
 using namespace velkora;
@@ -11,16 +12,9 @@ namespace {
 
 class MesajAyarlariTesti : public ::testing::Test {
 protected:
-    void yaz(const QByteArray &metin) {
-        QFile f(QDir(klasor_.path()).filePath(QStringLiteral("MesajAyar.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(metin);
-    }
-    QString oku() {
-        QFile f(QDir(klasor_.path()).filePath(QStringLiteral("MesajAyar.ini")));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(f.readAll());
-    }
+    QString yol() const { return QDir(klasor_.path()).filePath(QStringLiteral("MesajAyar.ini")); }
+    void yaz(const QByteArray &metin) { test::dosyaYaz(yol(), metin); }
+    QString oku() { return QString::fromUtf8(test::dosyaOku(yol())); }
     QTemporaryDir klasor_;
     QTemporaryDir anahtar_;
     GizliDepo depo_{QDir(anahtar_.path()).filePath(QStringLiteral("store.key"))};

@@ -1,6 +1,7 @@
 #include "data/AyarKlasoru.h"
 #include "data/Ayarlar.h"
 #include "engine/helpers/KodSayfasi.h"
+#include "tests/support/Dosya.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,16 +14,8 @@ namespace {
 
 class AyarlarTesti : public ::testing::Test {
 protected:
-    void yaz(const QString &ad, const QByteArray &icerik) {
-        QFile f(dir_.filePath(ad));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(icerik);
-    }
-    QByteArray oku(const QString &ad) {
-        QFile f(dir_.filePath(ad));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
+    void yaz(const QString &ad, const QByteArray &icerik) { test::dosyaYaz(dir_.filePath(ad), icerik); }
+    QByteArray oku(const QString &ad) { return test::dosyaOku(dir_.filePath(ad)); }
     QString klasor() const { return dir_.path(); }
     QTemporaryDir dir_;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "tests/support/Dosya.h"
 #include <gtest/gtest.h>
 
 namespace velkora {
@@ -11,16 +12,9 @@ namespace {
 
 class HatirlananGirisTest : public ::testing::Test {
 protected:
-    void iniYaz(const QByteArray &metin) {
-        QFile f(QDir(klasor_.path()).filePath(QStringLiteral("Velkora.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(metin);
-    }
-    QByteArray iniMetni() {
-        QFile f(QDir(klasor_.path()).filePath(QStringLiteral("Velkora.ini")));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
+    QString iniYolu() const { return QDir(klasor_.path()).filePath(QStringLiteral("Velkora.ini")); }
+    void iniYaz(const QByteArray &metin) { test::dosyaYaz(iniYolu(), metin); }
+    QByteArray iniMetni() { return test::dosyaOku(iniYolu()); }
     VelkoraIni ini() { return VelkoraIni::yukle(klasor_.path(), Program::Velkora); }
 
     QTemporaryDir klasor_;
