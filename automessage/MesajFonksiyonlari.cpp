@@ -1,6 +1,6 @@
 #include "automessage/MesajFonksiyonlari.h"
 
-#include "engine/helpers/Yardimcilar.h"
+#include "helpers/Yardimcilar.h"
 
 namespace velkora {
 

@@ -2,8 +2,8 @@
 
 #include "automessage/MesajFonksiyonlari.h"
 #include "automessage/TekKopya.h"
-#include "data/Veritabani.h"
-#include "engine/helpers/Yardimcilar.h"
+#include "db/Veritabani.h"
+#include "helpers/Yardimcilar.h"
 
 #include <QDir>
 #include <QFile>

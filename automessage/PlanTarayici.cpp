@@ -1,9 +1,9 @@
 #include "automessage/PlanTarayici.h"
 
 #include "automessage/MesajFonksiyonlari.h"
-#include "data/SqlBetik.h"
-#include "data/Veritabani.h"
-#include "engine/helpers/Yardimcilar.h"
+#include "db/SqlBetik.h"
+#include "db/Veritabani.h"
+#include "helpers/Yardimcilar.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

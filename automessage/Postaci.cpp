@@ -1,7 +1,7 @@
 #include "automessage/Postaci.h"
 
 #include "automessage/CurlOrtak.h"
-#include "engine/helpers/KodSayfasi.h"
+#include "helpers/KodSayfasi.h"
 
 #include <QHostAddress>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "automessage/SmsGecidi.h"
 
 #include "automessage/CurlOrtak.h"
-#include "engine/helpers/KodSayfasi.h"
+#include "helpers/KodSayfasi.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <curl/curl.h>

@@ -8,61 +8,24 @@
 #include "automessage/MesajAnaForm.h"
 #include "automessage/MesajServisi.h"
 #include "data/AyarKlasoru.h"
+#include "helpers/Gunluk.h"
+#include "helpers/Sinyaller.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMessageBox>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace velkora;
 
 namespace {
 
-int sinyalSoketi[2] = {-1, -1};
-
-void sinyalGeldi(int) {
-    const char b = 1;
-    [[maybe_unused]] const ssize_t n = ::write(sinyalSoketi[0], &b, 1);
-}
-
-void gunlukYaz(QtMsgType tur, const QMessageLogContext &, const QString &metin) {
-    const char *duzey = tur == QtDebugMsg ? "debug" : tur == QtInfoMsg ? "bilgi" : tur == QtWarningMsg ? "uyarı" : "hata";
-    const QByteArray satir = QStringLiteral("%1 Pulsend [%2] %3\n")
-                                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate), QString::fromUtf8(duzey), metin)
-                                 .toUtf8();
-    std::fwrite(satir.constData(), 1, size_t(satir.size()), stderr);
-    std::fflush(stderr);
-}
-
 int kullanim(const char *neden) {
     std::fprintf(stderr, "Pulsend: %s\nKullanım: Pulsend [--config KLASÖR] [--headless | --pass [--today YYYY-AA-GG]]\n",
                  neden);
     return 64;
-}
-
-// SIGTERM and SIGINT end the service as "Kapat" does (headless and window alike).
-std::unique_ptr<QSocketNotifier> sinyalleriBagla(MesajServisi &servis) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinyalSoketi) != 0) return nullptr;
-    auto bildirici = std::make_unique<QSocketNotifier>(sinyalSoketi[1], QSocketNotifier::Read);
-    QObject::connect(bildirici.get(), &QSocketNotifier::activated, &servis, [&servis] {
-        char b;
-        [[maybe_unused]] const ssize_t n = ::read(sinyalSoketi[1], &b, 1);
-        qInfo() << "Kapatma sinyali alındı";
-        servis.ProgramKapa();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = sinyalGeldi;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    return bildirici;
 }
 
 int baslatmaKodu(const MesajServisi &s) {
@@ -89,7 +52,7 @@ int main(int argc, char **argv) {
     }
     if (bugun.isValid() && !pasKipi) return kullanim("--today yalnızca --pass ile kullanılır");
 
-    qInstallMessageHandler(gunlukYaz);
+    gunlukBiciminiKur();
     std::unique_ptr<QCoreApplication> uygulama;
     if (pasKipi || gorunmez) uygulama = std::make_unique<QCoreApplication>(argc, argv);
     else uygulama = std::make_unique<QApplication>(argc, argv);
@@ -98,7 +61,12 @@ int main(int argc, char **argv) {
 
     MesajServisi servis;
     if (bugun.isValid()) servis.bugunAyarla([bugun] { return bugun; });
-    const auto sinyaller = sinyalleriBagla(servis);
+    // SIGTERM and SIGINT end the service as "Kapat" does (headless and window alike).
+    Sinyaller sinyaller(false);
+    QObject::connect(&sinyaller, &Sinyaller::kapat, &servis, [&servis] {
+        qCInfo(lcPulsend) << "Kapatma sinyali alındı";
+        servis.ProgramKapa();
+    });
 
     if (pasKipi || gorunmez) {
         if (!servis.baslat(klasor)) {

@@ -1,8 +1,9 @@
 #include "data/Ayarlar.h"
 
-#include "engine/helpers/Yardimcilar.h"
+#include "helpers/Yardimcilar.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace velkora {
 namespace {
@@ -37,6 +38,9 @@ VelkoraIni VelkoraIni::yukle(const QString &klasor, Program program) {
                          program == Program::Pulsend ? QStringLiteral("Velkora") : QStringLiteral("access"));
     b.password = d.metin(kLogin, QStringLiteral("password"));
     b.port = d.tamsayi(kLogin, QStringLiteral("port"), b.port);
+    // A server that stops answering must not hold a door or a window for long.
+    b.okumaSuresiSn = std::max(0, d.tamsayi(kLogin, QStringLiteral("readtimeout"), b.okumaSuresiSn));
+    b.yazmaSuresiSn = std::max(0, d.tamsayi(kLogin, QStringLiteral("writetimeout"), b.yazmaSuresiSn));
 
     DavranisAyarlari &a = ini.ayarlar_;
     auto tam = [&](const char *anahtar, int &alan) { alan = d.tamsayi(kAyarlar, QString::fromLatin1(anahtar), alan); };

@@ -2,6 +2,7 @@
 // Velkora.ini (connection, behaviour settings, remembered login) and Update.ini.
 
 #include "data/IniDosyasi.h"
+#include "db/BaglantiAyarlari.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,14 +12,6 @@
 namespace velkora {
 
 enum class Program { Velkora, Panel, Pulsend };
-
-struct BaglantiAyarlari {
-    QString server = QStringLiteral("localhost");
-    QString user = QStringLiteral("root");
-    QString database = QStringLiteral("access");
-    QString password; // no built-in value
-    int port = 3306;
-};
 
 struct DavranisAyarlari {
     int cihazmodel = 0;

@@ -1,6 +1,6 @@
 #include "data/IniDosyasi.h"
 
-#include "engine/helpers/KodSayfasi.h"
+#include "helpers/KodSayfasi.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "data/Kullanicilar.h"
 
 #include "data/ParolaOzeti.h"
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "data/Kurulum.h"
 
 #include "data/Sema.h"
-#include "data/SqlBetik.h"
-#include "data/Veritabani.h"
+#include "db/SqlBetik.h"
+#include "db/Veritabani.h"
 
 namespace velkora {
 

@@ -1,6 +1,6 @@
 #include "data/Sema.h"
 
-#include "data/SqlBetik.h"
+#include "db/SqlBetik.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 
 #include "data/Kullanicilar.h"
 #include "data/Sema.h"
-#include "data/SqlBetik.h"
-#include "data/Veritabani.h"
+#include "db/SqlBetik.h"
+#include "db/Veritabani.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,6 +1,7 @@
 #include "data/VeriKurallari.h"
 
-#include "data/Veritabani.h"
+#include "db/IsBirimi.h"
+#include "db/Veritabani.h"
 
 #include <QSqlQuery>
 #include <functional>
@@ -8,121 +9,6 @@
 
 namespace velkora {
 namespace {
-
-// One statement of a multi-statement change, with the statement that undoes
-// it when the tables give no transaction.
-struct Adim {
-    QString komut;
-    QVariantList degerler;
-    QString geriKomut; // empty: nothing to undo
-    QVariantList geriDegerler;
-    // The statement touches many rows: on MyISAM a failure may leave part of
-    // it done, so its own undo runs too (such undos are written to be safe
-    // whether the statement ran or not).
-    bool kismiOlabilir = false;
-};
-
-// Reads and checks (inside the transaction when there is one) and gives the
-// steps; false with a message refuses the change before anything is written.
-using Hazirlik = std::function<bool(QList<Adim> &, QString &)>;
-
-IslemSonucu hataSonucu(const QString &mesaj, bool islemli = false) {
-    IslemSonucu s;
-    s.tamam = false;
-    s.hata = mesaj;
-    s.islemli = islemli;
-    return s;
-}
-
-// Without a transaction two stations moving members at once could undo each
-// other's copies: the move then holds a named server lock for its database.
-class AdliKilit {
-public:
-    AdliKilit(const QSqlDatabase &db, const QString &ad) : db_(db) {
-        QSqlQuery q(db_);
-        q.prepare(QStringLiteral("SELECT GET_LOCK(CONCAT('velkora:', DATABASE(), ':', ?), 5)"));
-        q.addBindValue(ad);
-        alindi_ = q.exec() && q.next() && q.value(0).toInt() == 1;
-        if (alindi_) ad_ = ad;
-    }
-    ~AdliKilit() {
-        if (!alindi_) return;
-        QSqlQuery q(db_);
-        q.prepare(QStringLiteral("SELECT RELEASE_LOCK(CONCAT('velkora:', DATABASE(), ':', ?))"));
-        q.addBindValue(ad_);
-        q.exec();
-    }
-    bool alindi() const { return alindi_; }
-
-private:
-    QSqlDatabase db_;
-    QString ad_;
-    bool alindi_ = false;
-};
-
-IslemSonucu adimlarlaCalistir(const QSqlDatabase &baglanti, const QStringList &tablolar, const Hazirlik &hazirla,
-                              const QString &kilitAdi = {}) {
-    QSqlDatabase db = baglanti;
-    IslemSonucu sonuc;
-    sonuc.islemli = tablolarIslemli(db, tablolar);
-    std::optional<AdliKilit> kilit;
-    if (!sonuc.islemli && !kilitAdi.isEmpty()) {
-        kilit.emplace(db, kilitAdi);
-        if (!kilit->alindi())
-            return hataSonucu(QStringLiteral("Başka bir istasyon şu an aynı işlemi yapıyor; biraz sonra yeniden "
-                                             "deneyin. Hiçbir kayıt değişmedi."));
-    }
-    if (sonuc.islemli && !db.transaction())
-        return hataSonucu(QStringLiteral("işlem başlatılamadı: ") + db.lastError().text());
-
-    QList<Adim> adimlar;
-    try {
-        QString hata;
-        if (!hazirla(adimlar, hata)) {
-            if (sonuc.islemli) db.rollback();
-            return hataSonucu(hata, sonuc.islemli);
-        }
-    } catch (const VeritabaniHatasi &e) {
-        if (sonuc.islemli) db.rollback();
-        return hataSonucu(e.hata().text(), sonuc.islemli);
-    }
-
-    for (qsizetype i = 0; i < adimlar.size(); ++i) {
-        try {
-            QSqlQuery q = calistir(db, adimlar[i].komut, adimlar[i].degerler);
-            const QVariant id = q.lastInsertId();
-            if (id.isValid() && id.toLongLong() > 0) sonuc.eklenenId = id;
-        } catch (const VeritabaniHatasi &e) {
-            QString mesaj = e.hata().text();
-            if (sonuc.islemli) {
-                db.rollback();
-                return hataSonucu(mesaj + QStringLiteral(" (hiçbir kayıt değişmedi)"), true);
-            }
-            // No transaction: undo what was done, newest first.
-            QStringList geriHatalari;
-            for (qsizetype j = adimlar[i].kismiOlabilir ? i : i - 1; j >= 0; --j) {
-                if (adimlar[j].geriKomut.isEmpty()) continue;
-                try {
-                    calistir(db, adimlar[j].geriKomut, adimlar[j].geriDegerler);
-                } catch (const VeritabaniHatasi &g) {
-                    geriHatalari << g.hata().text();
-                }
-            }
-            if (geriHatalari.isEmpty())
-                mesaj += QStringLiteral(" (yapılan adımlar geri alındı, hiçbir kayıt değişmedi)");
-            else
-                mesaj += QStringLiteral(" (yapılan adımlar geri alınamadı: ") + geriHatalari.join(QStringLiteral("; ")) +
-                         u')';
-            return hataSonucu(mesaj);
-        }
-    }
-    if (sonuc.islemli && !db.commit()) {
-        const QString mesaj = db.lastError().text();
-        db.rollback();
-        return hataSonucu(QStringLiteral("işlem tamamlanamadı: ") + mesaj, true);
-    }
-    return sonuc;
-}
 
 // Counts rows; table and column names come from the fixed lists of this file.
 qlonglong say(const QSqlDatabase &db, const QString &komut, const QVariantList &degerler) {
@@ -178,28 +64,6 @@ UyeTablosu tablo(const char *canli, const char *kolon) {
 }
 
 } // namespace
-
-bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar) {
-    if (tablolar.isEmpty()) return false;
-    QStringList yerTutucu;
-    QVariantList adlar;
-    for (const QString &t : tablolar) {
-        yerTutucu << QStringLiteral("?");
-        adlar << t.toLower();
-    }
-    try {
-        const qlonglong n = say(db,
-                                QStringLiteral("SELECT COUNT(*) FROM information_schema.tables t "
-                                               "JOIN information_schema.engines e ON e.engine = t.engine "
-                                               "WHERE t.table_schema = DATABASE() AND e.transactions = 'YES' "
-                                               "AND LOWER(t.table_name) IN (%1)")
-                                    .arg(yerTutucu.join(u',')),
-                                adlar);
-        return n == tablolar.size();
-    } catch (const VeritabaniHatasi &) {
-        return false;
-    }
-}
 
 const QList<UyeTablosu> &arsivlemeSirasi() {
     static const QList<UyeTablosu> liste = {
@@ -333,7 +197,7 @@ IslemSonucu odemeIadesi(const QSqlDatabase &db, double tutar, int odemePlanId) {
                  {tutar, tutar, odemePlanId});
         return {};
     } catch (const VeritabaniHatasi &e) {
-        return hataSonucu(e.hata().text());
+        return IslemSonucu::basarisiz(e.hata().text());
     }
 }
 
@@ -389,7 +253,7 @@ IslemSonucu taksitKaydet(const QSqlDatabase &db, TaksitSatiri &satir) {
                  degerler);
         return {};
     } catch (const VeritabaniHatasi &e) {
-        return hataSonucu(e.hata().text());
+        return IslemSonucu::basarisiz(e.hata().text());
     }
 }
 
@@ -487,7 +351,7 @@ IslemSonucu ilgiAlaniBaglantilariniSil(const QSqlDatabase &db, int kod) {
         calistir(db, QStringLiteral("DELETE FROM personel_ilgialanlari WHERE AlanID = ?"), {kod});
         return {};
     } catch (const VeritabaniHatasi &e) {
-        return hataSonucu(e.hata().text());
+        return IslemSonucu::basarisiz(e.hata().text());
     }
 }
 

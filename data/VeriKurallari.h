@@ -10,6 +10,8 @@
 // steps already done are undone by compensating statements, so a failure never
 // leaves a half-done change behind.
 
+#include "db/IsBirimi.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -17,17 +19,6 @@
 #include <QVariant>
 
 namespace velkora {
-
-struct IslemSonucu {
-    bool tamam = true;
-    QString hata;
-    QVariant eklenenId; // the id a server-assigned insert gave, when there was one
-    bool islemli = false; // ran in one transaction
-    explicit operator bool() const { return tamam; }
-};
-
-// True when every listed table exists and its engine supports transactions.
-bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar);
 
 // --- Deleted-member archive ---
 

@@ -1,7 +1,7 @@
 #include "engine/Fonksiyonlar.h"
 
-#include "data/Veritabani.h"
-#include "engine/helpers/Yardimcilar.h"
+#include "db/Veritabani.h"
+#include "helpers/Yardimcilar.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -33,7 +33,7 @@ constexpr int kEnCokDeneme = 5;
 
 // A deadlock chose this read as its victim: it was rolled back and may run again.
 // A lock-wait time-out is not retried (the door would wait several times over).
-bool kilitlenme(const VeritabaniHatasi &e) { return e.hata().nativeErrorCode() == QLatin1String("1213"); }
+bool kilitlenme(const VeritabaniHatasi &e) { return hataNumarasi(e.hata()) == SunucuHatasi::Kilitlenme; }
 
 int tamsayi(const QVariant &v, int bosken = 0) {
     if (v.isNull()) return bosken;

@@ -1,6 +1,6 @@
 #include "engine/HazirKomut.h"
 
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -22,25 +22,32 @@ MYSQL *tutamak(const QSqlDatabase &db) {
 
 } // namespace
 
-HazirKomut::HazirKomut(QString metin) : metin_(std::move(metin)), metinUtf8_(metin_.toUtf8()) {}
+struct HazirKomut::Istemci {
+    MYSQL *baglanti = nullptr;
+    MYSQL_STMT *stmt = nullptr;
+    std::vector<MYSQL_BIND> sonucBaglari;
+};
+
+HazirKomut::HazirKomut(QString metin)
+    : metin_(std::move(metin)), metinUtf8_(metin_.toUtf8()), ic_(std::make_unique<Istemci>()) {}
 
 HazirKomut::~HazirKomut() { birak(); }
 
 void HazirKomut::birak() {
-    if (stmt_) mysql_stmt_close(stmt_);
-    stmt_ = nullptr;
-    baglanti_ = nullptr;
+    if (ic_->stmt) mysql_stmt_close(ic_->stmt);
+    ic_->stmt = nullptr;
+    ic_->baglanti = nullptr;
     sonucVar_ = false;
 }
 
 void HazirKomut::hata(const char *ne) {
     QSqlError e;
-    if (stmt_) {
-        e = QSqlError(QString::fromLatin1(ne), QString::fromUtf8(mysql_stmt_error(stmt_)), QSqlError::StatementError,
-                      QString::number(mysql_stmt_errno(stmt_)));
-    } else if (baglanti_) {
-        e = QSqlError(QString::fromLatin1(ne), QString::fromUtf8(mysql_error(baglanti_)), QSqlError::StatementError,
-                      QString::number(mysql_errno(baglanti_)));
+    if (ic_->stmt) {
+        e = QSqlError(QString::fromLatin1(ne), QString::fromUtf8(mysql_stmt_error(ic_->stmt)), QSqlError::StatementError,
+                      QString::number(mysql_stmt_errno(ic_->stmt)));
+    } else if (ic_->baglanti) {
+        e = QSqlError(QString::fromLatin1(ne), QString::fromUtf8(mysql_error(ic_->baglanti)), QSqlError::StatementError,
+                      QString::number(mysql_errno(ic_->baglanti)));
     } else {
         e = QSqlError(QString::fromLatin1(ne), QStringLiteral("the database connection is not open"),
                       QSqlError::ConnectionError);
@@ -55,22 +62,22 @@ HazirKomut &HazirKomut::calistir(const QSqlDatabase &db, std::initializer_list<Q
         birak();
         hata("no connection");
     }
-    if (stmt_ && baglanti_ != m) birak(); // the host reconnected
-    if (!stmt_) {
-        baglanti_ = m;
-        stmt_ = mysql_stmt_init(m);
-        if (!stmt_) hata("mysql_stmt_init");
+    if (ic_->stmt && ic_->baglanti != m) birak(); // the host reconnected
+    if (!ic_->stmt) {
+        ic_->baglanti = m;
+        ic_->stmt = mysql_stmt_init(m);
+        if (!ic_->stmt) hata("mysql_stmt_init");
         if (istekSayaci) ++*istekSayaci;
-        if (mysql_stmt_prepare(stmt_, metinUtf8_.constData(), metinUtf8_.size())) hata("prepare");
-        sutunSayisi_ = int(mysql_stmt_field_count(stmt_));
-        sonucBaglari_.assign(sutunSayisi_, MYSQL_BIND{});
+        if (mysql_stmt_prepare(ic_->stmt, metinUtf8_.constData(), metinUtf8_.size())) hata("prepare");
+        sutunSayisi_ = int(mysql_stmt_field_count(ic_->stmt));
+        ic_->sonucBaglari.assign(sutunSayisi_, MYSQL_BIND{});
         tamponlar_.assign(sutunSayisi_, QByteArray(kTampon, '\0'));
         uzunluklar_.assign(sutunSayisi_, 0);
         bosMu_.assign(sutunSayisi_, 0);
         kesik_.assign(sutunSayisi_, 0);
         satir_.assign(sutunSayisi_, QVariant());
         for (int i = 0; i < sutunSayisi_; ++i) {
-            MYSQL_BIND &b = sonucBaglari_[i];
+            MYSQL_BIND &b = ic_->sonucBaglari[i];
             b.buffer_type = MYSQL_TYPE_STRING; // the client library converts every type to text
             b.buffer = tamponlar_[i].data();
             b.buffer_length = kTampon;
@@ -82,7 +89,7 @@ HazirKomut &HazirKomut::calistir(const QSqlDatabase &db, std::initializer_list<Q
     finish();
 
     const size_t n = degerler.size();
-    if (n != mysql_stmt_param_count(stmt_)) hata("wrong number of values");
+    if (n != mysql_stmt_param_count(ic_->stmt)) hata("wrong number of values");
     std::vector<MYSQL_BIND> baglar(n, MYSQL_BIND{});
     std::vector<long long> sayilar(n);
     std::vector<QByteArray> metinler(n);
@@ -114,14 +121,14 @@ HazirKomut &HazirKomut::calistir(const QSqlDatabase &db, std::initializer_list<Q
         }
         ++i;
     }
-    if (n > 0 && mysql_stmt_bind_param(stmt_, baglar.data())) hata("bind");
+    if (n > 0 && mysql_stmt_bind_param(ic_->stmt, baglar.data())) hata("bind");
     if (istekSayaci) ++*istekSayaci;
-    if (mysql_stmt_execute(stmt_)) hata("execute");
-    etkilenen_ = static_cast<qint64>(mysql_stmt_affected_rows(stmt_));
+    if (mysql_stmt_execute(ic_->stmt)) hata("execute");
+    etkilenen_ = static_cast<qint64>(mysql_stmt_affected_rows(ic_->stmt));
     if (sutunSayisi_ > 0) {
-        if (mysql_stmt_bind_result(stmt_, sonucBaglari_.data())) hata("bind result");
+        if (mysql_stmt_bind_result(ic_->stmt, ic_->sonucBaglari.data())) hata("bind result");
         // The rows came with the execution's answer: storing them reads no more from the server.
-        if (mysql_stmt_store_result(stmt_)) hata("store result");
+        if (mysql_stmt_store_result(ic_->stmt)) hata("store result");
         sonucVar_ = true;
     }
     return *this;
@@ -129,7 +136,7 @@ HazirKomut &HazirKomut::calistir(const QSqlDatabase &db, std::initializer_list<Q
 
 bool HazirKomut::next() {
     if (!sonucVar_) return false;
-    const int r = mysql_stmt_fetch(stmt_);
+    const int r = mysql_stmt_fetch(ic_->stmt);
     if (r == MYSQL_NO_DATA) return false;
     if (r == 1) hata("fetch");
     for (int i = 0; i < sutunSayisi_; ++i) {
@@ -144,7 +151,7 @@ bool HazirKomut::next() {
             b.buffer = uzun.data();
             b.buffer_length = uzunluklar_[i];
             b.length = &uzunluk;
-            if (mysql_stmt_fetch_column(stmt_, &b, unsigned(i), 0)) hata("fetch column");
+            if (mysql_stmt_fetch_column(ic_->stmt, &b, unsigned(i), 0)) hata("fetch column");
             satir_[i] = QString::fromUtf8(uzun.constData(), int(uzunluk));
         } else {
             satir_[i] = QString::fromUtf8(tamponlar_[i].constData(), int(uzunluklar_[i]));
@@ -158,7 +165,7 @@ QVariant HazirKomut::value(int sutun) const {
 }
 
 void HazirKomut::finish() {
-    if (sonucVar_ && stmt_) mysql_stmt_free_result(stmt_);
+    if (sonucVar_ && ic_->stmt) mysql_stmt_free_result(ic_->stmt);
     sonucVar_ = false;
 }
 

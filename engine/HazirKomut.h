@@ -12,11 +12,8 @@
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 #include <vector>
-
-struct st_mysql;
-struct st_mysql_stmt;
-struct st_mysql_bind;
 
 namespace velkora {
 
@@ -47,12 +44,12 @@ private:
 
     QString metin_;
     QByteArray metinUtf8_;
-    st_mysql *baglanti_ = nullptr;
-    st_mysql_stmt *stmt_ = nullptr;
+    // The client library's handles stay in the source file.
+    struct Istemci;
+    std::unique_ptr<Istemci> ic_;
     int sutunSayisi_ = 0;
     bool sonucVar_ = false;
     qint64 etkilenen_ = 0;
-    std::vector<st_mysql_bind> sonucBaglari_;
     std::vector<QByteArray> tamponlar_;
     std::vector<unsigned long> uzunluklar_;
     std::vector<char> bosMu_;

@@ -1,6 +1,6 @@
 #include "panel/CihazModeli.h"
 
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 
 #include <QColor>
 #include <QIcon>

@@ -1,9 +1,9 @@
 #include "panel/PanelServisi.h"
 
 #include "data/Tdatalar.h"
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 #include "devices/zk/KartOkuma.h"
-#include "engine/helpers/SurumBilgisi.h"
+#include "helpers/SurumBilgisi.h"
 #include "engine/Fonksiyonlar.h"
 #include "panel/SurumDenetimi.h"
 #include "panel/TLogReader.h"

@@ -1,6 +1,6 @@
 #include "panel/SurumDenetimi.h"
 
-#include "engine/helpers/Yardimcilar.h"
+#include "helpers/Yardimcilar.h"
 
 namespace velkora::panel {
 namespace {

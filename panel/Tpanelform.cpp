@@ -1,7 +1,7 @@
 #include "panel/Tpanelform.h"
 
 #include "data/Tdatalar.h"
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 #include "panel/CihazModeli.h"
 #include "panel/PanelServisi.h"
 #include "panel/SurumDenetimi.h"

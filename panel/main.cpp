@@ -4,8 +4,9 @@
 
 #include "data/AyarKlasoru.h"
 #include "devices/zk/Terminal.h"
+#include "helpers/Gunluk.h"
+#include "helpers/Sinyaller.h"
 #include "panel/PanelServisi.h"
-#include "panel/Sinyaller.h"
 #include "panel/SurumDenetimi.h"
 #include "panel/TekOrnek.h"
 #include "panel/Tpanelform.h"
@@ -20,6 +21,7 @@ using namespace velkora;
 using namespace velkora::panel;
 
 int main(int argc, char **argv) {
+    gunlukBiciminiKur();
     bool headless = false;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--headless") == 0) headless = true;
@@ -28,7 +30,6 @@ int main(int argc, char **argv) {
     if (headless) app = std::make_unique<QCoreApplication>(argc, argv);
     else app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf8(kProgramBasligi));
-    if (headless) qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{message}"));
 
     const QString klasor = ayarKlasoru(app->arguments());
     QStringList kalan = ayarKlasoruHaric(app->arguments());

@@ -8,8 +8,8 @@
 #include "automessage/MesajServisi.h"
 #include "automessage/PlanTarayici.h"
 #include "data/Kurulum.h"
-#include "data/SqlBetik.h"
-#include "data/Veritabani.h"
+#include "db/SqlBetik.h"
+#include "db/Veritabani.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 // `velkora_bench`, generated at the first run and reused afterwards
 // (VELKORA_BENCH_YENIDEN=1 generates it again).
 #include "data/Kurulum.h"
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 #include "engine/Fonksiyonlar.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 // moment the verdict worker asks the terminal to release the door.
 
 #include "data/Kurulum.h"
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 #include "devices/zk/Terminal.h"
 #include "panel/PanelServisi.h"
 

@@ -1,7 +1,7 @@
 #include "devices/zk/KartOkuma.h"
 
 #include "devices/zk/Terminal.h"
-#include "engine/helpers/Yardimcilar.h"
+#include "helpers/Yardimcilar.h"
 
 #include <QThread>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "devices/zk/SimTerminal.h"
 
-#include "engine/helpers/KodSayfasi.h"
+#include "helpers/KodSayfasi.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

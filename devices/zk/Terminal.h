@@ -31,7 +31,7 @@
 // that reconnects without registering (the desk's supervisor) keeps its reads. A
 // host that registers after each connect costs no extra request.
 
-#include "engine/helpers/KodSayfasi.h"
+#include "helpers/KodSayfasi.h"
 
 #include <QDateTime>
 #include <QString>

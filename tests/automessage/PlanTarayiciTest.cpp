@@ -1,5 +1,5 @@
 #include "automessage/PlanTarayici.h"
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 #include "tests/automessage/MesajTesti.h"
 
 using namespace velkora;

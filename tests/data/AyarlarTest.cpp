@@ -1,6 +1,6 @@
 #include "data/AyarKlasoru.h"
 #include "data/Ayarlar.h"
-#include "engine/helpers/KodSayfasi.h"
+#include "helpers/KodSayfasi.h"
 #include "tests/support/Dosya.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // instead of the current schema: databases of older releases.
 
 #include "data/Sema.h"
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // their live tables, built-in rows, and the install refusing a database in use.
 #include "data/Kurulum.h"
 #include "data/Sema.h"
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QSqlQuery>

@@ -147,12 +147,12 @@ TEST_F(TdatalarTest, UpgradedOldTablesArchiveAndRestoreAMember) {
     Tdatalar dm(ModulTuru::Masa, iniKlasoru());
     ASSERT_TRUE(dm.baglantikur());
     const IslemSonucu arsiv = uyeArsivle(db_, 1);
-    ASSERT_TRUE(arsiv.tamam) << arsiv.hata.toStdString();
+    ASSERT_TRUE(arsiv.tamam()) << arsiv.hata().toStdString();
     EXPECT_FALSE(arsiv.islemli);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_plan WHERE Personel_ID = 1").toInt(), 0);
     EXPECT_EQ(deger("SELECT kontor FROM silinen_personel_kartlari WHERE id = 1").toInt(), 5);
     const IslemSonucu geri = uyeGeriAl(db_, 1);
-    ASSERT_TRUE(geri.tamam) << geri.hata.toStdString();
+    ASSERT_TRUE(geri.tamam()) << geri.hata().toStdString();
     EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis WHERE personel_id = 1").toInt(), 1);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM silinen_personel_kartlari").toInt(), 0);
 }

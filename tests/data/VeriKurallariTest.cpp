@@ -84,7 +84,7 @@ TEST_P(KuralTesti, ArchiveAndRestoreRoundTripKeepsEveryRow) {
     const QStringList baskasi = goruntu(6, false);
 
     const IslemSonucu a = uyeArsivle(db_, 5);
-    ASSERT_TRUE(a.tamam) << a.hata.toStdString();
+    ASSERT_TRUE(a.tamam()) << a.hata().toStdString();
     EXPECT_EQ(a.islemli, islemliBekleniyor());
     EXPECT_TRUE(goruntu(5, false).isEmpty());
     EXPECT_EQ(goruntu(5, true), once);
@@ -92,13 +92,13 @@ TEST_P(KuralTesti, ArchiveAndRestoreRoundTripKeepsEveryRow) {
     EXPECT_EQ(goruntu(6, false), baskasi);
 
     const IslemSonucu g = uyeGeriAl(db_, 5);
-    ASSERT_TRUE(g.tamam) << g.hata.toStdString();
+    ASSERT_TRUE(g.tamam()) << g.hata().toStdString();
     EXPECT_EQ(goruntu(5, false), once);
     EXPECT_TRUE(goruntu(5, true).isEmpty());
     EXPECT_EQ(goruntu(6, false), baskasi);
 
     // Archived, restored and deleted again: no leftover blocks the second move.
-    ASSERT_TRUE(uyeArsivle(db_, 5).tamam);
+    ASSERT_TRUE(uyeArsivle(db_, 5).tamam());
     EXPECT_EQ(goruntu(5, true), once);
 }
 
@@ -107,8 +107,8 @@ TEST_P(KuralTesti, ExistingArchiveRowStopsBeforeAnythingIsCopied) {
     const QStringList once = goruntu(5, false);
     sql("INSERT INTO silinen_personel_giriscikis (id, personel_id, tarih) VALUES (9000, 5, '2020-01-01')");
     const IslemSonucu a = uyeArsivle(db_, 5);
-    EXPECT_FALSE(a.tamam);
-    EXPECT_TRUE(a.hata.contains(QStringLiteral("silinen_personel_giriscikis"))) << a.hata.toStdString();
+    EXPECT_FALSE(a.tamam());
+    EXPECT_TRUE(a.hata().contains(QStringLiteral("silinen_personel_giriscikis"))) << a.hata().toStdString();
     EXPECT_EQ(goruntu(5, false), once);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM silinen_personel_kartlari").toInt(), 0);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM silinen_personel_giriscikis").toInt(), 1);
@@ -135,48 +135,48 @@ TEST_P(KuralTesti, FailureHalfWayLeavesNothingHalfArchived) {
         SCOPED_TRACE(ariza.ad);
         sql(QString::fromLatin1(ariza.kur));
         const IslemSonucu a = uyeArsivle(db_, 5);
-        EXPECT_FALSE(a.tamam);
+        EXPECT_FALSE(a.tamam());
         EXPECT_EQ(a.islemli, islemliBekleniyor());
         EXPECT_EQ(goruntu(5, false), once);
         EXPECT_TRUE(goruntu(5, true).isEmpty());
         sql(QString::fromLatin1(ariza.kaldir));
     }
-    ASSERT_TRUE(uyeArsivle(db_, 5).tamam);
+    ASSERT_TRUE(uyeArsivle(db_, 5).tamam());
     EXPECT_EQ(goruntu(5, true), once);
 }
 
 TEST_P(KuralTesti, RestoreFailureHalfWayLeavesTheArchiveWhole) {
     uyeEkle(5, QStringLiteral("00005"));
     const QStringList once = goruntu(5, false);
-    ASSERT_TRUE(uyeArsivle(db_, 5).tamam);
+    ASSERT_TRUE(uyeArsivle(db_, 5).tamam());
     sql("CREATE TRIGGER odeme_eklenmez BEFORE INSERT ON odemeler FOR EACH ROW "
         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'deneme arizasi'");
-    EXPECT_FALSE(uyeGeriAl(db_, 5).tamam);
+    EXPECT_FALSE(uyeGeriAl(db_, 5).tamam());
     EXPECT_TRUE(goruntu(5, false).isEmpty());
     EXPECT_EQ(goruntu(5, true), once);
     sql("DROP TRIGGER odeme_eklenmez");
-    ASSERT_TRUE(uyeGeriAl(db_, 5).tamam);
+    ASSERT_TRUE(uyeGeriAl(db_, 5).tamam());
     EXPECT_EQ(goruntu(5, false), once);
 }
 
 TEST_P(KuralTesti, RefusalsChangeNothing) {
     uyeEkle(5, QStringLiteral("00005"));
-    EXPECT_TRUE(uyeArsivle(db_, 99).hata.contains(QStringLiteral("Üye bulunamadı")));
-    EXPECT_TRUE(uyeGeriAl(db_, 5).hata.contains(QStringLiteral("arşivde yok")));
+    EXPECT_TRUE(uyeArsivle(db_, 99).hata().contains(QStringLiteral("Üye bulunamadı")));
+    EXPECT_TRUE(uyeGeriAl(db_, 5).hata().contains(QStringLiteral("arşivde yok")));
 
     // The card went to a new member while the old one was archived: no restore.
-    ASSERT_TRUE(uyeArsivle(db_, 5).tamam);
+    ASSERT_TRUE(uyeArsivle(db_, 5).tamam());
     const QStringList arsivde = goruntu(5, true);
     sql("INSERT INTO personel_kartlari (id, kartno) VALUES (7, '00005')");
     IslemSonucu g = uyeGeriAl(db_, 5);
-    EXPECT_FALSE(g.tamam);
-    EXPECT_TRUE(g.hata.contains(QStringLiteral("00005"))) << g.hata.toStdString();
+    EXPECT_FALSE(g.tamam());
+    EXPECT_TRUE(g.hata().contains(QStringLiteral("00005"))) << g.hata().toStdString();
     EXPECT_EQ(goruntu(5, true), arsivde);
 
     // ... nor can that new member be archived beside the old one (unique card).
     IslemSonucu a = uyeArsivle(db_, 7);
-    EXPECT_FALSE(a.tamam);
-    EXPECT_TRUE(a.hata.contains(QStringLiteral("kart numarası"))) << a.hata.toStdString();
+    EXPECT_FALSE(a.tamam());
+    EXPECT_TRUE(a.hata().contains(QStringLiteral("kart numarası"))) << a.hata().toStdString();
     EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_kartlari WHERE id = 7").toInt(), 1);
 
     // A live row with an archived row's id blocks the restore before it starts.
@@ -184,8 +184,8 @@ TEST_P(KuralTesti, RefusalsChangeNothing) {
     const int gecisId = deger("SELECT MIN(id) FROM silinen_personel_giriscikis WHERE personel_id = 5").toInt();
     sql("INSERT INTO personel_giriscikis (id, personel_id, tarih) VALUES (?, 8, '2024-05-05')", {gecisId});
     g = uyeGeriAl(db_, 5);
-    EXPECT_FALSE(g.tamam);
-    EXPECT_TRUE(g.hata.contains(QStringLiteral("personel_giriscikis"))) << g.hata.toStdString();
+    EXPECT_FALSE(g.tamam());
+    EXPECT_TRUE(g.hata().contains(QStringLiteral("personel_giriscikis"))) << g.hata().toStdString();
     EXPECT_EQ(goruntu(5, true), arsivde);
 }
 
@@ -200,10 +200,10 @@ TEST_P(KuralTesti, MoveWithoutTransactionWaitsForAnotherStation) {
     const IslemSonucu a = uyeArsivle(db_, 5);
     if (islemliBekleniyor()) {
         // Row locks of the transaction do the work; the named lock is not needed.
-        EXPECT_TRUE(a.tamam) << a.hata.toStdString();
+        EXPECT_TRUE(a.tamam()) << a.hata().toStdString();
     } else {
-        EXPECT_FALSE(a.tamam);
-        EXPECT_TRUE(a.hata.contains(QStringLiteral("Başka bir istasyon"))) << a.hata.toStdString();
+        EXPECT_FALSE(a.tamam());
+        EXPECT_TRUE(a.hata().contains(QStringLiteral("Başka bir istasyon"))) << a.hata().toStdString();
         EXPECT_EQ(goruntu(5, false), once);
     }
     baglantiyiKapat(baska.db);
@@ -213,8 +213,8 @@ TEST_P(KuralTesti, DeleteForGoodEmptiesOnlyTheArchive) {
     uyeEkle(5, QStringLiteral("00005"));
     uyeEkle(6, QStringLiteral("00006"));
     const QStringList baskasi = goruntu(6, false);
-    ASSERT_TRUE(uyeArsivle(db_, 5).tamam);
-    ASSERT_TRUE(arsivdenKaliciSil(db_, 5).tamam);
+    ASSERT_TRUE(uyeArsivle(db_, 5).tamam());
+    ASSERT_TRUE(arsivdenKaliciSil(db_, 5).tamam());
     EXPECT_TRUE(goruntu(5, true).isEmpty());
     EXPECT_TRUE(goruntu(5, false).isEmpty());
     EXPECT_EQ(goruntu(6, false), baskasi);
@@ -225,22 +225,22 @@ TEST_P(KuralTesti, PaymentDeletionGivesTheAmountBack) {
         "(2, 5, 300, 0, 300)");
     sql("INSERT INTO odemeler (id, Personel_Id, Odeme_Plan_ID, Ucret) VALUES (10, 5, 1, 150.5), (11, 5, -5, 40)");
     const IslemSonucu s = odemeSil(db_, 10);
-    ASSERT_TRUE(s.tamam) << s.hata.toStdString();
+    ASSERT_TRUE(s.tamam()) << s.hata().toStdString();
     EXPECT_DOUBLE_EQ(deger("SELECT Odenen FROM odeme_plani WHERE id = 1").toDouble(), 49.5);
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = 1").toDouble(), 250.5);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler WHERE id = 10").toInt(), 0);
 
     // A payment of no instalment (−5) changes no instalment.
-    ASSERT_TRUE(odemeSil(db_, 11).tamam);
+    ASSERT_TRUE(odemeSil(db_, 11).tamam());
     EXPECT_DOUBLE_EQ(deger("SELECT SUM(Odenen) FROM odeme_plani").toDouble(), 49.5);
     EXPECT_DOUBLE_EQ(deger("SELECT SUM(Kalan) FROM odeme_plani").toDouble(), 550.5);
-    EXPECT_FALSE(odemeSil(db_, 11).tamam);
+    EXPECT_FALSE(odemeSil(db_, 11).tamam());
 
     // When the payment cannot be deleted, the instalment keeps its figures.
     sql("INSERT INTO odemeler (id, Personel_Id, Odeme_Plan_ID, Ucret) VALUES (12, 5, 2, 100)");
     sql("CREATE TRIGGER odeme_silinmez BEFORE DELETE ON odemeler FOR EACH ROW "
         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'deneme arizasi'");
-    EXPECT_FALSE(odemeSil(db_, 12).tamam);
+    EXPECT_FALSE(odemeSil(db_, 12).tamam());
     EXPECT_DOUBLE_EQ(deger("SELECT Odenen FROM odeme_plani WHERE id = 2").toDouble(), 0);
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = 2").toDouble(), 300);
 }
@@ -252,36 +252,36 @@ TEST_P(KuralTesti, CreditSalesKeepTheBalance) {
     };
     const QDate gun(2024, 6, 1);
     const IslemSonucu ilk = kontorEkle(db_, 5, gun, 10);
-    ASSERT_TRUE(ilk.tamam) << ilk.hata.toStdString();
+    ASSERT_TRUE(ilk.tamam()) << ilk.hata().toStdString();
     const IslemSonucu ikinci = kontorEkle(db_, 5, gun, 7);
-    ASSERT_TRUE(ikinci.tamam);
+    ASSERT_TRUE(ikinci.tamam());
     EXPECT_EQ(bakiye(5), 20);
     ASSERT_TRUE(ilk.eklenenId.isValid());
 
     // 10 → 4 lowers the balance by 6.
-    ASSERT_TRUE(kontorDegistir(db_, ilk.eklenenId.toInt(), 5, gun, 4).tamam);
+    ASSERT_TRUE(kontorDegistir(db_, ilk.eklenenId.toInt(), 5, gun, 4).tamam());
     EXPECT_EQ(bakiye(5), 14);
     EXPECT_EQ(deger("SELECT miktar FROM personel_kontor WHERE id = ?", {ilk.eklenenId}).toInt(), 4);
 
     // Deleting one of two sales of the same day takes only its own credits.
-    ASSERT_TRUE(kontorSil(db_, ikinci.eklenenId.toInt()).tamam);
+    ASSERT_TRUE(kontorSil(db_, ikinci.eklenenId.toInt()).tamam());
     EXPECT_EQ(bakiye(5), 7);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_kontor WHERE personel_id = 5").toInt(), 1);
 
     // A sale moved to another member leaves one balance and reaches the other.
-    ASSERT_TRUE(kontorDegistir(db_, ilk.eklenenId.toInt(), 6, gun, 4).tamam);
+    ASSERT_TRUE(kontorDegistir(db_, ilk.eklenenId.toInt(), 6, gun, 4).tamam());
     EXPECT_EQ(bakiye(5), 3);
     EXPECT_EQ(bakiye(6), 4);
 
-    EXPECT_FALSE(kontorEkle(db_, 5, gun, -2).tamam);
-    EXPECT_FALSE(kontorEkle(db_, 99, gun, 2).tamam);
+    EXPECT_FALSE(kontorEkle(db_, 5, gun, -2).tamam());
+    EXPECT_FALSE(kontorEkle(db_, 99, gun, 2).tamam());
     EXPECT_EQ(bakiye(5), 3);
 
     // When the sale row cannot be written, the balance stays as it was.
     sql("CREATE TRIGGER kontor_eklenmez BEFORE INSERT ON personel_kontor FOR EACH ROW "
         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'deneme arizasi'");
     const IslemSonucu ariza = kontorEkle(db_, 5, gun, 9);
-    EXPECT_FALSE(ariza.tamam);
+    EXPECT_FALSE(ariza.tamam());
     EXPECT_EQ(ariza.islemli, islemliBekleniyor());
     EXPECT_EQ(bakiye(5), 3);
 }
@@ -290,11 +290,11 @@ TEST_P(KuralTesti, InterestCodeDeletionUnlinksEveryMember) {
     sql("INSERT INTO kodlar_ilgialanlari (id, Kod, Grup_Adi, aciklama) VALUES (1, 7, 'Spor', 'Yüzme'), "
         "(2, 8, 'Spor', 'Tenis')");
     sql("INSERT INTO personel_ilgialanlari (Personel_ID, AlanID) VALUES (5, 7), (6, 7), (6, 8)");
-    ASSERT_TRUE(ilgiAlaniKoduSil(db_, 1).tamam);
+    ASSERT_TRUE(ilgiAlaniKoduSil(db_, 1).tamam());
     EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_ilgialanlari WHERE AlanID = 7").toInt(), 0);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_ilgialanlari WHERE AlanID = 8").toInt(), 1);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM kodlar_ilgialanlari").toInt(), 1);
-    EXPECT_FALSE(ilgiAlaniKoduSil(db_, 1).tamam);
+    EXPECT_FALSE(ilgiAlaniKoduSil(db_, 1).tamam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motorlar, KuralTesti, ::testing::Values(Motor::InnoDB, Motor::MyISAM),
@@ -317,21 +317,21 @@ TEST_F(TekSatirKurallari, InstalmentRemainderFollowsFeeMinusPaid) {
     t.ucret = 300;
     t.odenen = 100;
     t.kalan = 50;
-    ASSERT_TRUE(taksitKaydet(db_, t).tamam);
+    ASSERT_TRUE(taksitKaydet(db_, t).tamam());
     ASSERT_GT(t.id, 0);
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = ?", {t.id}).toDouble(), 200);
     t.odenen = 250.75;
-    ASSERT_TRUE(taksitKaydet(db_, t).tamam);
+    ASSERT_TRUE(taksitKaydet(db_, t).tamam());
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = ?", {t.id}).toDouble(), 49.25);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odeme_plani").toInt(), 1);
 }
 
 TEST_F(TekSatirKurallari, PaymentReversalIsOneRelativeUpdate) {
     sql("INSERT INTO odeme_plani (id, Personel_Id, Ucret, Odenen, Kalan) VALUES (1, 5, 300, 200, 100)");
-    ASSERT_TRUE(odemeIadesi(db_, 150.5, 1).tamam);
+    ASSERT_TRUE(odemeIadesi(db_, 150.5, 1).tamam());
     EXPECT_DOUBLE_EQ(deger("SELECT Odenen FROM odeme_plani WHERE id = 1").toDouble(), 49.5);
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = 1").toDouble(), 250.5);
-    ASSERT_TRUE(odemeIadesi(db_, 40, -5).tamam);
+    ASSERT_TRUE(odemeIadesi(db_, 40, -5).tamam());
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = 1").toDouble(), 250.5);
 }
 

@@ -1,6 +1,6 @@
 // The engine driven directly: time spent by visitors, two stations reading at
 // once, what goes to the door in each host variant, and database errors.
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 #include "engine/Fonksiyonlar.h"
 #include "tests/support/TestVeritabani.h"
 

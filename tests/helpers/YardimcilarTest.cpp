@@ -1,4 +1,4 @@
-#include "engine/helpers/Yardimcilar.h"
+#include "helpers/Yardimcilar.h"
 
 #include <gtest/gtest.h>
 

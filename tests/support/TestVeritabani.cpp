@@ -1,8 +1,8 @@
 #include "tests/support/TestVeritabani.h"
 
 #include "data/Kurulum.h"
-#include "data/SqlBetik.h"
-#include "data/Veritabani.h"
+#include "db/SqlBetik.h"
+#include "db/Veritabani.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tools/velkora-ctl/DemoVerisi.h"
 
-#include "data/Veritabani.h"
-#include "engine/helpers/Yardimcilar.h"
+#include "db/Veritabani.h"
+#include "helpers/Yardimcilar.h"
 
 #include <QSqlQuery>
 

@@ -3,7 +3,7 @@
 // KomutKaydi, so adding a command means adding a file to CMakeLists.txt.
 
 #include "data/Ayarlar.h"
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "panel/Sinyaller.h"
+#include "helpers/Sinyaller.h"
 
 #include <QSocketNotifier>
 #include <csignal>
@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace velkora::panel {
+namespace velkora {
 namespace {
 
 int boru[2] = {-1, -1};
@@ -18,8 +18,9 @@ void isleyici(int sinyal) {
 
 } // namespace
 
-Sinyaller::Sinyaller(QObject *ebeveyn) : QObject(ebeveyn) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, boru) != 0) return;
+Sinyaller::Sinyaller(bool yenilemeDe, QObject *ebeveyn) : QObject(ebeveyn), yenilemeDe_(yenilemeDe) {
+    if (boru[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, boru) != 0) return;
+    // The handler must never block, whatever arrives in a burst.
     ::fcntl(boru[1], F_SETFL, O_NONBLOCK);
     bildirici_ = new QSocketNotifier(boru[0], QSocketNotifier::Read, this);
     connect(bildirici_, &QSocketNotifier::activated, this, [this] {
@@ -34,13 +35,13 @@ Sinyaller::Sinyaller(QObject *ebeveyn) : QObject(ebeveyn) {
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
+    if (yenilemeDe_) ::sigaction(SIGHUP, &sa, nullptr);
 }
 
 Sinyaller::~Sinyaller() {
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGHUP, SIG_DFL);
+    if (yenilemeDe_) ::signal(SIGHUP, SIG_DFL);
 }
 
-} // namespace velkora::panel
+} // namespace velkora

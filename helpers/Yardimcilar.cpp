@@ -1,6 +1,6 @@
-#include "engine/helpers/Yardimcilar.h"
+#include "helpers/Yardimcilar.h"
 
-#include "engine/helpers/KodSayfasi.h"
+#include "helpers/KodSayfasi.h"
 
 #include <QStringList>
 #include <cmath>

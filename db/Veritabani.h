@@ -1,8 +1,10 @@
 #pragma once
-// Connections to the MariaDB/MySQL server through Qt's QMYSQL driver.
-// Qt connections belong to the thread that opened them: open one per thread.
+// Connections to the MariaDB/MySQL server through Qt's QMYSQL driver, and the
+// one way to run a statement. Qt connections belong to the thread that opened
+// them: open one per thread.
 
-#include "data/Ayarlar.h"
+#include "db/BaglantiAyarlari.h"
+#include "db/Lehce.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -13,8 +15,6 @@
 
 namespace velkora {
 
-enum class BaglantiHatasi { Yok, SunucuYok, GirisReddedildi, VeritabaniYok, Diger };
-
 struct BaglantiSonucu {
     QSqlDatabase db;
     BaglantiHatasi hata = BaglantiHatasi::Yok;
@@ -22,8 +22,9 @@ struct BaglantiSonucu {
     bool tamam() const { return hata == BaglantiHatasi::Yok; }
 };
 
-// Opens a new connection under a unique name. With veritabaniSec false the
-// connection opens without selecting a database (for creating one).
+// Opens a new connection under a unique name: utf8mb4, and the read and write
+// time-outs of the settings. With veritabaniSec false the connection opens
+// without selecting a database (for creating one).
 BaglantiSonucu baglan(const BaglantiAyarlari &ayar, const QString &amac, bool veritabaniSec = true);
 
 // Closes the connection and removes it from Qt's registry.
@@ -35,6 +36,8 @@ public:
     VeritabaniHatasi(const QString &komut, const QSqlError &hata);
     const QString &komut() const { return komut_; }
     const QSqlError &hata() const { return hata_; }
+    // The connection is gone: reconnect before the next statement.
+    bool baglantiKoptu() const { return baglantiKoptuMu(hata_); }
 
 private:
     QString komut_;

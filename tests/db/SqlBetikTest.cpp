@@ -1,4 +1,4 @@
-#include "data/SqlBetik.h"
+#include "db/SqlBetik.h"
 
 #include <gtest/gtest.h>
 

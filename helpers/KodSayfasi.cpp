@@ -1,4 +1,4 @@
-#include "engine/helpers/KodSayfasi.h"
+#include "helpers/KodSayfasi.h"
 
 #include <QStringDecoder>
 #include <array>

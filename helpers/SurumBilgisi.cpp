@@ -1,4 +1,4 @@
-#include "engine/helpers/SurumBilgisi.h"
+#include "helpers/SurumBilgisi.h"
 
 #include <QFile>
 #include <QList>

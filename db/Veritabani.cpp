@@ -1,25 +1,10 @@
-#include "data/Veritabani.h"
+#include "db/Veritabani.h"
 
-#include "data/SqlBetik.h"
+#include "db/SqlBetik.h"
 
 #include <QAtomicInt>
 
 namespace velkora {
-namespace {
-
-BaglantiHatasi siniflandir(const QSqlError &e) {
-    bool tamam = false;
-    const int kod = e.nativeErrorCode().toInt(&tamam);
-    if (!tamam) return BaglantiHatasi::Diger;
-    switch (kod) {
-    case 2002: case 2003: case 2005: case 2006: case 2013: return BaglantiHatasi::SunucuYok;
-    case 1044: case 1045: case 1698: return BaglantiHatasi::GirisReddedildi;
-    case 1049: return BaglantiHatasi::VeritabaniYok;
-    default: return BaglantiHatasi::Diger;
-    }
-}
-
-} // namespace
 
 BaglantiSonucu baglan(const BaglantiAyarlari &ayar, const QString &amac, bool veritabaniSec) {
     static QAtomicInt sayac;
@@ -36,12 +21,21 @@ BaglantiSonucu baglan(const BaglantiAyarlari &ayar, const QString &amac, bool ve
     sonuc.db.setUserName(ayar.user);
     sonuc.db.setPassword(ayar.password);
     if (veritabaniSec) sonuc.db.setDatabaseName(ayar.database);
-    sonuc.db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    QStringList secenekler{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5")};
+    if (ayar.okumaSuresiSn > 0) secenekler << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(ayar.okumaSuresiSn);
+    if (ayar.yazmaSuresiSn > 0) secenekler << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(ayar.yazmaSuresiSn);
+    sonuc.db.setConnectOptions(secenekler.join(u';'));
     if (!sonuc.db.open()) {
-        sonuc.hata = siniflandir(sonuc.db.lastError());
+        sonuc.hata = baglantiHatasiTuru(sonuc.db.lastError());
         if (sonuc.hata == BaglantiHatasi::Yok) sonuc.hata = BaglantiHatasi::Diger;
         sonuc.mesaj = sonuc.db.lastError().text();
         return sonuc;
+    }
+    // Turkish text both ways, whatever the server's default character set.
+    QSqlQuery q(sonuc.db);
+    if (!q.exec(QStringLiteral("SET NAMES utf8mb4"))) {
+        sonuc.hata = BaglantiHatasi::Diger;
+        sonuc.mesaj = q.lastError().text();
     }
     return sonuc;
 }

@@ -1,0 +1,111 @@
+#include "db/Lehce.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace velkora {
+
+int hataNumarasi(const QSqlError &e) {
+    bool tamam = false;
+    const int no = e.nativeErrorCode().toInt(&tamam);
+    return tamam ? no : 0;
+}
+
+BaglantiHatasi baglantiHatasiTuru(const QSqlError &e) {
+    using namespace SunucuHatasi;
+    switch (hataNumarasi(e)) {
+    case SoketYok: case SunucuyaUlasilamadi: case SunucuAdiBilinmiyor: case SunucuGitti: case SorguSirasindaKoptu:
+        return BaglantiHatasi::SunucuYok;
+    case ErisimReddedildi: case GirisReddedildi: case EklentiGirisReddi:
+        return BaglantiHatasi::GirisReddedildi;
+    case VeritabaniYok:
+        return BaglantiHatasi::VeritabaniYok;
+    default:
+        return BaglantiHatasi::Diger;
+    }
+}
+
+bool baglantiKoptuMu(int hataNo) {
+    using namespace SunucuHatasi;
+    switch (hataNo) {
+    case SoketYok: case SunucuyaUlasilamadi: case SunucuAdiBilinmiyor: case SunucuGitti: case SorguSirasindaKoptu:
+    case KomutSirasiBozuk: case SunucuKayboldu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool baglantiKoptuMu(const QSqlError &e) {
+    return baglantiKoptuMu(hataNumarasi(e)) || e.type() == QSqlError::ConnectionError;
+}
+
+bool yenidenDenenebilir(int hataNo) {
+    return hataNo == SunucuHatasi::Kilitlenme || hataNo == SunucuHatasi::KilitBeklemeAsimi;
+}
+
+bool yinelenenAnahtarMi(const QSqlError &e) { return hataNumarasi(e) == SunucuHatasi::YinelenenAnahtar; }
+
+bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar) {
+    if (tablolar.isEmpty()) return false;
+    QStringList yer;
+    for (qsizetype i = 0; i < tablolar.size(); ++i) yer << QStringLiteral("?");
+    QSqlQuery q(db);
+    // Any engine the server says supports transactions counts, not only InnoDB.
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables t "
+                             "JOIN information_schema.engines e ON e.engine = t.engine "
+                             "WHERE t.table_schema = DATABASE() AND e.transactions = 'YES' "
+                             "AND LOWER(t.table_name) IN (%1)")
+                  .arg(yer.join(u',')));
+    for (const QString &t : tablolar) q.addBindValue(t.toLower());
+    if (!q.exec() || !q.next()) return false;
+    return q.value(0).toLongLong() == tablolar.size();
+}
+
+KilitDurumu adliKilitAl(const QSqlDatabase &db, const QString &tamAd, int beklemeSn, QString *hata) {
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"))) {
+        if (hata) *hata = q.lastError().text();
+        return KilitDurumu::Hata;
+    }
+    q.addBindValue(tamAd);
+    q.addBindValue(beklemeSn);
+    if (!q.exec() || !q.next()) {
+        if (hata) *hata = q.lastError().text();
+        return KilitDurumu::Hata;
+    }
+    if (q.value(0).isNull()) {
+        if (hata) *hata = QStringLiteral("GET_LOCK hata verdi");
+        return KilitDurumu::Hata;
+    }
+    return q.value(0).toInt() == 1 ? KilitDurumu::Alindi : KilitDurumu::BaskasiTutuyor;
+}
+
+void adliKilitBirak(const QSqlDatabase &db, const QString &tamAd) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
+    q.addBindValue(tamAd);
+    q.exec();
+}
+
+bool adliKilitBizde(const QSqlDatabase &db, const QString &tamAd) {
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT IS_USED_LOCK(?) = CONNECTION_ID()"))) return false;
+    q.addBindValue(tamAd);
+    return q.exec() && q.next() && q.value(0).toInt() == 1;
+}
+
+AdliKilit::AdliKilit(const QSqlDatabase &db, const QString &ad, int beklemeSn) : db_(db) {
+    QSqlQuery q(db_);
+    QString veritabani;
+    if (q.exec(QStringLiteral("SELECT DATABASE()")) && q.next()) veritabani = q.value(0).toString();
+    tamAd_ = QStringLiteral("velkora:%1:%2").arg(veritabani, ad);
+    alindi_ = adliKilitAl(db_, tamAd_, beklemeSn) == KilitDurumu::Alindi;
+}
+
+AdliKilit::~AdliKilit() {
+    if (alindi_) adliKilitBirak(db_, tamAd_);
+}
+
+} // namespace velkora
