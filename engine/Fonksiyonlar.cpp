@@ -101,9 +101,31 @@ struct GecisMotoru::Uye {
     int kontor = 0;
 };
 
+GecisPolitikasi GecisPolitikasi::icin(Program program, const DavranisAyarlari &ayarlar) {
+    GecisPolitikasi p;
+    switch (program) {
+    case Program::Panel:
+        break;
+    case Program::Velkora:
+        p.tekrarFiltresi = ayarlar.cihazmodel == 0;
+        p.hareketKirp = true;
+        p.kararGonder = ayarlar.cihazmodel >= 0 && ayarlar.cihazmodel <= 2;
+        p.hareketBildir = true;
+        break;
+    default:
+        throw std::invalid_argument("GecisMotoru: the engine runs in Velkora or Velkora_Panel only");
+    }
+    return p;
+}
+
 GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Program program,
                          CihazAgonder cihazagonder, Saat saat)
-    : db_(std::move(db)), ayarlar_(ayarlar), program_(program), cihazagonder_(std::move(cihazagonder)),
+    : GecisMotoru(std::move(db), ayarlar, GecisPolitikasi::icin(program, ayarlar), std::move(cihazagonder),
+                  std::move(saat)) {}
+
+GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, GecisPolitikasi politika,
+                         CihazAgonder cihazagonder, Saat saat)
+    : db_(std::move(db)), ayarlar_(ayarlar), politika_(politika), cihazagonder_(std::move(cihazagonder)),
       saat_(saat ? std::move(saat) : Saat([] { return QDateTime::currentDateTime(); })),
       sonAn_(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC),
       // Member row (locked) with its device and door group read alongside; the
@@ -167,10 +189,7 @@ GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Progr
       tanimsizEkle_(QStringLiteral(
           "INSERT INTO hareketler (kartno, isim, tarih, saat, cihaz, gecisdurum, durummesaj) VALUES (?, ?, ?, ?, ?, 2, ?)")),
       hareketSay_(QStringLiteral("SELECT COUNT(*) FROM hareketler")),
-      hareketSil_(QStringLiteral("DELETE FROM hareketler ORDER BY id LIMIT ?")) {
-    if (program_ != Program::Velkora && program_ != Program::Panel)
-        throw std::invalid_argument("GecisMotoru: the engine runs in Velkora or Velkora_Panel only");
-}
+      hareketSil_(QStringLiteral("DELETE FROM hareketler ORDER BY id LIMIT ?")) {}
 
 HazirKomut &GecisMotoru::calistir(HazirKomut &k, std::initializer_list<QVariant> degerler) {
     return k.calistir(db_, degerler, &istek_);
@@ -230,8 +249,7 @@ void GecisMotoru::komutlariBirak() {
 }
 
 bool GecisMotoru::tekrarFiltresi(const QString &kartno, int cihazno, const QDateTime &an) {
-    const bool uygula = program_ == Program::Panel || ayarlar_.cihazmodel == 0;
-    if (uygula && kartno == sonKart_ && cihazno == sonCihaz_ &&
+    if (politika_.tekrarFiltresi && kartno == sonKart_ && cihazno == sonCihaz_ &&
         an.addSecs(-ayarlar_.pespesegecisaraligi) < sonAn_)
         return true;
     sonKart_ = kartno.left(20);
@@ -523,7 +541,7 @@ void GecisMotoru::tanimsizYaz(const GecisSonucu &s) {
 }
 
 void GecisMotoru::hareketKirp() {
-    if (program_ != Program::Velkora) return; // the panel leaves the feed to the desks
+    if (!politika_.hareketKirp) return;
     HazirKomut &q = calistir(hareketSay_, {});
     const int sayi = q.next() ? q.value(0).toInt() : 0;
     q.finish();
@@ -532,14 +550,12 @@ void GecisMotoru::hareketKirp() {
 }
 
 GecisSonucu GecisMotoru::bitir(GecisSonucu s) {
-    // The desk sends only to the device family it runs (0 ZK, 1 EGS, 2 MW).
-    const bool gonder = program_ == Program::Panel || (ayarlar_.cihazmodel >= 0 && ayarlar_.cihazmodel <= 2);
     if (s.tur == GecisSonucu::Tur::Ziyaretci) s.isim += kZiyaretciEki;
-    if (gonder && cihazagonder_) {
+    if (politika_.kararGonder && cihazagonder_) {
         cihazagonder_(s.cihaz, s.izin, s.kartno, s.isim);
         s.gonderildi = true;
     }
-    if (program_ == Program::Velkora && hareketDegisti_) hareketDegisti_();
+    if (politika_.hareketBildir && hareketDegisti_) hareketDegisti_();
     return s;
 }
 

@@ -91,6 +91,20 @@ struct ZiyaretGecisi {
 };
 int ZiyaretciSuresi(const QList<ZiyaretGecisi> &gecisler, int simdiSaniye, int ekSaatSaniye);
 
+// How the host wants its engine to behave. The host decides (see `icin`);
+// the rules never ask which program runs them.
+struct GecisPolitikasi {
+    bool tekrarFiltresi = true; // drop a repeated read of a card at the same device
+    bool hareketKirp = false;   // trim the movement feed after each record (the desks)
+    bool kararGonder = true;    // hand every verdict to the door
+    bool hareketBildir = false; // call the "feed changed" callback after a record
+
+    // The policy of each program: the panel filters, sends and leaves the feed;
+    // a desk trims the feed, and its device family (`cihazmodel`) decides the
+    // filter (ZK only) and whether verdicts go out (families 0-2).
+    static GecisPolitikasi icin(Program program, const DavranisAyarlari &ayarlar);
+};
+
 class GecisMotoru {
 public:
     using CihazAgonder = std::function<void(int cihazno, int izin, const QString &kartno, const QString &isim)>;
@@ -103,6 +117,8 @@ public:
     // `saat` gives the local date and time (default: the system clock).
     GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Program program, CihazAgonder cihazagonder,
                 Saat saat = {});
+    GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, GecisPolitikasi politika,
+                CihazAgonder cihazagonder, Saat saat = {});
 
     // Evaluates one read, records it and sends the verdict. nullopt when the
     // repeat-read filter dropped it. Throws VeritabaniHatasi on a database
@@ -170,7 +186,7 @@ private:
 
     QSqlDatabase db_;
     DavranisAyarlari ayarlar_;
-    Program program_;
+    GecisPolitikasi politika_;
     CihazAgonder cihazagonder_;
     Saat saat_;
     std::function<void()> hareketDegisti_;
