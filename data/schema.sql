@@ -266,6 +266,9 @@ CREATE TABLE ozel_izinler (
   KEY PerIDIndex (personel_id, cihaz, tarih)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
+-- PlanIndex answers both counts of the engine from the index alone: a window's
+-- passages of one day (tip, id, izin, tarih) and a special permission's uses by
+-- its own member (tip, id, izin, then personel_id).
 CREATE TABLE personel_giriscikis (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
   personel_id int(11) unsigned NOT NULL DEFAULT '0',
@@ -286,7 +289,7 @@ CREATE TABLE personel_giriscikis (
   KEY TarihIndex (tarih, saat, personel_id),
   KEY PerIDIndex (personel_id, tarih, saat),
   KEY CihazIndex (personel_id, cihaz, tarih, saat),
-  KEY PlanIndex (girisplan_tip, girisplan_id, giris_izin, tarih)
+  KEY PlanIndex (girisplan_tip, girisplan_id, giris_izin, tarih, personel_id)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE hareketler (
