@@ -29,6 +29,7 @@ std::optional<QTime> saatOku(const QString &metin) {
 VelkoraIni VelkoraIni::yukle(const QString &klasor, Program program) {
     VelkoraIni ini;
     ini.dosya_ = IniDosyasi::yukle(QDir(klasor).filePath(QString::fromLatin1(kDosyaAdi)));
+    ini.dosya_.sahibeOzelKaydet(true); // [login] password
     const IniDosyasi &d = ini.dosya_;
 
     BaglantiAyarlari &b = ini.baglanti_;

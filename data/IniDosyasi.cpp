@@ -135,6 +135,13 @@ bool IniDosyasi::kaydet(QString *hata) const {
         if (hata) *hata = f.errorString();
         return false;
     }
+    // The new file gets its mode before a byte of it is written; the rename
+    // then puts it in place with that mode.
+    if (sahibeOzel_ && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (hata) *hata = QStringLiteral("dosya izinleri 0600 yapılamadı: ") + f.errorString();
+        f.cancelWriting();
+        return false;
+    }
     QByteArray veri;
     if (bom_) veri = "\xEF\xBB\xBF";
     for (const QString &s : satirlar_) veri += (s + satirSonu_).toUtf8();

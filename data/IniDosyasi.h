@@ -29,6 +29,9 @@ public:
     double ondalik(const QString &bolum, const QString &anahtar, double varsayilan) const;
 
     void yaz(const QString &bolum, const QString &anahtar, const QString &deger);
+    // A file that holds a password is written readable and writable by its
+    // owner only (0600), whatever mode it had: set for Velkora.ini and MesajAyar.ini.
+    void sahibeOzelKaydet(bool evet) { sahibeOzel_ = evet; }
     // Writes the file back (UTF-8, its own line ends), atomically.
     bool kaydet(QString *hata = nullptr) const;
 
@@ -45,6 +48,7 @@ private:
     QString satirSonu_ = QStringLiteral("\n");
     bool bom_ = false;
     bool mevcut_ = false;
+    bool sahibeOzel_ = false;
 };
 
 } // namespace velkora

@@ -11,8 +11,12 @@ enum class KurulumSonucu { Kuruldu, ZatenDolu, Hata };
 
 // On a connection without a selected database: creates the database when it is
 // missing (utf8mb4, InnoDB tables) and the current schema in it. A database that
-// already holds tables is left untouched (ZatenDolu).
-KurulumSonucu veritabaniKur(const QSqlDatabase &sunucu, const QString &veritabani, QString *hata = nullptr);
+// already holds tables is left untouched (ZatenDolu). All or nothing: on a
+// failure the tables it created (and the database, when it made it) are removed
+// again and *hata says why. `betik` replaces the schema script (a null string:
+// the current schema).
+KurulumSonucu veritabaniKur(const QSqlDatabase &sunucu, const QString &veritabani, QString *hata = nullptr,
+                            const QString &betik = QString());
 
 struct SemaSurumBilgisi {
     int v1 = 0, v2 = 0, v3 = 0, v4 = 0;

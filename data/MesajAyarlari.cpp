@@ -99,6 +99,7 @@ QList<OzelAlan> MesajAyarlari::secilebilirAlanlar() const {
 
 bool MesajAyarlari::smsKaydet(const QString &klasor, const GizliDepo &depo, QString *hata) const {
     IniDosyasi d = IniDosyasi::yukle(dosyaYolu(klasor));
+    d.sahibeOzelKaydet(true); // gateway and mail passwords
     d.yaz(kMesajAyar, QStringLiteral("Adres"), sms.Adres.left(kAdresBoyu));
     d.yaz(kMesajAyar, QStringLiteral("Gonderen"), sms.Gonderen.left(kGonderenBoyu));
     d.yaz(kMesajAyar, QStringLiteral("Kullanici"), sms.Kullanici.left(kSmsKullaniciBoyu));
@@ -109,6 +110,7 @@ bool MesajAyarlari::smsKaydet(const QString &klasor, const GizliDepo &depo, QStr
 bool MesajAyarlari::mailKaydet(const QString &klasor, const GizliDepo &depo, QString *hata) {
     mail.YanitlamaAdresi = mail.Kimden.left(kKimdenBoyu);
     IniDosyasi d = IniDosyasi::yukle(dosyaYolu(klasor));
+    d.sahibeOzelKaydet(true);
     d.yaz(kMailAyar, QStringLiteral("Server"), mail.Server.left(kServerBoyu));
     d.yaz(kMailAyar, QStringLiteral("Kullanici"), mail.Kullanici.left(kMailKullaniciBoyu));
     if (!parolaYaz(d, kMailAyar, mail.Parola.left(kMailParolaBoyu), depo, hata)) return false;

@@ -28,6 +28,24 @@ QString tabloTanimi(const QString &tablo) {
     return {};
 }
 
+const QList<SemaTablosu> &semaTablolari() {
+    static const QList<SemaTablosu> tablolar = [] {
+        static const QRegularExpression tablo(
+            QStringLiteral(R"(^\s*CREATE\s+TABLE\s+`?(\w+)`?\s*(?:\(|LIKE\s+`?(\w+)`?))"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression onYorum(QStringLiteral(R"(^(\s*--[^\n]*(\n|$))+)"));
+        QList<SemaTablosu> liste;
+        for (QString komut : semaKomutlari()) {
+            komut.remove(onYorum);
+            const auto m = tablo.match(komut);
+            if (!m.hasMatch()) continue;
+            liste.append({m.captured(1), m.captured(2).isEmpty() ? m.captured(1) : m.captured(2)});
+        }
+        return liste;
+    }();
+    return tablolar;
+}
+
 const QStringList &arsivTablolari() {
     static const QStringList tablolar = {
         QStringLiteral("silinen_uyelik_kayitlari"),      QStringLiteral("silinen_personel_plan"),

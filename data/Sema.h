@@ -21,4 +21,13 @@ QString tabloTanimi(const QString &tablo);
 // The ten deleted-member archive tables, in the order they are created.
 const QStringList &arsivTablolari();
 
+// Every table of the current schema in the order the script creates it, with
+// the table whose definition it has: itself, or the live table an archive
+// copies ("CREATE TABLE silinen_x LIKE x").
+struct SemaTablosu {
+    QString ad;
+    QString tanimKaynagi;
+};
+const QList<SemaTablosu> &semaTablolari();
+
 } // namespace velkora

@@ -55,6 +55,7 @@ bool Tdatalar::baglantikur() {
     Guncelle();
     sifreAlaniniGenislet();
     ilkKullanici();
+    if (gunluk_.yukseltmeYapildi) gunluk_.semaDenetimi = semaDenetle(db_);
     return true;
 }
 
@@ -118,8 +119,12 @@ void Tdatalar::V_Update(int current) {
 }
 
 bool Tdatalar::AlanVarmi(const QString &tablo, const QString &alan) {
+    // A server on Linux compares table names with their letter case: look the
+    // real name up first, so "Mesaj_Tipleri" finds mesaj_tipleri.
+    const QString gercek = gercekTabloAdi(db_, tablo);
+    if (gercek.isEmpty()) return false;
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("Show Columns from ") + tanimlayiciTirnakla(tablo))) return false;
+    if (!q.exec(QStringLiteral("Show Columns from ") + tanimlayiciTirnakla(gercek))) return false;
     while (q.next())
         if (q.value(0).toString().compare(alan, Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -156,13 +161,15 @@ bool Tdatalar::arsivTablosuOlustur(const QString &canliTablo, const QString &ars
 void Tdatalar::VeritabaniUpdate(int flag) {
     if (flag != 1) return;
     gunluk_.yukseltmeYapildi = true;
-    hataYoksay(QStringLiteral("Alter Table Personel_Plan drop __GunlukHak "));
-    hataYoksay(QStringLiteral("Alter Table Personel_Plan drop __KontorVarsa "));
-    hataYoksay(QStringLiteral("Alter Table Personel_Mesaj Add GonderimSekli tinyint(2) default '0'"));
-    hataYoksay(QStringLiteral("Alter Table Personel_Mesaj Add UyariVer tinyint(2) default '0'"));
+    // Table names exactly as the schema has them (lower case): a server on Linux
+    // would not find "Personel_Plan".
+    hataYoksay(QStringLiteral("Alter Table personel_plan drop __GunlukHak "));
+    hataYoksay(QStringLiteral("Alter Table personel_plan drop __KontorVarsa "));
+    hataYoksay(QStringLiteral("Alter Table personel_mesaj Add GonderimSekli tinyint(2) default '0'"));
+    hataYoksay(QStringLiteral("Alter Table personel_mesaj Add UyariVer tinyint(2) default '0'"));
     hataYoksay(QStringLiteral("Alter Table mesaj_tampon Add MailAdres varchar(40) default '' "));
     hataYoksay(QStringLiteral("Alter Table mesaj_tampon Add GonderimSekli tinyint(2) default '0'"));
-    if (!AlanVarmi(QStringLiteral("Mesaj_Tipleri"), QStringLiteral("Sabit"))) {
+    if (!AlanVarmi(QStringLiteral("mesaj_tipleri"), QStringLiteral("Sabit"))) {
         hataYoksay(QStringLiteral("Alter Table mesaj_tipleri Add Sabit tinyint(2) default '0'"));
         hataYoksay(QStringLiteral("UPDATE mesaj_tipleri SET Sabit = ID WHERE ID < 6"));
         hataYoksay(QStringLiteral("INSERT INTO mesaj_tipleri (MesajAdi, Tip, MesajKalip, Sabit) VALUES (?, ?, ?, ?)"),

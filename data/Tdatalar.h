@@ -4,11 +4,13 @@
 // the windows bind to it and show what it reports.
 
 #include "data/Ayarlar.h"
+#include "data/SemaDenetimi.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 namespace velkora {
 
@@ -32,6 +34,9 @@ struct BaglantiGunlugu {
     QString eskiSurum;             // stored version before the check ("" = no row or no table)
     int yukseltmeKomutSayisi = 0;  // upgrade statements sent
     QStringList yukseltmeHatalari; // upgrade statements that failed (ignored)
+    // After an upgrade: the database compared with the defined schema, so a
+    // statement that failed is named instead of hiding behind the new version.
+    std::optional<SemaDenetimi> semaDenetimi;
     bool sifreGenisletildi = false; // users.sifre widened for the hash strings
     bool ilkKullaniciEklendi = false;
     QString ilkKullaniciHatasi;
@@ -60,6 +65,7 @@ public:
     static int VersiyonKontrol(int v1, int v2, int v3, int v4);
     void V_Update(int current);
     void VeritabaniUpdate(int flag);
+    // The table is found whatever the letter case it is given in.
     bool AlanVarmi(const QString &tablo, const QString &alan);
 
     // Adds the first user when `users` is empty: the database user name, the

@@ -1,5 +1,9 @@
 -- Velkora database, schema version 3.1.0.5.
 -- Statements are separated by ";" and run in order on an empty database.
+-- Table names are lower case: the programs name them so, and a server on Linux
+-- compares them with their letter case. Every table declares its character set,
+-- so a database created with the server's latin1 default still holds Turkish
+-- text; the archive tables copy it with the rest of the definition.
 
 -- Members and codes
 
@@ -38,14 +42,14 @@ CREATE TABLE personel_kartlari (
   Notlar text DEFAULT NULL,
   PRIMARY KEY (id),
   UNIQUE KEY kartno (kartno)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE gruplar (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
   kod int(11) DEFAULT '0',
   grup_adi varchar(50) DEFAULT '',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE kodlar_ilgialanlari (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -54,7 +58,7 @@ CREATE TABLE kodlar_ilgialanlari (
   aciklama varchar(100) DEFAULT '',
   PRIMARY KEY (id),
   KEY KodIndex (Kod)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE personel_ilgialanlari (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -62,7 +66,7 @@ CREATE TABLE personel_ilgialanlari (
   AlanID int(11) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY PerIDIndex (Personel_ID)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE users (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -94,7 +98,7 @@ CREATE TABLE users (
   bolumyetki text DEFAULT NULL,
   grupyetki text DEFAULT NULL,
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 -- Memberships, payments and credits
 
@@ -103,7 +107,7 @@ CREATE TABLE uyelik_alanlari (
   UyelikAdi varchar(50) DEFAULT '',
   aciklama varchar(100) DEFAULT '',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE uyelik_dereceleri (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -113,7 +117,7 @@ CREATE TABLE uyelik_dereceleri (
   aciklama varchar(100) DEFAULT '',
   PRIMARY KEY (id),
   KEY AlanIndex (Alan_Id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE uyelik_kayitlari (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -126,7 +130,7 @@ CREATE TABLE uyelik_kayitlari (
   Odenen float(9,3) DEFAULT '0.000',
   Kalan float(9,3) DEFAULT '0.000',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE odeme_plani (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -142,7 +146,7 @@ CREATE TABLE odeme_plani (
   Aciklama char(30) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY PerIDIndex (Personel_Id, Tarih)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE odemeler (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -152,7 +156,7 @@ CREATE TABLE odemeler (
   Tarih date NOT NULL DEFAULT '2000-01-01',
   Ucret float(9,3) NOT NULL DEFAULT '0.000',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE personel_kontor (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -160,7 +164,7 @@ CREATE TABLE personel_kontor (
   tarih date NOT NULL DEFAULT '0000-00-00',
   miktar int(11) unsigned DEFAULT '0',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 -- Doors and access
 
@@ -183,7 +187,7 @@ CREATE TABLE cihazlar (
   PRIMARY KEY (id),
   UNIQUE KEY cihazno (cihazno),
   KEY KapiGrubuIndex (kapi_grubu)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE kapi_gruplari (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -192,7 +196,7 @@ CREATE TABLE kapi_gruplari (
   Ucret float(9,3) DEFAULT '0.000',
   kontor int(11) DEFAULT '1',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE kapi_yetkileri (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -200,13 +204,13 @@ CREATE TABLE kapi_yetkileri (
   cihazno int(11) DEFAULT '0',
   PRIMARY KEY (id),
   KEY GrupIndex (grup_id, cihazno)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE z_kapiyetkileri (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
   cihazno int(11) DEFAULT '0',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE personel_plan (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -225,13 +229,13 @@ CREATE TABLE personel_plan (
   Uyelik_Kayit_ID int(11) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY PerIDIndex (Personel_ID, KapiNo, Tarihinden, Tarihine)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE gunler (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
   gun_adi varchar(50) DEFAULT '',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE gun_detay (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -245,7 +249,7 @@ CREATE TABLE gun_detay (
   kumulatif tinyint(2) DEFAULT '0',
   PRIMARY KEY (id),
   KEY GunIndex (gun_id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE ozel_izinler (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -260,8 +264,11 @@ CREATE TABLE ozel_izinler (
   adet tinyint(4) DEFAULT '0',
   PRIMARY KEY (id),
   KEY PerIDIndex (personel_id, cihaz, tarih)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
+-- PlanIndex answers both counts of the engine from the index alone: a window's
+-- passages of one day (tip, id, izin, tarih) and a special permission's uses by
+-- its own member (tip, id, izin, then personel_id).
 CREATE TABLE personel_giriscikis (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
   personel_id int(11) unsigned NOT NULL DEFAULT '0',
@@ -282,8 +289,8 @@ CREATE TABLE personel_giriscikis (
   KEY TarihIndex (tarih, saat, personel_id),
   KEY PerIDIndex (personel_id, tarih, saat),
   KEY CihazIndex (personel_id, cihaz, tarih, saat),
-  KEY PlanIndex (girisplan_tip, girisplan_id, giris_izin, tarih)
-);
+  KEY PlanIndex (girisplan_tip, girisplan_id, giris_izin, tarih, personel_id)
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE hareketler (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -298,7 +305,7 @@ CREATE TABLE hareketler (
   giris_cikis tinyint(2) DEFAULT NULL,
   gecis_tip tinyint(4) DEFAULT NULL,
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 -- Visitors
 
@@ -312,7 +319,7 @@ CREATE TABLE ziyaretci_bilgileri (
   aciklama varchar(200) DEFAULT '',
   uyari tinyint(2) DEFAULT '0',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE ziyaretci_kartlari (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -329,7 +336,7 @@ CREATE TABLE ziyaretci_kartlari (
   kalan float(9,3) DEFAULT '0.000',
   PRIMARY KEY (id),
   KEY KartIndex (kartno)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE kartlar (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -338,7 +345,7 @@ CREATE TABLE kartlar (
   ziyaretno int(11) DEFAULT '0',
   PRIMARY KEY (id),
   KEY KartIndex (kartno)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE gunluk_ziyaretler (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -349,7 +356,7 @@ CREATE TABLE gunluk_ziyaretler (
   ucret float(9,3) DEFAULT '0.000',
   PRIMARY KEY (id),
   KEY ZiyaretIndex (ziyaret_id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE ziyaretci_giriscikis (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -366,7 +373,7 @@ CREATE TABLE ziyaretci_giriscikis (
   giris_cikis tinyint(2) DEFAULT NULL,
   PRIMARY KEY (id),
   KEY ZiyaretIndex (ziyaret_id, tarih, kapi)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 -- Messages and warnings
 
@@ -379,7 +386,7 @@ CREATE TABLE mesaj_tipleri (
   Tarih date DEFAULT NULL,
   Sabit tinyint(2) DEFAULT '0',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE personel_mesaj (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -395,7 +402,7 @@ CREATE TABLE personel_mesaj (
   UyariVer tinyint(2) DEFAULT '0',
   PRIMARY KEY (id),
   KEY PerIDIndex (Personel_ID, MesajAdi, Tarih, Saat)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE mesaj_tampon (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -410,14 +417,14 @@ CREATE TABLE mesaj_tampon (
   MailAdres varchar(40) DEFAULT '',
   GonderimSekli tinyint(2) DEFAULT '0',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE gonderilen_mesajlar (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
   durum tinyint(2) DEFAULT '0',
   MailAdres varchar(40) DEFAULT '',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE uyari_tampon (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -427,7 +434,7 @@ CREATE TABLE uyari_tampon (
   Durum tinyint(4) DEFAULT '0',
   PRIMARY KEY (id),
   KEY PerIDIndex (PersonelID, Mesaj)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 -- System and report work tables
 
@@ -438,7 +445,7 @@ CREATE TABLE version (
   v3 int(11) DEFAULT '0',
   v4 int(11) DEFAULT '0',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE raportable (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -450,7 +457,7 @@ CREATE TABLE raportable (
   KalanGun smallint(6) DEFAULT '0',
   GecenGun smallint(6) DEFAULT '0',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE sonuctable (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
@@ -467,7 +474,7 @@ CREATE TABLE sonuctable (
   SeansID int(11) DEFAULT NULL,
   Aciklama varchar(100) DEFAULT '',
   PRIMARY KEY (id)
-);
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 -- Deleted-member archive: each table is an exact copy of its live table, so
 -- that whole rows move by "insert ... select *" in both directions.

@@ -31,11 +31,15 @@ BaglantiSonucu baglan(const BaglantiAyarlari &ayar, const QString &amac, bool ve
         sonuc.mesaj = sonuc.db.lastError().text();
         return sonuc;
     }
-    // Turkish text both ways, whatever the server's default character set.
+    // The session speaks utf8mb4 whatever the server's default is (MariaDB's own
+    // is latin1). The engine's prepared statements share this session's handle.
     QSqlQuery q(sonuc.db);
-    if (!q.exec(QStringLiteral("SET NAMES utf8mb4"))) {
+    if (!q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_turkish_ci"))) {
         sonuc.hata = BaglantiHatasi::Diger;
-        sonuc.mesaj = q.lastError().text();
+        sonuc.mesaj = QStringLiteral("bağlantı utf8mb4 yapılamadı: ") + q.lastError().text();
+        q = QSqlQuery();
+        baglantiyiKapat(sonuc.db);
+        return sonuc;
     }
     return sonuc;
 }

@@ -137,12 +137,13 @@ GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Gecis
           "(SELECT g.antipassback FROM cihazlar c JOIN kapi_gruplari g ON g.id = c.kapi_grubu WHERE c.cihazno = ?), "
           "(SELECT g.kontor FROM cihazlar c JOIN kapi_gruplari g ON g.id = c.kapi_grubu WHERE c.cihazno = ?) "
           "FROM (SELECT 1 AS bir) x LEFT JOIN personel_kartlari p ON p.kartno = ? FOR UPDATE")),
-      // Special permission (first by id) with its uses, entry plan (first by id)
-      // with today's day schedule, and the first open window of that schedule.
+      // Special permission (first by id) with the member's own uses of it, entry
+      // plan (first by id) with today's day schedule, and the first open window
+      // of that schedule. The uses are counted from PlanIndex alone.
       kurallar_(QStringLiteral(
           "SELECT o.id, o.sifreyetki, o.parmakiziyetki, o.kartyetki, o.adet, "
           "(SELECT COUNT(*) FROM personel_giriscikis u WHERE u.girisplan_tip = 1 AND u.girisplan_id = o.id "
-          "AND u.giris_izin = 1), "
+          "AND u.giris_izin = 1 AND u.personel_id = o.personel_id), "
           "pl.id, pl.TumGunler, "
           "ELT(?, pl.Pazartesi, pl.Sali, pl.Carsamba, pl.Persembe, pl.Cuma, pl.Cumartesi, pl.Pazar), "
           "w.id, w.adet "

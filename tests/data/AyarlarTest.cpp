@@ -1,12 +1,17 @@
 #include "data/AyarKlasoru.h"
 #include "data/Ayarlar.h"
+#include "data/GizliDepo.h"
+#include "data/IniDosyasi.h"
+#include "data/MesajAyarlari.h"
 #include "helpers/KodSayfasi.h"
 #include "tests/support/Dosya.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace velkora;
 
@@ -133,6 +138,67 @@ TEST_F(AyarlarTesti, UpdateIniCountAndShortKeys) {
     EXPECT_EQ(k[0].anahtar, "Update7");
     EXPECT_EQ(k[1].metin, "SELECT 100");
     EXPECT_TRUE(guncellemeKomutlari(klasor() + "/none").isEmpty());
+}
+
+// The files that hold a password are written for their owner only, whether a
+// program makes them or finds them with a wider mode; the secrets never sit in
+// a file others can read. Other INI files keep the mode they have.
+TEST_F(AyarlarTesti, PasswordFilesAreWrittenForTheirOwnerOnly) {
+    const GizliDepo depo(dir_.filePath(QStringLiteral("store.key")));
+    auto mod = [&](const char *ad) {
+        struct stat st {};
+        EXPECT_EQ(::stat(dir_.filePath(QString::fromLatin1(ad)).toLocal8Bit().constData(), &st), 0) << ad;
+        return st.st_mode & 0777;
+    };
+    auto genis = [&](const char *ad, const QByteArray &icerik) {
+        yaz(QString::fromLatin1(ad), icerik);
+        ::chmod(dir_.filePath(QString::fromLatin1(ad)).toLocal8Bit().constData(), 0666);
+    };
+    struct Durum {
+        const char *ad;
+        const char *dosya;
+        bool onceVar; // a file with mode 0666 is there first
+        std::function<bool()> kaydet;
+        mode_t beklenen;
+    };
+    const Durum durumlar[] = {
+        {"new Velkora.ini (remembered login)", "Velkora.ini", false,
+         [&] {
+             VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Velkora);
+             return ini.hatirlananGirisYaz({QStringLiteral("ali"), true, QStringLiteral("VKS1:x")});
+         },
+         0600},
+        {"existing Velkora.ini", "Velkora.ini", true,
+         [&] { return VelkoraIni::yukle(klasor(), Program::Velkora).kontorUcretiYaz(2.5); }, 0600},
+        {"new MesajAyar.ini (SMS)", "MesajAyar.ini", false,
+         [&] {
+             MesajAyarlari m = MesajAyarlari::yukle(klasor(), Program::Velkora, depo);
+             m.sms.Parola = QStringLiteral("gizli");
+             return m.smsKaydet(klasor(), depo);
+         },
+         0600},
+        {"existing MesajAyar.ini (mail)", "MesajAyar.ini", true,
+         [&] {
+             MesajAyarlari m = MesajAyarlari::yukle(klasor(), Program::Velkora, depo);
+             m.mail.Parola = QStringLiteral("gizli");
+             return m.mailKaydet(klasor(), depo);
+         },
+         0600},
+        {"Update.ini keeps its mode", "Update.ini", true,
+         [&] {
+             IniDosyasi d = IniDosyasi::yukle(dir_.filePath(QStringLiteral("Update.ini")));
+             d.yaz(QStringLiteral("DataUpdate"), QStringLiteral("SatirSayisi"), QStringLiteral("1"));
+             return d.kaydet();
+         },
+         0666},
+    };
+    for (const Durum &d : durumlar) {
+        QFile::remove(dir_.filePath(QString::fromLatin1(d.dosya)));
+        if (d.onceVar) genis(d.dosya, "[login]\npassword=vt-parolasi\n");
+        ASSERT_TRUE(d.kaydet()) << d.ad;
+        EXPECT_EQ(mod(d.dosya), d.beklenen) << d.ad;
+        if (d.onceVar) EXPECT_TRUE(oku(QString::fromLatin1(d.dosya)).contains("password=vt-parolasi")) << d.ad;
+    }
 }
 
 TEST(AyarKlasoru, CommandLineThenEnvironment) {

@@ -1,11 +1,14 @@
 // velkora-ctl db upgrade on a database of an older release, run as the
 // operator runs it, then db status.
+#include "db/SqlBetik.h"
 #include "tests/data/EskiVeritabani.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 namespace velkora::test {
 namespace {
@@ -17,12 +20,42 @@ struct Cikti {
 
 class DbUpgradeKomutu : public EskiVeritabaniTesti {
 protected:
+    void TearDown() override {
+        for (const QString &k : kullanicilar_) {
+            QSqlQuery q(db_);
+            q.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(k));
+        }
+        EskiVeritabaniTesti::TearDown();
+    }
+
     Cikti calistirCtl(const QString &klasor, const QStringList &komut) {
         QProcess p;
         p.start(QStringLiteral(VELKORA_CTL), QStringList{QStringLiteral("--config"), klasor} + komut);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
+
+    // A database account as a DBA may set one up for the site, with only the
+    // rights given on this test's database, and a settings folder that uses it.
+    QString kisitliKullanici(const QString &haklar) {
+        const QString ad = QStringLiteral("u") + ayar_.database.right(12);
+        kullanicilar_ << ad;
+        sql(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'kisitli-parola'").arg(ad));
+        sql(QStringLiteral("GRANT %1 ON %2.* TO '%3'@'%'").arg(haklar, tanimlayiciTirnakla(ayar_.database), ad));
+        auto *klasor = new QTemporaryDir;
+        klasorler_.emplace_back(klasor);
+        QFile ini(QDir(klasor->path()).filePath(QStringLiteral("Velkora.ini")));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[login]\nserver=%1\nport=%2\nuser=%3\npassword=kisitli-parola\ndatabase=%4\n")
+                      .arg(ayar_.server)
+                      .arg(ayar_.port)
+                      .arg(ad, ayar_.database)
+                      .toUtf8());
+        return klasor->path();
+    }
+
+    QStringList kullanicilar_;
+    std::vector<std::unique_ptr<QTemporaryDir>> klasorler_;
 };
 
 TEST_F(DbUpgradeKomutu, BringsAnOldDatabaseTo3105AndSaysWhatItDid) {
@@ -42,17 +75,71 @@ TEST_F(DbUpgradeKomutu, BringsAnOldDatabaseTo3105AndSaysWhatItDid) {
     EXPECT_TRUE(ilk.out.contains(QStringLiteral("Update2"))) << ilk.out.toStdString();
     EXPECT_TRUE(ilk.out.contains(QStringLiteral("3.1.0.4 -> 3.1.0.5"))) << ilk.out.toStdString();
     EXPECT_TRUE(ilk.out.contains(QStringLiteral("İlk kullanıcı eklendi"))) << ilk.out.toStdString();
+    EXPECT_TRUE(ilk.out.contains(QStringLiteral("Şema: tanımlı şemayla aynı"))) << ilk.out.toStdString();
     EXPECT_EQ(deger("SELECT Notlar FROM personel_kartlari WHERE id = 1").toString(), QStringLiteral("guncellendi"));
 
     const Cikti durum = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("status")});
     EXPECT_EQ(durum.kod, 0) << durum.err.toStdString();
     EXPECT_TRUE(durum.out.contains(QStringLiteral("Şema sürümü: 3.1.0.5"))) << durum.out.toStdString();
     EXPECT_TRUE(durum.out.contains(QStringLiteral("Arşiv tabloları: 10/10"))) << durum.out.toStdString();
+    EXPECT_TRUE(durum.out.contains(QStringLiteral("Şema: tanımlı şemayla aynı"))) << durum.out.toStdString();
 
     const Cikti ikinci = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("upgrade")});
     EXPECT_EQ(ikinci.kod, 0);
     EXPECT_TRUE(ikinci.out.contains(QStringLiteral("Şema güncel (3.1.0.5)"))) << ikinci.out.toStdString();
     EXPECT_FALSE(ikinci.out.contains(QStringLiteral("İlk kullanıcı"))) << ikinci.out.toStdString();
+}
+
+// An account without the ALTER right: every change of a column fails. The
+// version is written as before, but the upgrade names what it could not do
+// and exits 1; db status names the same.
+TEST_F(DbUpgradeKomutu, NamesWhatAFailedUpgradeLeftAndExits1) {
+    yukle({QStringLiteral("surum_3104_myisam.sql")});
+    ASSERT_FALSE(HasFatalFailure());
+    const QString klasor =
+        kisitliKullanici(QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, CREATE TEMPORARY TABLES"));
+    const Cikti c = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("upgrade")});
+    EXPECT_EQ(c.kod, 1) << c.out.toStdString() << c.err.toStdString();
+    for (const char *satir : {"personel_plan.__GunlukHak kolonu şemada yok", "personel_plan.__KontorVarsa kolonu şemada yok",
+                              "personel_mesaj.GonderimSekli kolonu yok", "personel_mesaj.UyariVer kolonu yok",
+                              "mesaj_tampon.MailAdres kolonu yok", "mesaj_tipleri.Sabit kolonu yok",
+                              "users.sifre kolonu farklı: varchar(30)"})
+        EXPECT_TRUE(c.out.contains(QString::fromUtf8(satir))) << satir << "\n" << c.out.toStdString();
+    EXPECT_FALSE(c.out.contains(QStringLiteral("Şema: tanımlı şemayla aynı")));
+    EXPECT_TRUE(c.err.contains(QStringLiteral("tanımlı şemadan farklı"))) << c.err.toStdString();
+
+    const Cikti durum = calistirCtl(iniKlasoru(), {QStringLiteral("db"), QStringLiteral("status")});
+    EXPECT_EQ(durum.kod, 0);
+    EXPECT_TRUE(durum.out.contains(QStringLiteral("personel_mesaj.UyariVer kolonu yok"))) << durum.out.toStdString();
+    // Run again (the version now says current): still not hidden.
+    const Cikti ikinci = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("upgrade")});
+    EXPECT_EQ(ikinci.kod, 1);
+    EXPECT_TRUE(ikinci.out.contains(QStringLiteral("personel_mesaj.UyariVer kolonu yok"))) << ikinci.out.toStdString();
+}
+
+// db install as a site runs it: into a database a DBA created with latin1, with
+// an account that lacks one right. Nothing stays behind, the reason is given,
+// and once the right is there the same command installs the whole schema.
+TEST_F(DbUpgradeKomutu, InstallIsAllOrNothing) {
+    sql(QStringLiteral("DROP DATABASE %1").arg(tanimlayiciTirnakla(ayar_.database)));
+    sql(QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(tanimlayiciTirnakla(ayar_.database)));
+    sql(QStringLiteral("USE %1").arg(tanimlayiciTirnakla(ayar_.database)));
+    const QString klasor =
+        kisitliKullanici(QStringLiteral("SELECT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, CREATE TEMPORARY TABLES"));
+    const Cikti ilk = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("install")});
+    EXPECT_EQ(ilk.kod, 1) << ilk.out.toStdString() << ilk.err.toStdString();
+    EXPECT_TRUE(ilk.err.contains(QStringLiteral("kurulum başarısız"))) << ilk.err.toStdString();
+    EXPECT_TRUE(ilk.err.contains(QStringLiteral("INSERT"))) << ilk.err.toStdString();
+    EXPECT_TRUE(ilk.err.contains(QStringLiteral("kaldırıldı"))) << ilk.err.toStdString();
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()").toInt(), 0);
+
+    sql(QStringLiteral("GRANT INSERT ON %1.* TO '%2'@'%'").arg(tanimlayiciTirnakla(ayar_.database), kullanicilar_.last()));
+    const Cikti ikinci = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("install")});
+    EXPECT_EQ(ikinci.kod, 0) << ikinci.err.toStdString();
+    const Cikti durum = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("status")});
+    EXPECT_TRUE(durum.out.contains(QStringLiteral("Şema: tanımlı şemayla aynı"))) << durum.out.toStdString();
+    sql("INSERT INTO gruplar (kod, grup_adi) VALUES (1, ?)", {QStringLiteral("Öğrenci Şubesi İ ı")});
+    EXPECT_EQ(deger("SELECT grup_adi FROM gruplar").toString(), QStringLiteral("Öğrenci Şubesi İ ı"));
 }
 
 TEST_F(DbUpgradeKomutu, ReportsWhatItCannotDo) {

@@ -2,10 +2,13 @@
 // their live tables, built-in rows, and the install refusing a database in use.
 #include "data/Kurulum.h"
 #include "data/Sema.h"
+#include "data/SemaDenetimi.h"
+#include "db/SqlBetik.h"
 #include "db/Veritabani.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 using namespace velkora;
 using namespace velkora::test;
@@ -113,10 +116,26 @@ TEST_F(SemaTesti, BuiltInRowsAndStorage) {
     EXPECT_EQ(deger("SELECT grup_adi FROM gruplar").toString(), QStringLiteral("Öğrenci Şubesi İ ı"));
 }
 
-TEST_F(SemaTesti, MixedCaseNamesWork) {
-    sql("INSERT INTO Personel_Kartlari (KartNo, Adi) VALUES ('1', 'x')");
-    EXPECT_EQ(deger("SELECT PERSONEL_ID FROM Personel_GirisCikis").isValid(), false);
+// Column names in any letter case; table names as the schema has them (a
+// server on Linux compares those with their case).
+TEST_F(SemaTesti, MixedCaseColumnNamesWork) {
+    sql("INSERT INTO personel_kartlari (KartNo, Adi) VALUES ('1', 'x')");
+    EXPECT_EQ(deger("SELECT PERSONEL_ID FROM personel_giriscikis").isValid(), false);
     EXPECT_EQ(deger("SELECT kartno FROM personel_kartlari WHERE ADI = 'x'").toString(), "1");
+}
+
+TEST_F(SemaTesti, EveryTableDeclaresUtf8mb4AndTheSessionSpeaksIt) {
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()").toInt(),
+              semaTablolari().size());
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() "
+                    "AND table_collation <> 'utf8mb4_turkish_ci'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(deger("SELECT CONCAT_WS(' ', @@character_set_client, @@character_set_connection, "
+                    "@@character_set_results, @@collation_connection)")
+                  .toString(),
+              "utf8mb4 utf8mb4 utf8mb4 utf8mb4_turkish_ci");
+    EXPECT_TRUE(semaDenetle(db_).ayni()) << semaDenetle(db_).satirlar().join(u'\n').toStdString();
 }
 
 TEST_F(SemaTesti, TableDefinitionLookup) {
@@ -132,4 +151,119 @@ TEST_F(SemaTesti, InstallRefusesDatabaseThatHoldsTables) {
     EXPECT_EQ(veritabaniKur(b.db, ayar_.database, &hata), KurulumSonucu::ZatenDolu);
     baglantiyiKapat(b.db);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM version").toInt(), 1);
+}
+
+namespace {
+
+// A database as a DBA creates it for a site: empty, with the server's latin1
+// default. Removed again when the test ends.
+class DbaVeritabani : public VeritabaniTesti {
+protected:
+    bool semaKur() const override { return false; }
+    void SetUp() override {
+        VeritabaniTesti::SetUp();
+        ad_ = ayar_.database + QStringLiteral("_dba");
+        sql(QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(tanimlayiciTirnakla(ad_)));
+        BaglantiSonucu b = baglan(ayar_, QStringLiteral("dba"), false);
+        ASSERT_TRUE(b.tamam()) << b.mesaj.toStdString();
+        sunucu_ = b.db;
+    }
+    void TearDown() override {
+        if (sunucu_.isValid()) baglantiyiKapat(sunucu_);
+        veritabaniSil(ad_);
+        VeritabaniTesti::TearDown();
+    }
+    int tabloSayisi() {
+        return deger("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ?", {ad_}).toInt();
+    }
+    // A connection to the installed database, as a program opens it.
+    SemaDenetimi kurulanaBak(const std::function<void(const QSqlDatabase &)> &ayrica = {}) {
+        BaglantiAyarlari a = ayar_;
+        a.database = ad_;
+        BaglantiSonucu b = baglan(a, QStringLiteral("kurulan"));
+        EXPECT_TRUE(b.tamam()) << b.mesaj.toStdString();
+        const SemaDenetimi d = semaDenetle(b.db);
+        if (ayrica) ayrica(b.db);
+        baglantiyiKapat(b.db);
+        return d;
+    }
+    QString ad_;
+    QSqlDatabase sunucu_;
+};
+
+} // namespace
+
+TEST_F(DbaVeritabani, InstallIntoALatin1DatabaseHoldsTurkishText) {
+    QString hata;
+    ASSERT_EQ(veritabaniKur(sunucu_, ad_, &hata), KurulumSonucu::Kuruldu) << hata.toStdString();
+    EXPECT_EQ(deger("SELECT default_character_set_name FROM information_schema.schemata WHERE schema_name = ?", {ad_})
+                  .toString(),
+              "latin1")
+        << "the DBA's database keeps its own default";
+    EXPECT_EQ(tabloSayisi(), semaTablolari().size());
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ? "
+                    "AND table_collation <> 'utf8mb4_turkish_ci'",
+                    {ad_})
+                  .toInt(),
+              0);
+    const SemaDenetimi d = kurulanaBak([](const QSqlDatabase &db) {
+        const QString ad = QStringLiteral("Şükrü İğdır ıöç");
+        const QString not_ = QStringLiteral("Çağlayan 🙂 ĞÜŞİÖÇ");
+        calistir(db, QStringLiteral("INSERT INTO personel_kartlari (kartno, adi, Notlar) VALUES ('00001', ?, ?)"),
+                 {ad, not_});
+        calistir(db, QStringLiteral("INSERT INTO silinen_personel_kartlari SELECT * FROM personel_kartlari"));
+        QSqlQuery q = calistir(db, QStringLiteral("SELECT p.adi, p.Notlar, s.Notlar FROM personel_kartlari p "
+                                                  "JOIN silinen_personel_kartlari s ON s.id = p.id"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), ad);
+        EXPECT_EQ(q.value(1).toString(), not_);
+        EXPECT_EQ(q.value(2).toString(), not_);
+        EXPECT_EQ(calistir(db, QStringLiteral("SELECT MesajAdi FROM mesaj_tipleri WHERE id = 6")).next(), true);
+    });
+    EXPECT_TRUE(d.ayni()) << d.satirlar().join(u'\n').toStdString();
+}
+
+// A failure half-way leaves no table behind and says why; the next install works.
+TEST_F(DbaVeritabani, FailedInstallLeavesNothingAndCanBeRunAgain) {
+    // The schema with one statement that fails after twenty tables exist.
+    QStringList komutlar = semaKomutlari();
+    komutlar.insert(20, QStringLiteral("INSERT INTO olmayan_tablo VALUES (1)"));
+    // The schema as the old release wrote it: tables without a character set
+    // take the database's latin1, and the first Turkish text fails there.
+    QString eski = semaBetigi();
+    eski.remove(QStringLiteral(" DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci"));
+    ASSERT_FALSE(eski.contains(QStringLiteral("utf8mb4")));
+
+    struct Durum {
+        const char *ad;
+        QString betik;
+        const char *neden;
+    };
+    const Durum durumlar[] = {
+        {"failing statement", komutlar.join(QStringLiteral(";\n")), "olmayan_tablo"},
+        {"latin1 tables", eski, "Incorrect string value"},
+    };
+    for (const Durum &d : durumlar) {
+        QString hata;
+        EXPECT_EQ(veritabaniKur(sunucu_, ad_, &hata, d.betik), KurulumSonucu::Hata) << d.ad;
+        EXPECT_TRUE(hata.contains(QString::fromLatin1(d.neden))) << d.ad << ": " << hata.toStdString();
+        EXPECT_TRUE(hata.contains(QStringLiteral("kaldırıldı"))) << hata.toStdString();
+        EXPECT_EQ(tabloSayisi(), 0) << d.ad;
+        // The DBA's database itself stays.
+        EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = ?", {ad_}).toInt(), 1);
+    }
+    QString hata;
+    ASSERT_EQ(veritabaniKur(sunucu_, ad_, &hata), KurulumSonucu::Kuruldu) << hata.toStdString();
+    EXPECT_TRUE(kurulanaBak().ayni());
+}
+
+// A database the install made itself is removed again with its tables.
+TEST_F(DbaVeritabani, FailedInstallRemovesTheDatabaseItMade) {
+    const QString yeni = ad_ + QStringLiteral("2");
+    QString hata;
+    EXPECT_EQ(veritabaniKur(sunucu_, yeni, &hata, QStringLiteral("CREATE TABLE a (id int);\nSELECT * FROM b")),
+              KurulumSonucu::Hata);
+    EXPECT_TRUE(hata.contains(QStringLiteral("veritabanı kaldırıldı"))) << hata.toStdString();
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = ?", {yeni}).toInt(), 0);
+    veritabaniSil(yeni);
 }

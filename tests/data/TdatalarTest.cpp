@@ -45,6 +45,13 @@ protected:
         EXPECT_EQ(dm.gunluk().eskiSurum, QStringLiteral("3.1.0.5"));
         EXPECT_FALSE(dm.gunluk().ilkKullaniciEklendi);
     }
+    // The upgrade left exactly the defined schema behind, and said so.
+    void semaTanimliGibi(const BaglantiGunlugu &g) {
+        ASSERT_TRUE(g.semaDenetimi.has_value());
+        EXPECT_TRUE(g.semaDenetimi->ayni()) << g.semaDenetimi->satirlar().join(u'\n').toStdString();
+        const SemaDenetimi simdi = semaDenetle(db_);
+        EXPECT_TRUE(simdi.ayni()) << simdi.satirlar().join(u'\n').toStdString();
+    }
     void arsivTablolariTamam() {
         for (const QString &arsiv : arsivTablolari()) {
             const QString canli = arsiv.mid(8);
@@ -104,6 +111,31 @@ TEST_F(TdatalarTest, Upgrades3104DatabaseOnceAndKeepsItsRows) {
     EXPECT_TRUE(g.ilkKullaniciEklendi) << g.ilkKullaniciHatasi.toStdString();
     EXPECT_TRUE(kullaniciDogrula(db_, ayar_.user, ayar_.password).has_value());
 
+    // The latin5 tables keep their Turkish text.
+    EXPECT_EQ(deger("SELECT CONCAT(adi, ' ', soyadi) FROM personel_kartlari WHERE id = 1").toString(),
+              QStringLiteral("Ayşe Yılmaz"));
+    semaTanimliGibi(g);
+
+    ikinciBaslangicHicbirSeyYapmaz();
+    EXPECT_EQ(uyelikSonuSayisi(), 1);
+}
+
+// Stopped after the message-type step, before the version was written: the next
+// start finishes it on a server that compares table names with their case, and
+// the built-in type is not inserted a second time.
+TEST_F(TdatalarTest, InterruptedUpgradeIsFinishedWithOneBuiltInType) {
+    yukle({QStringLiteral("surum_3104_myisam.sql"), QStringLiteral("yarim_yukseltme_ek.sql")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(uyelikSonuSayisi(), 1);
+    Tdatalar dm(ModulTuru::Masa, iniKlasoru());
+    ASSERT_TRUE(dm.baglantikur()) << dm.gunluk().baglantiHatasi.toStdString();
+    EXPECT_TRUE(dm.gunluk().yukseltmeYapildi);
+    EXPECT_EQ(dm.gunluk().eskiSurum, QStringLiteral("3.1.0.4"));
+    EXPECT_EQ(surum(), QStringLiteral("3.1.0.5"));
+    EXPECT_EQ(uyelikSonuSayisi(), 1);
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM mesaj_tipleri WHERE Sabit = 6").toInt(), 1);
+    arsivTablolariTamam();
+    semaTanimliGibi(dm.gunluk());
     ikinciBaslangicHicbirSeyYapmaz();
     EXPECT_EQ(uyelikSonuSayisi(), 1);
 }
@@ -122,6 +154,7 @@ TEST_F(TdatalarTest, WithoutVersionRowUpgradesAndKeepsArchiveRows) {
     EXPECT_DOUBLE_EQ(deger("SELECT Ucret FROM silinen_odemeler WHERE id = 400").toDouble(), 75.25);
     EXPECT_EQ(motor("silinen_odemeler"), QStringLiteral("MyISAM"));
     arsivTablolariTamam();
+    semaTanimliGibi(dm.gunluk());
     ikinciBaslangicHicbirSeyYapmaz();
     EXPECT_EQ(uyelikSonuSayisi(), 1);
 }
@@ -136,6 +169,7 @@ TEST_F(TdatalarTest, ExistingSabitColumnSkipsTheBuiltInType) {
     EXPECT_EQ(uyelikSonuSayisi(), 1);
     EXPECT_EQ(deger("SELECT id FROM mesaj_tipleri WHERE Sabit = 6").toInt(), 6);
     EXPECT_EQ(deger("SELECT Sabit FROM mesaj_tipleri WHERE id = 7").toInt(), 0);
+    semaTanimliGibi(dm.gunluk());
     ikinciBaslangicHicbirSeyYapmaz();
 }
 
@@ -151,10 +185,13 @@ TEST_F(TdatalarTest, UpgradedOldTablesArchiveAndRestoreAMember) {
     EXPECT_FALSE(arsiv.islemli);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_plan WHERE Personel_ID = 1").toInt(), 0);
     EXPECT_EQ(deger("SELECT kontor FROM silinen_personel_kartlari WHERE id = 1").toInt(), 5);
+    // From a latin5 table into a utf8mb4 archive and back: the name is intact.
+    EXPECT_EQ(deger("SELECT soyadi FROM silinen_personel_kartlari WHERE id = 1").toString(), QStringLiteral("Yılmaz"));
     const IslemSonucu geri = uyeGeriAl(db_, 1);
     ASSERT_TRUE(geri.tamam()) << geri.hata().toStdString();
     EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis WHERE personel_id = 1").toInt(), 1);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM silinen_personel_kartlari").toInt(), 0);
+    EXPECT_EQ(deger("SELECT soyadi FROM personel_kartlari WHERE id = 1").toString(), QStringLiteral("Yılmaz"));
 }
 
 TEST_F(TdatalarTest, CurrentDatabaseGetsOnlyTheFirstUser) {
@@ -165,6 +202,7 @@ TEST_F(TdatalarTest, CurrentDatabaseGetsOnlyTheFirstUser) {
     Tdatalar dm(ModulTuru::Masa, iniKlasoru());
     ASSERT_TRUE(dm.baglantikur());
     EXPECT_FALSE(dm.gunluk().yukseltmeYapildi);
+    EXPECT_FALSE(dm.gunluk().semaDenetimi.has_value()); // compared only after an upgrade
     EXPECT_FALSE(dm.gunluk().sifreGenisletildi);
     EXPECT_TRUE(dm.gunluk().ilkKullaniciEklendi);
     QSqlQuery q = sql(QStringLiteral("SELECT kullanici, sifre, programyetkisi, yetki FROM users"));
@@ -232,6 +270,49 @@ TEST_F(TdatalarTest, PanelOnlyConnects) {
     // The panel never checks or changes the version, and adds no user.
     EXPECT_EQ(surum(), QStringLiteral("3.1.0.4"));
     EXPECT_EQ(deger("SELECT COUNT(*) FROM users").toInt(), 0);
+}
+
+// Each kind of difference is named: the comparison reads what the server has,
+// not what the upgrade meant to do.
+TEST_F(TdatalarTest, SchemaComparisonNamesEveryDifference) {
+    guncelSemayiKur();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(semaDenetle(db_).ayni()) << semaDenetle(db_).satirlar().join(u'\n').toStdString();
+
+    sql("ALTER TABLE personel_mesaj DROP UyariVer");
+    sql("ALTER TABLE personel_plan ADD __GunlukHak tinyint(2) DEFAULT '0' AFTER TumGunler");
+    sql("ALTER TABLE users MODIFY sifre varchar(30) DEFAULT ''");
+    sql("ALTER TABLE gruplar MODIFY kod int(11) DEFAULT '0' AFTER grup_adi");
+    sql("ALTER TABLE hareketler MODIFY id int(11) unsigned NOT NULL"); // auto-increment lost
+    sql("DROP TABLE uyari_tampon");
+    sql("RENAME TABLE raportable TO RaporTable");
+    const SemaDenetimi d = semaDenetle(db_);
+    ASSERT_TRUE(d.yapildi) << d.hata.toStdString();
+    QStringList gercek;
+    for (const SemaFarki &f : d.farklar)
+        gercek << QStringLiteral("%1 %2.%3 [%4] [%5]").arg(int(f.tur)).arg(f.tablo, f.kolon, f.bulunan, f.beklenen);
+    using T = SemaFarki::Tur;
+    auto satir = [](T t, const char *tablo, const char *kolon, const char *bulunan, const char *beklenen) {
+        return QStringLiteral("%1 %2.%3 [%4] [%5]").arg(int(t)).arg(QLatin1String(tablo), QLatin1String(kolon),
+                                                                      QString::fromUtf8(bulunan), QString::fromUtf8(beklenen));
+    };
+    EXPECT_EQ(gercek, (QStringList{
+                          satir(T::KolonSirasi, "gruplar", "", "id, grup_adi, kod", "id, kod, grup_adi"),
+                          satir(T::KolonTanimi, "users", "sifre", "varchar(30) DEFAULT ''", "varchar(255) DEFAULT ''"),
+                          satir(T::FazlaKolon, "personel_plan", "__GunlukHak", "tinyint(2) DEFAULT '0'", ""),
+                          satir(T::KolonTanimi, "hareketler", "id", "int(11) unsigned NOT NULL",
+                                "int(11) unsigned NOT NULL auto_increment"),
+                          satir(T::KolonYok, "personel_mesaj", "UyariVer", "", "tinyint(2) DEFAULT '0'"),
+                          satir(T::TabloYok, "uyari_tampon", "", "", ""),
+                          satir(T::TabloAdiHarfi, "raportable", "", "RaporTable", "raportable"),
+                      }))
+        << gercek.join(u'\n').toStdString();
+    // Each line names its table and column for the operator.
+    EXPECT_TRUE(d.satirlar().contains(QStringLiteral("personel_mesaj.UyariVer kolonu yok (beklenen: tinyint(2) DEFAULT '0')")))
+        << d.satirlar().join(u'\n').toStdString();
+    // The comparison leaves nothing behind in the session.
+    QSqlQuery q(db_);
+    EXPECT_FALSE(q.exec(QStringLiteral("SELECT 1 FROM velkora_sema_denetimi")));
 }
 
 TEST_F(TdatalarTest, AlanVarmiIgnoresLetterCase) {

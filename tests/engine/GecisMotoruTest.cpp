@@ -1,5 +1,7 @@
 // The engine driven directly: time spent by visitors, two stations reading at
 // once, what goes to the door in each host variant, and database errors.
+#include "data/Kurulum.h"
+#include "db/SqlBetik.h"
 #include "db/Veritabani.h"
 #include "engine/Fonksiyonlar.h"
 #include "tests/support/TestVeritabani.h"
@@ -265,6 +267,44 @@ TEST_F(GecisMotoruTesti, GecersizGecisTipi) {
     EXPECT_THROW(motor.GecisKontrol("1001", 10, 200), std::invalid_argument);
     EXPECT_THROW(motor.GecisKontrol("1001", 10, -1), std::invalid_argument);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM hareketler").toInt(), 0);
+}
+
+// A database a DBA created with the server's latin1 default and the programs
+// installed: the engine's own statements read and write Turkish names intact.
+TEST(GecisMotoruLatin1, TurkceAdlarBozulmadanGeciyor) {
+    const QString ad = yeniVeritabani(false);
+    BaglantiAyarlari a = testSunucusu();
+    BaglantiSonucu sunucu = baglan(a, QStringLiteral("latin1"), false);
+    ASSERT_TRUE(sunucu.tamam()) << sunucu.mesaj.toStdString();
+    calistir(sunucu.db, QStringLiteral("ALTER DATABASE %1 CHARACTER SET latin1").arg(tanimlayiciTirnakla(ad)));
+    QString hata;
+    ASSERT_EQ(veritabaniKur(sunucu.db, ad, &hata), KurulumSonucu::Kuruldu) << hata.toStdString();
+    baglantiyiKapat(sunucu.db);
+
+    a.database = ad;
+    BaglantiSonucu b = baglan(a, QStringLiteral("latin1-motor"));
+    ASSERT_TRUE(b.tamam()) << b.mesaj.toStdString();
+    const QString isim = QStringLiteral("Şükrü Iğdırlıoğlu");
+    calistir(b.db, QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, ?, ?, ?, 1)"),
+             {QStringLiteral("İ1001"), QStringLiteral("Şükrü"), QStringLiteral("Iğdırlıoğlu")});
+    QStringList giden;
+    {
+        GecisMotoru motor(b.db, DavranisAyarlari{}, Program::Panel,
+                          [&](int, int izin, const QString &kart, const QString &ad) {
+                              giden << QStringLiteral("%1/%2/%3").arg(izin).arg(kart, ad);
+                          },
+                          [] { return QDateTime(QDate(2024, 3, 6), QTime(10, 0)); });
+        const auto s = motor.GecisKontrol(QStringLiteral("İ1001"), 50, 2); // no device row: price 0
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->izin, 1);
+    }
+    EXPECT_EQ(giden, QStringList{QStringLiteral("1/İ1001/") + isim});
+    QSqlQuery q = calistir(b.db, QStringLiteral("SELECT isim, kartno FROM hareketler"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), isim);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("İ1001"));
+    baglantiyiKapat(b.db);
+    veritabaniSil(ad);
 }
 
 // Anti-passback finds the door group through the device rows, not the stored `kapi`.

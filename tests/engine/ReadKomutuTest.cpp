@@ -170,6 +170,39 @@ const Senaryo kSenaryolar[] = {
      "2024-03-06 10:00:00 1001 30 2\n2024-03-06 10:10:00 1001 30 2\n2024-03-06 13:00:00 1001 30 2\n",
      {"v1 m1 s1 r3 c0 Ali Veli", "v1 m1 s0 r7 c0 Ali Veli", "v2 m4 s0 r3 c0 Ali Veli"},
      {}},
+    // Passage rows of other members that carry the same permission id (a
+    // reused id, a hand-entered row, an archived member restored) are not the
+    // member's uses: member 1 passes as often as the permission grants. Member
+    // 2's own permission at the same device gives member 1 nothing.
+    {"OzelIzinBaskalarininKullanimiSayilmaz",
+     {"INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '1001', 'Ali', 'Veli', 0), "
+      "(2, '1002', 'Ayşe', 'Kaya', 0), (3, '1003', 'Can', 'Er', 0)",
+      "INSERT INTO ozel_izinler (id, personel_id, tarih, cihaz, adet) VALUES (3, 1, '2024-03-06', 30, 2), "
+      "(4, 2, '2024-03-06', 10, 1)",
+      "INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, kapi, giris_cikis, girisplan_tip, "
+      "girisplan_id) VALUES (2, '2024-03-05', '09:00:00', 1, 30, 3, 1, 1, 3), (2, '2024-03-05', '10:00:00', 1, 30, 3, "
+      "1, 1, 3), (3, '2024-03-06', '08:00:00', 1, 30, 3, 1, 1, 3)",
+      "UPDATE kapi_gruplari SET kontor = 5 WHERE id = 3"},
+     "pespesegecisaraligi=0",
+     {},
+     "2024-03-06 10:00:00 1001 30 2\n2024-03-06 10:01:00 1001 30 2\n2024-03-06 10:02:00 1001 30 2\n"
+     "2024-03-06 10:03:00 1001 10 2\n2024-03-06 10:04:00 1002 10 2\n",
+     {"v1 m1 s1 r3 c0 Ali Veli", "v1 m1 s1 r3 c0 Ali Veli", "v2 m4 s1 r3 c0 Ali Veli", "v2 m3 s0 r-1 c0 Ali Veli",
+      "v1 m1 s1 r4 c0 Ayşe Kaya"},
+     {{"SELECT COUNT(*) FROM personel_giriscikis WHERE personel_id = 1 AND girisplan_id = 3 AND giris_izin = 1", "2"}}},
+    // The member's own uses still count, whatever other members did.
+    {"OzelIzinKendiKullanimiSayilir",
+     {kUye1, "INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (2, '1002', 'Ayşe', 'Kaya')",
+      "INSERT INTO ozel_izinler (id, personel_id, tarih, cihaz, adet) VALUES (3, 1, '2024-03-06', 30, 2)",
+      "INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, kapi, giris_cikis, girisplan_tip, "
+      "girisplan_id) VALUES (1, '2024-03-01', '09:00:00', 1, 30, 3, 1, 1, 3), (1, '2024-03-01', '09:30:00', 2, 30, 3, "
+      "1, 1, 3), (2, '2024-03-05', '09:00:00', 1, 30, 3, 1, 1, 3)"},
+     "OzelIzinYasaklasin=1",
+     {},
+     // One allowed use on an earlier day, one refused (not counted): one more pass.
+     "2024-03-06 10:00:00 1001 30 2\n2024-03-06 10:10:00 1001 30 2\n",
+     {"v1 m1 s1 r3 c0 Ali Veli", "v2 m4 s1 r3 c0 Ali Veli"},
+     {}},
     {"OzelIzinYontemi",
      {kUye1,
       "INSERT INTO ozel_izinler (id, personel_id, tarih, cihaz, kartyetki, sifreyetki, parmakiziyetki) VALUES "

@@ -44,6 +44,7 @@ int dbStatus(Baglam &b) {
     b.out << "Veritabanı: " << ayar.database << "\n";
     const auto surum = semaSurumu(*db);
     b.out << "Şema sürümü: " << (surum ? surum->metin() : QStringLiteral("bilinmiyor (version satırı yok)")) << "\n";
+    semaDenetiminiYaz(b, semaDenetle(*db));
 
     int arsiv = 0;
     for (const QString &t : arsivTablolari()) {

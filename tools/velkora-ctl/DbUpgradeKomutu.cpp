@@ -48,9 +48,17 @@ int dbUpgrade(Baglam &b) {
     else if (!g.ilkKullaniciHatasi.isEmpty())
         b.out << "İlk kullanıcı eklenemedi: " << g.ilkKullaniciHatasi << "\n";
 
+    // Compared whether or not an upgrade ran now: a database brought to the
+    // version number earlier may still lack what a failed statement should have done.
+    const bool semaAyni = semaDenetiminiYaz(b, g.semaDenetimi ? *g.semaDenetimi : semaDenetle(dm.baglanti()));
+
     const auto son = semaSurumu(dm.baglanti());
-    const bool tamam = son && Tdatalar::VersiyonKontrol(son->v1, son->v2, son->v3, son->v4) == 1 &&
-                       g.ilkKullaniciHatasi.isEmpty();
+    const bool surumTamam = son && Tdatalar::VersiyonKontrol(son->v1, son->v2, son->v3, son->v4) == 1;
+    if (surumTamam && !semaAyni) {
+        b.err << "velkora-ctl: veritabanı tanımlı şemadan farklı (farklar yukarıda); yükseltme tamamlanmadı\n";
+        return kHata;
+    }
+    const bool tamam = surumTamam && g.ilkKullaniciHatasi.isEmpty();
     if (!tamam) {
         b.err << "velkora-ctl: veritabanı " << QStringLiteral("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2)
                    .arg(kGuncelSurum.v3).arg(kGuncelSurum.v4)

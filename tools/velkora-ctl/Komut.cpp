@@ -1,5 +1,7 @@
 #include "tools/velkora-ctl/Komut.h"
 
+#include "data/Sema.h"
+
 namespace velkora::ctl {
 
 std::vector<Komut> &komutlar() {
@@ -29,6 +31,27 @@ std::optional<QSqlDatabase> Baglam::baglan(const BaglantiAyarlari &ayar, bool ve
     if (b.db.isValid()) baglantiyiKapat(b.db);
     *cikis = kBaglantiYok;
     return std::nullopt;
+}
+
+bool semaDenetiminiYaz(Baglam &b, const SemaDenetimi &denetim) {
+    if (denetim.ayni()) {
+        b.out << "Şema: tanımlı şemayla aynı\n";
+        return true;
+    }
+    if (!denetim.yapildi) {
+        b.out << "Şema: karşılaştırılamadı: " << denetim.hata << "\n";
+        return false;
+    }
+    qsizetype eksikTablo = 0;
+    for (const SemaFarki &f : denetim.farklar)
+        if (f.tur == SemaFarki::Tur::TabloYok) ++eksikTablo;
+    if (eksikTablo == denetim.farklar.size() && eksikTablo == semaTablolari().size()) {
+        b.out << "Şema: veritabanında şemanın hiçbir tablosu yok\n";
+        return false;
+    }
+    b.out << "Şema: tanımlı şemadan " << denetim.farklar.size() << " farkı var:\n";
+    for (const QString &satir : denetim.satirlar()) b.out << "  " << satir << "\n";
+    return false;
 }
 
 } // namespace velkora::ctl

@@ -3,6 +3,7 @@
 // KomutKaydi, so adding a command means adding a file to CMakeLists.txt.
 
 #include "data/Ayarlar.h"
+#include "data/SemaDenetimi.h"
 #include "db/Veritabani.h"
 
 #include <QString>
@@ -40,6 +41,10 @@ struct Komut {
 };
 
 std::vector<Komut> &komutlar();
+
+// Prints how the database compares with the defined schema, naming every table
+// and column that differs; true when they are the same.
+bool semaDenetiminiYaz(Baglam &b, const SemaDenetimi &denetim);
 
 struct KomutKaydi {
     explicit KomutKaydi(Komut k) { komutlar().push_back(std::move(k)); }
