@@ -373,6 +373,33 @@ TEST_F(PulsendTesti, UnreachableSmtpLeavesEmailOnlyRowsWaitingAndBothWaysRowsGoO
     EXPECT_EQ(gecit_.istekler.size(), 1);
 }
 
+TEST_F(PulsendTesti, RefusedBothWaysRowSendsItsEmailOnceWithTheAcceptedSms) {
+    // An immediate row asking for SMS and e-mail is taken again while the
+    // gateway refuses; its e-mail must not go again at every pass.
+    TestSmtpSunucusu smtp;
+    ASSERT_TRUE(smtp.baslat(QStringLiteral("posta"), QStringLiteral("gizli")));
+    mesajAyarYaz(klasor_, QStringLiteral("[MesajAyar]\nAdres=%1\n[MailAyar]\nServer=127.0.0.1\nPort=%2\n"
+                                         "Kullanici=posta\nParola=gizli\nKimden=kulup@example.com\n")
+                              .arg(gecit_.adres())
+                              .arg(smtp.port()));
+    const int a = anlikMesaj(QStringLiteral("ikisi birden"), QStringLiteral("05321112233"), 2,
+                             QStringLiteral("uye@example.com"));
+    gecit_.yanitlar = {QStringLiteral("000000HATA")};
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_EQ(pas().kod, 0);
+        EXPECT_EQ(durum(a), 2);
+        EXPECT_EQ(gecit_.istekler.size(), i);
+    }
+    gecit_.yanitlar = {QStringLiteral("000000OK")};
+    ASSERT_EQ(pas().kod, 0);
+    EXPECT_EQ(durum(a), 1);
+    ASSERT_TRUE(bekle([&] { return !smtp.postalar().isEmpty(); }, 5000));
+    ASSERT_EQ(pas().kod, 0);
+    QThread::msleep(300);
+    EXPECT_EQ(smtp.postalar().size(), 1);
+    EXPECT_EQ(gecit_.istekler.size(), 3);
+}
+
 TEST_F(PulsendTesti, UnrecognisedReplyIsNotCountedAsSentAndIsLoggedEscaped) {
     ayarla(2);
     const int a = anlikMesaj(QStringLiteral("birinci"), QStringLiteral("05321112233"));
