@@ -7,12 +7,15 @@
 #include "engine/helpers/Yardimcilar.h"
 
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 #include <algorithm>
-#include <optional>
 #include <tuple>
+#include <vector>
+
+#include <mysql.h>
 
 namespace velkora {
 namespace {
@@ -57,45 +60,116 @@ struct MesajTipi {
     QString alan;   // Ozluk_Alani as stored (trimmed)
 };
 
-// Multi-row INSERT of bound values: full batches share one prepared statement.
-void topluEkle(const QSqlDatabase &db, const QString &bas, const QString &satirYeri, int sutun, const QVariantList &degerler,
-               int satirSayisi) {
-    constexpr int kParti = 500;
-    const auto metin = [&](int n) { return bas + QStringList(n, satirYeri).join(u','); };
-    std::optional<QSqlQuery> tam;
-    QString tamMetin;
-    for (int ilkSatir = 0; ilkSatir < satirSayisi; ilkSatir += kParti) {
-        const int n = std::min(kParti, satirSayisi - ilkSatir);
-        QSqlQuery *q = nullptr;
-        std::optional<QSqlQuery> kalan;
-        QString komut;
-        if (n == kParti) {
-            if (!tam) {
-                tamMetin = metin(n);
-                tam.emplace(db);
-                if (!tam->prepare(tamMetin)) throw VeritabaniHatasi(tamMetin, tam->lastError());
-            }
-            q = &*tam;
-            komut = tamMetin;
-        } else {
-            komut = metin(n);
-            kalan.emplace(db);
-            if (!kalan->prepare(komut)) throw VeritabaniHatasi(komut, kalan->lastError());
-            q = &*kalan;
-        }
-        const qsizetype ilk = qsizetype(ilkSatir) * sutun;
-        for (qsizetype i = 0; i < qsizetype(n) * sutun; ++i) q->bindValue(int(i), degerler.at(ilk + i));
-        if (!q->exec()) throw VeritabaniHatasi(komut, q->lastError());
+// One value of a row to insert: a number or a text (UTF-8).
+struct Deger {
+    int sayi = 0;
+    QByteArray metin;
+    bool metinMi = false;
+    Deger(int s) : sayi(s) {}
+    Deger(const QString &m) : metin(m.toUtf8()), metinMi(true) {}
+};
+
+// Multi-row INSERT of bound values through the connection's client handle:
+// tens of thousands of rows would spend most of their time in Qt's per-value
+// binding otherwise. Full batches share one prepared statement; the handle is
+// the session (and the transaction) of the QSqlDatabase.
+class TopluEkleme {
+public:
+    TopluEkleme(const QSqlDatabase &db, QString bas, QString satirYeri, int sutun)
+        : bas_(std::move(bas)), satirYeri_(std::move(satirYeri)), sutun_(sutun) {
+        const QVariant v = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+        if (v.isValid() && (qstrcmp(v.typeName(), "st_mysql*") == 0 || qstrcmp(v.typeName(), "MYSQL*") == 0))
+            baglanti_ = *static_cast<MYSQL *const *>(v.constData());
     }
-}
+    ~TopluEkleme() {
+        if (tam_) mysql_stmt_close(tam_);
+    }
+    TopluEkleme(const TopluEkleme &) = delete;
+    TopluEkleme &operator=(const TopluEkleme &) = delete;
+
+    void ekle(const std::vector<Deger> &degerler) {
+        const qsizetype satirSayisi = qsizetype(degerler.size()) / sutun_;
+        for (qsizetype ilk = 0; ilk < satirSayisi; ilk += kParti) {
+            const int n = int(std::min<qsizetype>(kParti, satirSayisi - ilk));
+            if (n == kParti) {
+                if (!tam_) tam_ = hazirla(n);
+                calistir(tam_, degerler, ilk * sutun_, n);
+            } else {
+                MYSQL_STMT *kalan = hazirla(n);
+                try {
+                    calistir(kalan, degerler, ilk * sutun_, n);
+                } catch (...) {
+                    mysql_stmt_close(kalan);
+                    throw;
+                }
+                mysql_stmt_close(kalan);
+            }
+        }
+    }
+
+private:
+    static constexpr int kParti = 200; // larger statements cost the server more per row
+
+    QString metin(int n) const { return bas_ + QStringList(n, satirYeri_).join(u','); }
+
+    [[noreturn]] void hata(MYSQL_STMT *st, const char *ne, int n) const {
+        const QSqlError e(QString::fromLatin1(ne),
+                          st ? QString::fromUtf8(mysql_stmt_error(st))
+                             : baglanti_ ? QString::fromUtf8(mysql_error(baglanti_))
+                                         : QStringLiteral("the database connection is not open"),
+                          QSqlError::StatementError, st ? QString::number(mysql_stmt_errno(st)) : QString());
+        throw VeritabaniHatasi(metin(std::min(n, 1)), e);
+    }
+
+    MYSQL_STMT *hazirla(int n) const {
+        if (!baglanti_) hata(nullptr, "no connection", n);
+        MYSQL_STMT *st = mysql_stmt_init(baglanti_);
+        if (!st) hata(nullptr, "mysql_stmt_init", n);
+        const QByteArray m = metin(n).toUtf8();
+        if (mysql_stmt_prepare(st, m.constData(), m.size())) {
+            const QSqlError e(QStringLiteral("prepare"), QString::fromUtf8(mysql_stmt_error(st)),
+                              QSqlError::StatementError, QString::number(mysql_stmt_errno(st)));
+            mysql_stmt_close(st);
+            throw VeritabaniHatasi(metin(1), e);
+        }
+        return st;
+    }
+
+    void calistir(MYSQL_STMT *st, const std::vector<Deger> &degerler, qsizetype ilk, int n) const {
+        const size_t adet = size_t(n) * size_t(sutun_);
+        std::vector<MYSQL_BIND> baglar(adet, MYSQL_BIND{});
+        std::vector<unsigned long> boylar(adet, 0);
+        for (size_t i = 0; i < adet; ++i) {
+            const Deger &d = degerler[size_t(ilk) + i];
+            MYSQL_BIND &b = baglar[i];
+            if (d.metinMi) {
+                boylar[i] = static_cast<unsigned long>(d.metin.size());
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = const_cast<char *>(d.metin.constData());
+                b.buffer_length = boylar[i];
+                b.length = &boylar[i];
+            } else {
+                b.buffer_type = MYSQL_TYPE_LONG;
+                b.buffer = const_cast<int *>(&d.sayi);
+            }
+        }
+        if (mysql_stmt_bind_param(st, baglar.data())) hata(st, "bind", n);
+        if (mysql_stmt_execute(st)) hata(st, "execute", n);
+    }
+
+    QString bas_, satirYeri_;
+    int sutun_;
+    MYSQL *baglanti_ = nullptr;
+    MYSQL_STMT *tam_ = nullptr;
+};
 
 } // namespace
 
 // The rows a scan writes, in the order the steps make them.
 struct PlanTarayici::Yazilacak {
-    QVariantList kuyruk; // 8 values a row
+    std::vector<Deger> kuyruk; // 8 values a row
     int kuyrukSayisi = 0;
-    QVariantList uyari; // 2 values a row
+    std::vector<Deger> uyari; // 2 values a row
     int uyariSayisi = 0;
 };
 
@@ -141,12 +215,14 @@ TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
     try {
         const Yazilacak y = oku(bugun, sonuc);
         calistir(db_, QStringLiteral("DELETE FROM mesaj_tampon WHERE Tip > 0"));
-        topluEkle(db_,
-                  QStringLiteral("INSERT INTO mesaj_tampon (Mesaj, Telefonlar, HataKodu, Durum, Tip, MesajID, Saat, "
-                                 "TabloID, MailAdres, GonderimSekli) VALUES "),
-                  QStringLiteral("(?, ?, 0, 0, ?, ?, ?, ?, ?, ?)"), 8, y.kuyruk, y.kuyrukSayisi);
-        topluEkle(db_, QStringLiteral("INSERT INTO uyari_tampon (PersonelID, Mesaj, Secim) VALUES "),
-                  QStringLiteral("(?, ?, 0)"), 2, y.uyari, y.uyariSayisi);
+        TopluEkleme(db_,
+                    QStringLiteral("INSERT INTO mesaj_tampon (Mesaj, Telefonlar, HataKodu, Durum, Tip, MesajID, Saat, "
+                                   "TabloID, MailAdres, GonderimSekli) VALUES "),
+                    QStringLiteral("(?, ?, 0, 0, ?, ?, ?, ?, ?, ?)"), 8)
+            .ekle(y.kuyruk);
+        TopluEkleme(db_, QStringLiteral("INSERT INTO uyari_tampon (PersonelID, Mesaj, Secim) VALUES "),
+                    QStringLiteral("(?, ?, 0)"), 2)
+            .ekle(y.uyari);
         if (islemli && !db_.commit()) throw VeritabaniHatasi(QStringLiteral("COMMIT"), db_.lastError());
         sonuc.kuyrukSatiri = y.kuyrukSayisi;
         sonuc.uyari = y.uyariSayisi;
@@ -259,20 +335,24 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         if (!q.prepare(komut)) throw VeritabaniHatasi(komut, q.lastError());
         for (int i = 0; i < degerler.size(); ++i) q.bindValue(i, degerler.at(i));
         if (!q.exec()) throw VeritabaniHatasi(komut, q.lastError());
+        QHash<int, QString> saatler; // plans mostly share a few times of day
         while (q.next()) {
             Aday a;
             a.id = q.value(0).toInt();
             a.personel = q.value(1).toInt();
             a.tip = q.value(2).toInt();
-            a.saat = SaatYazi(q.value(3).toTime());
+            const QTime saat = q.value(3).toTime();
+            const int saniye = saat.isValid() ? saat.msecsSinceStartOfDay() / 1000 : 0;
+            auto s = saatler.constFind(saniye);
+            if (s == saatler.cend()) s = saatler.insert(saniye, SaatYazi(saat));
+            a.saat = *s;
             a.gonderimSekli = q.value(4).toInt();
             a.uyariVer = q.value(5).toInt() == 1;
-            a.mesajAdi = q.value(6).toString();
-            a.ozelGun = q.value(7).toInt();
             a.adi = q.value(8).toString();
             a.soyadi = q.value(9).toString();
             a.telefon = TelefonSec(q.value(10).toString(), q.value(11).toString());
             a.mail = q.value(12).toString();
+            // Only the columns of the plan's own kind are read.
             int adim = -1;
             switch (a.tip) {
             case 0: case 1: case 2: case 3: case 4: {
@@ -283,6 +363,8 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
                 break;
             }
             case 5:
+                a.mesajAdi = q.value(6).toString();
+                a.ozelGun = q.value(7).toInt();
                 a.tipTuru = q.value(17).toInt();
                 a.ozelTarih = q.value(18).toDate();
                 adim = a.tipTuru == 0 ? SabitGun : KisiTarihi;
@@ -310,11 +392,11 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
                                     .arg(p.id));
             mail.clear();
         }
-        y.kuyruk += QVariantList{metin, p.telefon, kuyrukTipi, p.id, p.saat, tabloId, mail, gonderimSekli};
+        y.kuyruk.insert(y.kuyruk.end(), {metin, p.telefon, kuyrukTipi, p.id, p.saat, tabloId, mail, gonderimSekli});
         ++y.kuyrukSayisi;
     };
     const auto uyari = [&](const Aday &p, const QString &metin) {
-        y.uyari += QVariantList{p.personel, metin.left(50)}; // the column holds 50 characters
+        y.uyari.insert(y.uyari.end(), {p.personel, metin.left(50)}); // the column holds 50 characters
         ++y.uyariSayisi;
     };
     const auto tip = [&](int id) -> const MesajTipi * {

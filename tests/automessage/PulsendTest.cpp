@@ -442,7 +442,9 @@ TEST_F(PulsendTesti, PlainHttpGatewayWithAPasswordIsWarnedAtStart) {
         const SurecSonucu s = pas();
         EXPECT_EQ(s.kod, 0) << s.cikti.toStdString();
         EXPECT_EQ(s.cikti.contains(QStringLiteral("şifresiz (http://)")), d.uyari) << d.adres.toStdString();
-        if (!d.parola.isEmpty()) EXPECT_FALSE(s.cikti.contains(d.parola));
+        if (!d.parola.isEmpty()) {
+            EXPECT_FALSE(s.cikti.contains(d.parola));
+        }
     }
 }
 
