@@ -177,7 +177,7 @@ PlanTarayici::PlanTarayici(QSqlDatabase db, QStringList ozelAlanlar)
     : db_(std::move(db)), ozelAlanlar_(std::move(ozelAlanlar)) {}
 
 QStringList PlanTarayici::sutunlariDogrula() {
-    QSqlQuery q = calistir(db_, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
+    QSqlQuery q = calistir(db_, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.columns "
                                                "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = ?"),
                            {QStringLiteral("personel_kartlari")});
     QHash<QString, QString> tarihSutunlari; // lower-case name → real name

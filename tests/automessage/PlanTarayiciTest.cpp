@@ -148,7 +148,7 @@ TEST_F(PlanTarayiciTesti, MemberDateColumnMustBeAListedDateColumn) {
     EXPECT_TRUE(kuyruk().isEmpty());
     EXPECT_TRUE(uyarilar().isEmpty());
     EXPECT_EQ(s.notlar.size(), 2);
-    EXPECT_TRUE(deger(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+    EXPECT_TRUE(deger(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE TABLE_SCHEMA = DATABASE() "
                                      "AND TABLE_NAME = 'uyari_tampon'"))
                     .toInt() == 1);
 }
