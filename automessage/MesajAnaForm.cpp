@@ -70,6 +70,7 @@ TMesajAnaForm::TMesajAnaForm(MesajServisi &servis, QWidget *ust) : QWidget(ust),
 
     connect(&servis_, &MesajServisi::kuyrukDegisti, this, &TMesajAnaForm::kuyruguGoster);
     connect(&servis_, &MesajServisi::hataOlustu, this, [this](const QString &metin) { durumYaz(metin); });
+    connect(&servis_, &MesajServisi::kanalDurumu, this, [this](const QString &metin) { durumYaz(metin); });
 }
 
 void TMesajAnaForm::kuyruguGoster() {

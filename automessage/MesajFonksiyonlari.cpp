@@ -102,4 +102,22 @@ QString IstekGovdesi(const QString &kalip, const QString &kullanici, const QStri
     return govde;
 }
 
+QString GunlukIcin(const QString &metin, int enFazla) {
+    QString sonuc;
+    const bool kesildi = metin.size() > enFazla;
+    for (QChar c : QStringView(metin).left(enFazla)) {
+        const char16_t u = c.unicode();
+        if (u == u'\\') sonuc += QStringLiteral("\\\\");
+        else if (u == u'\n') sonuc += QStringLiteral("\\n");
+        else if (u == u'\r') sonuc += QStringLiteral("\\r");
+        else if (u == u'\t') sonuc += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7f && u < 0xa0)) sonuc += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029 || c.category() == QChar::Other_Format)
+            sonuc += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else sonuc += c;
+    }
+    if (kesildi) sonuc += QChar(0x2026);
+    return sonuc;
+}
+
 } // namespace velkora

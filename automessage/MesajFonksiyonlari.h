@@ -49,4 +49,10 @@ QString NumaralarHazirla(int operatorNo, const QString &telefonlar);
 QString IstekGovdesi(const QString &kalip, const QString &kullanici, const QString &parola, const QString &mesaj,
                      const QString &numaralar, const QString &baslik);
 
+// Outside text (a gateway reply, a server's error) made safe for one log line:
+// control characters and line separators become escapes ("\n", "\r", "\t",
+// "\xHH", "\uHHHH") and a backslash is doubled, so the text can never start a
+// line of its own; cut to enFazla characters, with "…" when cut.
+QString GunlukIcin(const QString &metin, int enFazla = 200);
+
 } // namespace velkora

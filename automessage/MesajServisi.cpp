@@ -26,15 +26,9 @@ MesajServisi::MesajServisi(QObject *ust) : QObject(ust) {
     connect(&Timer1, &QTimer::timeout, this, &MesajServisi::Timer1Timer);
     connect(&Timer2, &QTimer::timeout, this, &MesajServisi::Timer2Timer);
     connect(&http_, &HttpIstemci::yanitGeldi, this, &MesajServisi::HTTPGet1DoneString);
-    connect(&http_, &HttpIstemci::hataOlustu, this, [](const QString &h) {
-        // No reply event: the row ends through the reply time-out.
-        qWarning().noquote() << "SMS ağ geçidi isteği başarısız:" << h;
-    });
-    connect(&posta_, &QFutureWatcher<PostaSonucu>::finished, this, [this] {
-        const PostaSonucu s = posta_.result();
-        if (!s.tamam) qWarning().noquote() << "E-posta gönderilemedi:" << s.hata;
-        epostaBitti(s.tamam);
-    });
+    connect(&http_, &HttpIstemci::hataOlustu, this, &MesajServisi::httpHatasi);
+    connect(&postaIzleyici_, &QFutureWatcher<PostaSonucu>::finished, this,
+            [this] { epostaBitti(postaIzleyici_.result()); });
 }
 
 MesajServisi::~MesajServisi() {
@@ -43,7 +37,7 @@ MesajServisi::~MesajServisi() {
     cikis_ = true;
     http_.iptalEt();
     postaIptal_->store(true);
-    posta_.waitForFinished();
+    postaIzleyici_.waitForFinished();
     tarayici_.reset();
     if (db_.isValid()) baglantiyiKapat(db_);
 }
@@ -57,6 +51,15 @@ bool MesajServisi::baslat(const QString &klasor) {
     QStringList uyarilar;
     ayar_ = MesajAyarlari::yukle(klasor, Program::Pulsend, GizliDepo(), &uyarilar);
     for (const QString &u : uyarilar) qWarning().noquote() << u;
+    if (ayar_.sms.Adres.trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !ayar_.sms.Parola.isEmpty())
+        qWarning().noquote() << QStringLiteral("SMS ağ geçidi adresi şifresiz (http://) ve bir parola ayarlı: parola ağdan "
+                                               "açık metin gider. Ağ geçidi destekliyorsa MesajAyar.ini [MesajAyar] "
+                                               "Adres için https:// kullanın.");
+    if (ayar_.sms.MesajOperatorNo != 1 && ayar_.sms.MesajOperatorNo != 2)
+        qWarning().noquote() << QStringLiteral("MesajOperatorNo %1 bilinmiyor (1 veya 2 olmalı): isteklere numara "
+                                               "konmaz, ağ geçidi yanıtları okunmaz.")
+                                    .arg(ayar_.sms.MesajOperatorNo);
     if (ayar_.sms.KarakterDegistir == 1) {
         ayar_.sms.Kullanici = UrlKodla(ayar_.sms.Kullanici);
         ayar_.sms.Parola = UrlKodla(ayar_.sms.Parola);
@@ -127,14 +130,19 @@ void MesajServisi::Timer1Timer() {
 
 void MesajServisi::Timer2Timer() {
     if (yanitTik_ == yanitSiniri_) {
-        // No reply in time: the message counts as sent.
-        qWarning() << "SMS ağ geçidi yanıt vermedi; satır gönderilmiş sayılıyor, id" << satirlar_.value(sira_).id;
         yanitBekleniyor_ = false;
         yanitGeldi_ = true;
-        sonDurum_ = Gonderildi;
-        // Abandon the request now, so the next row gets a request of its own
-        // rather than being counted as sent without ever going out.
+        // Abandon the request now, so the next row gets a request of its own.
         http_.iptalEt();
+        if (!http_.istekGitti()) {
+            // Still no connection: the request never left.
+            smsGitmedi(QStringLiteral("%1 sn içinde bağlantı kurulamadı").arg(yanitSiniri_ / 10));
+            return;
+        }
+        // Sent and not answered: counting it as sent avoids a second SMS.
+        qWarning() << "SMS ağ geçidi yanıt vermedi; satır gönderilmiş sayılıyor, id" << satirlar_.value(sira_).id;
+        ulasildi(sms_);
+        sonDurum_ = Gonderildi;
         smsBitti();
         return;
     }
@@ -145,16 +153,38 @@ void MesajServisi::HTTPGet1DoneString(const QString &govde) {
     if (!yanitBekleniyor_ || cikis_) return; // a late reply of a row that already timed out
     Timer2.stop();
     yanitBekleniyor_ = false;
-    const int durum = YanitOku(ayar_.sms.MesajOperatorNo, govde);
+    ulasildi(sms_);
+    const int op = ayar_.sms.MesajOperatorNo;
+    int durum = YanitOku(op, govde);
     if (durum == Gonderilmedi) {
-        // A reply that reads neither way counts as sent, as a missing one does.
-        qWarning().noquote() << "SMS ağ geçidi yanıtı tanınmadı:" << govde.left(80);
-        sonDurum_ = Gonderildi;
-    } else {
-        sonDurum_ = durum;
+        if (op == 1 || op == 2) {
+            // Neither "sent" nor "refused": the row is taken again at the next
+            // pass, like a refused one. The reply is outside text: escaped.
+            qWarning().noquote() << QStringLiteral("SMS ağ geçidi yanıtı tanınmadı, satır %1 reddedilmiş sayılıyor: \"%2\"")
+                                        .arg(satirlar_.value(sira_).id)
+                                        .arg(GunlukIcin(govde));
+            durum = Reddedildi;
+        } else {
+            durum = Gonderildi; // an unknown operator's replies are not read (warned at start)
+        }
     }
+    sonDurum_ = durum;
     yanitGeldi_ = true;
     smsBitti();
+}
+
+void MesajServisi::httpHatasi(const QString &hata, bool gitmedi) {
+    if (!yanitBekleniyor_ || cikis_) return; // an abandoned request ending late
+    if (!gitmedi) {
+        // The request may have reached the gateway: the reply time-out decides,
+        // as for a gateway that does not answer.
+        qWarning().noquote() << "SMS ağ geçidi isteği yanıtsız kaldı:" << GunlukIcin(hata);
+        return;
+    }
+    Timer2.stop();
+    yanitBekleniyor_ = false;
+    yanitGeldi_ = true;
+    smsGitmedi(hata);
 }
 
 void MesajServisi::hata(const QString &metin) {
@@ -190,10 +220,16 @@ bool MesajServisi::baglantiDenetle() {
 void MesajServisi::pas() {
     Timer1.stop();
     pasSuruyor_ = true;
+    bekleyenKaldi_ = false;
+    sms_.buPas = false;
+    posta_.buPas = false;
     if (!baglantiDenetle()) {
         pasiBitir(false);
         return;
     }
+    // Messages that went while the database could not take their result are
+    // finished first, before the scan could queue their plans again.
+    if (!bekleyenSonIslemler()) return;
     ++pasSayaci_;
     yanitGeldi_ = false;
     satirlar_.clear();
@@ -237,18 +273,21 @@ void MesajServisi::siradaki() {
         const KuyrukSatiri &s = satirlar_.at(sira_);
         sonDurum_ = Gonderilmedi; // each row gets its own status, never the previous row's
         if (s.GonderimSekli == 0 || s.GonderimSekli == 2) {
-            const int op = ayar_.sms.MesajOperatorNo;
-            const QString govde = IstekGovdesi(ayar_.sms.MesajKalibi, ayar_.sms.Kullanici, ayar_.sms.Parola,
-                                               SmsMetniHazirla(s.Mesaj), NumaralarHazirla(op, s.Telefonlar),
-                                               ayar_.sms.Gonderen);
-            yanitTik_ = 0;
-            yanitGeldi_ = false;
-            yanitBekleniyor_ = http_.gonder(ayar_.sms.Adres, govde);
-            if (!yanitBekleniyor_) qWarning() << "Önceki SMS isteği sürüyor; satır zaman aşımıyla bitecek, id" << s.id;
-            Timer2.start();
-            return; // goes on in smsBitti()
+            if (sms_.dinleniyor()) {
+                // The gateway cannot be reached: the row waits as it is.
+                bekleyenKaldi_ = true;
+                ++sira_;
+                continue;
+            }
+            smsGonder(s);
+            return; // goes on in smsBitti() or smsGitmedi()
         }
         if (s.GonderimSekli == 1) {
+            if (posta_.dinleniyor()) {
+                bekleyenKaldi_ = true;
+                ++sira_;
+                continue;
+            }
             if (epostaBaslat()) return;
             sonDurum_ = Reddedildi; // no usable address: nothing was sent
         }
@@ -260,11 +299,50 @@ void MesajServisi::siradaki() {
     if (!cikis_) pasiBitir(true);
 }
 
+void MesajServisi::smsGonder(const KuyrukSatiri &s) {
+    const int op = ayar_.sms.MesajOperatorNo;
+    const QString govde = IstekGovdesi(ayar_.sms.MesajKalibi, ayar_.sms.Kullanici, ayar_.sms.Parola,
+                                       SmsMetniHazirla(s.Mesaj), NumaralarHazirla(op, s.Telefonlar), ayar_.sms.Gonderen);
+    yanitTik_ = 0;
+    yanitGeldi_ = false;
+    yanitBekleniyor_ = http_.gonder(ayar_.sms.Adres, govde);
+    if (!yanitBekleniyor_) {
+        // Not expected (an abandoned request is waited for): the row was not sent.
+        smsGitmedi(QStringLiteral("önceki istek sürüyor"));
+        return;
+    }
+    Timer2.start();
+}
+
+void MesajServisi::smsGitmedi(const QString &neden) {
+    Timer2.stop();
+    if (cikis_) return;
+    // Nothing left: the row stays as it was (status, stamp, flag, queue) and is
+    // tried again once the gateway answers; e-mail of a both-ways row waits too,
+    // so nothing goes twice.
+    bekleyenKaldi_ = true;
+    ulasilamadi(sms_, neden);
+    ++sira_;
+    siradaki();
+}
+
 void MesajServisi::smsBitti() {
     Timer2.stop();
     if (cikis_) return;
     const KuyrukSatiri &s = satirlar_.at(sira_);
-    if (s.GonderimSekli == 2 && epostaBaslat()) return;
+    if (s.GonderimSekli == 2 && s.Tip == 0 && sonDurum_ == Reddedildi) {
+        // The gateway refused: the row is taken again at the next pass, and
+        // its e-mail goes with the SMS that is accepted, once.
+        qInfo() << "SMS reddedildi; satır" << s.id << "e-postasıyla birlikte yeniden denenecek";
+    } else if (s.GonderimSekli == 2) {
+        // The SMS went: the row is handled whatever becomes of the e-mail.
+        if (posta_.dinleniyor())
+            qWarning().noquote() << QStringLiteral("E-posta gönderilemedi, satır %1: SMTP sunucusu erişilemez durumda; "
+                                                   "satır yalnız SMS ile gönderildi")
+                                        .arg(s.id);
+        else if (epostaBaslat())
+            return;
+    }
     if (!sonIslem(s)) return;
     ++sira_;
     siradaki();
@@ -277,18 +355,51 @@ bool MesajServisi::epostaBaslat() {
     const Eposta e{s.MailAdres, ayar_.mail.MailBasligi, s.Mesaj, QDateTime::currentDateTime()};
     const MailAyarlari m = ayar_.mail;
     auto iptal = postaIptal_;
-    posta_.setFuture(QtConcurrent::run([m, e, iptal] { return epostaGonder(m, e, 60, iptal.get()); }));
+    postaIzleyici_.setFuture(QtConcurrent::run([m, e, iptal] { return epostaGonder(m, e, 60, iptal.get()); }));
     return true; // goes on in epostaBitti() when the worker is done
 }
 
-void MesajServisi::epostaBitti(bool gonderildi) {
+void MesajServisi::epostaBitti(const PostaSonucu &sonuc) {
     if (cikis_) return;
     const KuyrukSatiri &s = satirlar_.at(sira_);
-    if (s.GonderimSekli == 1) sonDurum_ = gonderildi ? Gonderildi : Reddedildi;
-    if (gonderildi) qInfo() << "E-posta gönderildi, satır" << s.id;
+    if (sonuc.ulasilamadi) ulasilamadi(posta_, sonuc.hata);
+    else ulasildi(posta_);
+    if (sonuc.tamam) qInfo() << "E-posta gönderildi, satır" << s.id;
+    else qWarning().noquote() << QStringLiteral("E-posta gönderilemedi, satır %1: %2").arg(s.id).arg(GunlukIcin(sonuc.hata));
+    if (s.GonderimSekli == 1) {
+        if (sonuc.ulasilamadi) {
+            // Nothing was handed over: the row waits for the server.
+            bekleyenKaldi_ = true;
+            ++sira_;
+            siradaki();
+            return;
+        }
+        sonDurum_ = sonuc.tamam ? Gonderildi : Reddedildi;
+    }
     if (!sonIslem(s)) return;
     ++sira_;
     siradaki();
+}
+
+void MesajServisi::ulasilamadi(Kanal &k, const QString &neden) {
+    k.buPas = true;
+    k.dinlenme = k.dinlenme > 0 ? std::min(k.dinlenme * 2, dinlenmeEnFazla_) : dinlenmeIlk_;
+    k.sonraki = QDeadlineTimer(k.dinlenme);
+    if (k.kesinti) return; // warned once for this outage
+    k.kesinti = true;
+    const QString metin = QStringLiteral("%1 ulaşılamıyor (%2); mesajlar gönderilmiş sayılmıyor, kuyrukta bekliyor ve "
+                                         "yeniden denenecek.")
+                              .arg(k.ad, GunlukIcin(neden));
+    qWarning().noquote() << metin;
+    emit kanalDurumu(metin);
+}
+
+void MesajServisi::ulasildi(Kanal &k) {
+    k.dinlenme = 0;
+    if (!k.kesinti) return;
+    k.kesinti = false;
+    qInfo().noquote() << QStringLiteral("%1 yeniden ulaşıldı").arg(k.ad);
+    emit kanalDurumu(QString());
 }
 
 bool MesajServisi::sonIslem(const KuyrukSatiri &s) {
@@ -297,24 +408,32 @@ bool MesajServisi::sonIslem(const KuyrukSatiri &s) {
                              .arg(s.Tip)
                              .arg(s.GonderimSekli)
                              .arg(sonDurum_);
+    const QDate gun = bugun_();
     try {
-        if (s.Tip == 0) {
-            calistir(db_, QStringLiteral("UPDATE mesaj_tampon SET Durum = ? WHERE id = ?"), {sonDurum_, s.id});
-        } else if (s.Tip >= 1 && s.Tip <= 7) {
-            calistir(db_, QStringLiteral("UPDATE personel_mesaj SET Tarih = ? WHERE id = ?"),
-                     {TarihMetni(bugun_()), s.MesajID});
-            if (s.Tip == 2)
-                calistir(db_, QStringLiteral("UPDATE odeme_plani SET MesajOnce = 1 WHERE id = ?"), {s.TabloID});
-            else if (s.Tip == 3)
-                calistir(db_, QStringLiteral("UPDATE odeme_plani SET MesajGun = 1 WHERE id = ?"), {s.TabloID});
-            else if (s.Tip == 4)
-                calistir(db_, QStringLiteral("UPDATE odeme_plani SET MesajSonra = 1 WHERE id = ?"), {s.TabloID});
-            calistir(db_, QStringLiteral("DELETE FROM mesaj_tampon WHERE id = ?"), {s.id});
-        }
+        sonIslemYaz(db_, s, sonDurum_, gun);
     } catch (const VeritabaniHatasi &e) {
+        // The message went: it must not go again. Its after-handling is kept
+        // and written before anything else at the next pass.
+        yazilacaklar_.append({s, sonDurum_, gun});
         hata(QString::fromStdString(e.what()));
         pasiBitir(false);
         return false;
+    }
+    return true;
+}
+
+bool MesajServisi::bekleyenSonIslemler() {
+    while (!yazilacaklar_.isEmpty()) {
+        const YazilacakSonIslem &y = yazilacaklar_.constFirst();
+        try {
+            sonIslemYaz(db_, y.satir, y.durum, y.gun);
+        } catch (const VeritabaniHatasi &e) {
+            hata(QString::fromStdString(e.what()));
+            pasiBitir(false);
+            return false;
+        }
+        qInfo() << "Satır" << y.satir.id << "için bekleyen sonuç yazıldı";
+        yazilacaklar_.removeFirst();
     }
     return true;
 }

@@ -5,7 +5,15 @@
 // e-mail, and the after-handling of each queue row. Everything runs on the
 // thread that owns the object; HTTP and SMTP exchanges run on worker threads
 // and report back here, so a window stays responsive during a pass.
+//
+// A message that never left is not counted as sent: when the gateway or the
+// SMTP server cannot be reached (name, connection or TLS failed before the
+// request went out) the row stays as it was, that channel rests (5 s doubling
+// up to 5 min) and its rows wait for the next attempt; a warning is logged
+// once per outage. A request that went out and got no answer still counts as
+// sent after the 10 s time-out, so no SMS is sent twice.
 
+#include "automessage/KuyrukSatiri.h"
 #include "automessage/PlanTarayici.h"
 #include "automessage/Postaci.h"
 #include "automessage/SmsGecidi.h"
@@ -13,6 +21,7 @@
 #include "data/MesajAyarlari.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QSqlDatabase>
@@ -22,17 +31,6 @@
 #include <optional>
 
 namespace velkora {
-
-struct KuyrukSatiri {
-    int id = 0;
-    QString Mesaj;
-    QString Telefonlar;
-    int Tip = 0;
-    int MesajID = 0;
-    int TabloID = 0;
-    QString MailAdres;
-    int GonderimSekli = 0;
-};
 
 class MesajServisi : public QObject {
     Q_OBJECT
@@ -64,6 +62,17 @@ public:
     void yanitZamanAsimiAyarla(int tik) { yanitSiniri_ = tik; }
     // The pass timer's interval (200 ms; tests shorten it to count passes).
     void pasAraligiAyarla(int ms) { Timer1.setInterval(ms); }
+    // How long an unreachable channel rests: ilkMs after the first failure,
+    // doubling up to enFazlaMs (5 s and 5 min; tests shorten them).
+    void dinlenmeAyarla(int ilkMs, int enFazlaMs) {
+        dinlenmeIlk_ = ilkMs;
+        dinlenmeEnFazla_ = enFazlaMs;
+    }
+    // The current rest of the SMS and the e-mail channel in ms (0: reachable).
+    int smsDinlenmesi() const { return sms_.dinlenme; }
+    int postaDinlenmesi() const { return posta_.dinlenme; }
+    // True when the last pass left rows waiting for an unreachable channel.
+    bool bekleyenKaldi() const { return bekleyenKaldi_; }
 
     QSqlDatabase veritabani() const { return db_; }
     const MesajAyarlari &ayarlar() const { return ayar_; }
@@ -77,19 +86,39 @@ signals:
     void pasBitti(bool basarili);
     void taramaYapildi(int kuyrukSatiri, int uyari);
     void hataOlustu(const QString &metin); // a database error ended a pass
+    // The gateway or the SMTP server cannot be reached (once per outage) or
+    // can be reached again (an empty text).
+    void kanalDurumu(const QString &metin);
     void kapaniyor();
 
 private:
+    // One sending channel (the SMS gateway or the SMTP server) and its outage.
+    struct Kanal {
+        explicit Kanal(QString a) : ad(std::move(a)) {}
+        QString ad;             // for the log: "SMS ağ geçidine", "SMTP sunucusuna"
+        bool kesinti = false;   // unreachable since the last warning
+        bool buPas = false;     // found unreachable in the current pass
+        int dinlenme = 0;       // current rest in ms, 0 when reachable
+        QDeadlineTimer sonraki; // no attempt before this while resting
+        bool dinleniyor() const { return buPas || (dinlenme > 0 && !sonraki.hasExpired()); }
+    };
+
     void Timer1Timer();
     void Timer2Timer();
     void HTTPGet1DoneString(const QString &govde);
+    void httpHatasi(const QString &hata, bool gitmedi);
 
     void pas();
     void siradaki();
+    void smsGonder(const KuyrukSatiri &s);
+    void smsGitmedi(const QString &neden);
     void smsBitti();
     bool epostaBaslat();
-    void epostaBitti(bool gonderildi);
+    void epostaBitti(const PostaSonucu &sonuc);
+    void ulasilamadi(Kanal &k, const QString &neden);
+    void ulasildi(Kanal &k);
     bool sonIslem(const KuyrukSatiri &s);
+    bool bekleyenSonIslemler();
     void pasiBitir(bool basarili);
     bool baglantiDenetle();
     void hata(const QString &metin);
@@ -102,7 +131,7 @@ private:
     MesajAyarlari ayar_;
     std::unique_ptr<PlanTarayici> tarayici_;
     HttpIstemci http_;
-    QFutureWatcher<PostaSonucu> posta_;
+    QFutureWatcher<PostaSonucu> postaIzleyici_;
     std::shared_ptr<std::atomic_bool> postaIptal_ = std::make_shared<std::atomic_bool>(false);
     std::function<QDate()> bugun_ = [] { return QDate::currentDate(); };
 
@@ -118,6 +147,21 @@ private:
     int sonDurum_ = 0;
     bool pasSuruyor_ = false;
     bool tekPas_ = false;
+
+    Kanal sms_{QStringLiteral("SMS ağ geçidine")};
+    Kanal posta_{QStringLiteral("SMTP sunucusuna")};
+    int dinlenmeIlk_ = 5000;
+    int dinlenmeEnFazla_ = 300000;
+    bool bekleyenKaldi_ = false;
+
+    // Rows whose message went but whose after-handling could not be written:
+    // written first at the next pass, never sent again.
+    struct YazilacakSonIslem {
+        KuyrukSatiri satir;
+        int durum = 0;
+        QDate gun;
+    };
+    QList<YazilacakSonIslem> yazilacaklar_;
 
     QList<KuyrukSatiri> satirlar_;
     qsizetype sira_ = 0;

@@ -1,147 +1,183 @@
 #include "automessage/PlanTarayici.h"
 
 #include "automessage/MesajFonksiyonlari.h"
+#include "data/VeriKurallari.h"
 #include "db/SqlBetik.h"
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
 
+#include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include <mysql.h>
 
 namespace velkora {
 namespace {
 
-// A prepared statement that keeps its text for the error report.
-class Hazir {
-public:
-    Hazir(const QSqlDatabase &db, QString komut) : q_(db), komut_(std::move(komut)) {
-        q_.setForwardOnly(true);
-        if (!q_.prepare(komut_)) throw VeritabaniHatasi(komut_, q_.lastError());
-    }
-    QSqlQuery &calistir(const QVariantList &degerler) {
-        for (int i = 0; i < degerler.size(); ++i) q_.bindValue(i, degerler.at(i));
-        if (!q_.exec()) throw VeritabaniHatasi(komut_, q_.lastError());
-        return q_;
-    }
+// The instalment lookups give one integer per member and reminder kind: the
+// instalment's due day (TO_DAYS) in the high 32 bits and its id in the low
+// ones, so MIN() picks the first instalment by due date, then id, in one
+// grouped pass over odeme_plani. A zero date counts as day 0 (it sorts first,
+// as the date itself would).
+constexpr qint64 kGunCarpani = 4294967296LL;
+// TO_DAYS() of a date plus this is its Julian day.
+constexpr qint64 kJulyenFarki = 1721060;
 
-private:
-    QSqlQuery q_;
-    QString komut_;
-};
+QDate gunSayisindanTarih(qint64 gun) { return gun <= 0 ? QDate() : QDate::fromJulianDay(gun + kJulyenFarki); }
 
-// The columns of a plan row with its member and template, in this order.
-const QString kPlanSutunlari = QStringLiteral(
-    "pm.id, pm.Personel_ID, pm.Tip, pm.Gun, pm.Saat, pm.GonderimSekli, pm.UyariVer, pm.MesajAdi, "
-    "mt.MesajKalip, pk.adi, pk.soyadi, pk.CepTel, pk.CepTel2, pk.MailAdres");
-
-struct Plan {
+// Everything of one due plan the scan needs, as the plan query reads it.
+struct Aday {
     int id = 0;
     int personel = 0;
     int tip = 0;
-    int gun = 0;
     QString saat;
     int gonderimSekli = 0;
     bool uyariVer = false;
     QString mesajAdi;
-    QString kalip;
+    int ozelGun = 0;
     QString adi, soyadi;
     QString telefon; // the chosen phone
     QString mail;
+    int taksit = 0;   // odeme_plani.id (kinds 0 to 4)
+    QDate vade;       // its due date
+    int uyelik = 0;   // personel_plan.id (kind 6)
+    QDate bitis;      // its end date
+    QString kapi;     // its door group's name
+    int tipTuru = -1; // mesaj_tipleri.Tip of a special day (kind 5)
+    QDate ozelTarih;  // the member's date a member-date special day names
 };
 
-Plan planOku(const QSqlQuery &q) {
-    Plan p;
-    p.id = q.value(0).toInt();
-    p.personel = q.value(1).toInt();
-    p.tip = q.value(2).toInt();
-    p.gun = q.value(3).toInt();
-    p.saat = SaatYazi(q.value(4).toTime());
-    p.gonderimSekli = q.value(5).toInt();
-    p.uyariVer = q.value(6).toInt() == 1;
-    p.mesajAdi = q.value(7).toString();
-    p.kalip = q.value(8).toString();
-    p.adi = q.value(9).toString();
-    p.soyadi = q.value(10).toString();
-    p.telefon = TelefonSec(q.value(11).toString(), q.value(12).toString());
-    p.mail = q.value(13).toString();
-    return p;
-}
+struct MesajTipi {
+    int tip = 0;
+    QString kalip;
+    int sutun = -1; // for Tip 1: index into the checked date columns, -1 when not usable
+    QString alan;   // Ozluk_Alani as stored (trimmed)
+};
 
-// Collects the rows a scan writes and stores them with multi-row inserts, in
-// the order they were made (one round trip per 200 rows, not per row).
-class Tarama {
+// One value of a row to insert: a number or a text (UTF-8).
+struct Deger {
+    int sayi = 0;
+    QByteArray metin;
+    bool metinMi = false;
+    Deger(int s) : sayi(s) {}
+    Deger(const QString &m) : metin(m.toUtf8()), metinMi(true) {}
+};
+
+// Multi-row INSERT of bound values through the connection's client handle:
+// tens of thousands of rows would spend most of their time in Qt's per-value
+// binding otherwise. Full batches share one prepared statement; the handle is
+// the session (and the transaction) of the QSqlDatabase.
+class TopluEkleme {
 public:
-    Tarama(const QSqlDatabase &db, const QDate &bugun, TaramaSonucu &sonuc)
-        : db_(db), bugunMetni_(TarihMetni(bugun)), sonuc_(sonuc) {}
-
-    void kuyruk(const Plan &p, const QString &metin, int kuyrukTipi, int tabloId, int gonderimSekli) {
-        // mesaj_tampon.MailAdres holds 40 characters; a cut address would reach
-        // somebody else, so a longer one is left out (no e-mail for this row).
-        QString mail = p.mail;
-        if (mail.size() > 40) {
-            sonuc_.notlar.append(QStringLiteral("plan %1: e-posta adresi 40 karakterden uzun, e-posta gönderilmeyecek")
-                                     .arg(p.id));
-            mail.clear();
-        }
-        kuyrukDegerleri_ += QVariantList{metin, p.telefon, kuyrukTipi, p.id, p.saat, tabloId, mail, gonderimSekli};
-        if (++kuyrukBekleyen_ == kParti) yaz();
-        ++sonuc_.kuyrukSatiri;
+    TopluEkleme(const QSqlDatabase &db, QString bas, QString satirYeri, int sutun)
+        : bas_(std::move(bas)), satirYeri_(std::move(satirYeri)), sutun_(sutun) {
+        const QVariant v = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+        if (v.isValid() && (qstrcmp(v.typeName(), "st_mysql*") == 0 || qstrcmp(v.typeName(), "MYSQL*") == 0))
+            baglanti_ = *static_cast<MYSQL *const *>(v.constData());
     }
-
-    void uyari(const Plan &p, const QString &metin) {
-        uyariDegerleri_ += QVariantList{p.personel, metin.left(50)}; // the column holds 50 characters
-        if (++uyariBekleyen_ == kParti) yaz();
-        ++sonuc_.uyari;
+    ~TopluEkleme() {
+        if (tam_) mysql_stmt_close(tam_);
     }
+    TopluEkleme(const TopluEkleme &) = delete;
+    TopluEkleme &operator=(const TopluEkleme &) = delete;
 
-    // Stores what is collected; called at the end of every step.
-    void yaz() {
-        if (kuyrukBekleyen_ > 0) {
-            calistir(db_, QStringLiteral("INSERT INTO mesaj_tampon (Mesaj, Telefonlar, HataKodu, Durum, Tip, MesajID, "
-                                         "Saat, TabloID, MailAdres, GonderimSekli) VALUES ") +
-                              QStringList(kuyrukBekleyen_, QStringLiteral("(?, ?, 0, 0, ?, ?, ?, ?, ?, ?)")).join(u','),
-                     kuyrukDegerleri_);
-            kuyrukDegerleri_.clear();
-            kuyrukBekleyen_ = 0;
-        }
-        if (uyariBekleyen_ > 0) {
-            calistir(db_, QStringLiteral("INSERT INTO uyari_tampon (PersonelID, Mesaj, Secim) VALUES ") +
-                              QStringList(uyariBekleyen_, QStringLiteral("(?, ?, 0)")).join(u','),
-                     uyariDegerleri_);
-            uyariDegerleri_.clear();
-            uyariBekleyen_ = 0;
+    void ekle(const std::vector<Deger> &degerler) {
+        const qsizetype satirSayisi = qsizetype(degerler.size()) / sutun_;
+        for (qsizetype ilk = 0; ilk < satirSayisi; ilk += kParti) {
+            const int n = int(std::min<qsizetype>(kParti, satirSayisi - ilk));
+            if (n == kParti) {
+                if (!tam_) tam_ = hazirla(n);
+                calistir(tam_, degerler, ilk * sutun_, n);
+            } else {
+                MYSQL_STMT *kalan = hazirla(n);
+                try {
+                    calistir(kalan, degerler, ilk * sutun_, n);
+                } catch (...) {
+                    mysql_stmt_close(kalan);
+                    throw;
+                }
+                mysql_stmt_close(kalan);
+            }
         }
     }
 
-    static constexpr int kParti = 200;
-    const QSqlDatabase &db_;
-    const QString bugunMetni_;
-    TaramaSonucu &sonuc_;
-    QVariantList kuyrukDegerleri_, uyariDegerleri_;
-    int kuyrukBekleyen_ = 0, uyariBekleyen_ = 0;
+private:
+    static constexpr int kParti = 200; // larger statements cost the server more per row
+
+    QString metin(int n) const { return bas_ + QStringList(n, satirYeri_).join(u','); }
+
+    [[noreturn]] void hata(MYSQL_STMT *st, const char *ne, int n) const {
+        const QSqlError e(QString::fromLatin1(ne),
+                          st ? QString::fromUtf8(mysql_stmt_error(st))
+                             : baglanti_ ? QString::fromUtf8(mysql_error(baglanti_))
+                                         : QStringLiteral("the database connection is not open"),
+                          QSqlError::StatementError, st ? QString::number(mysql_stmt_errno(st)) : QString());
+        throw VeritabaniHatasi(metin(std::min(n, 1)), e);
+    }
+
+    MYSQL_STMT *hazirla(int n) const {
+        if (!baglanti_) hata(nullptr, "no connection", n);
+        MYSQL_STMT *st = mysql_stmt_init(baglanti_);
+        if (!st) hata(nullptr, "mysql_stmt_init", n);
+        const QByteArray m = metin(n).toUtf8();
+        if (mysql_stmt_prepare(st, m.constData(), m.size())) {
+            const QSqlError e(QStringLiteral("prepare"), QString::fromUtf8(mysql_stmt_error(st)),
+                              QSqlError::StatementError, QString::number(mysql_stmt_errno(st)));
+            mysql_stmt_close(st);
+            throw VeritabaniHatasi(metin(1), e);
+        }
+        return st;
+    }
+
+    void calistir(MYSQL_STMT *st, const std::vector<Deger> &degerler, qsizetype ilk, int n) const {
+        const size_t adet = size_t(n) * size_t(sutun_);
+        std::vector<MYSQL_BIND> baglar(adet, MYSQL_BIND{});
+        std::vector<unsigned long> boylar(adet, 0);
+        for (size_t i = 0; i < adet; ++i) {
+            const Deger &d = degerler[size_t(ilk) + i];
+            MYSQL_BIND &b = baglar[i];
+            if (d.metinMi) {
+                boylar[i] = static_cast<unsigned long>(d.metin.size());
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = const_cast<char *>(d.metin.constData());
+                b.buffer_length = boylar[i];
+                b.length = &boylar[i];
+            } else {
+                b.buffer_type = MYSQL_TYPE_LONG;
+                b.buffer = const_cast<int *>(&d.sayi);
+            }
+        }
+        if (mysql_stmt_bind_param(st, baglar.data())) hata(st, "bind", n);
+        if (mysql_stmt_execute(st)) hata(st, "execute", n);
+    }
+
+    QString bas_, satirYeri_;
+    int sutun_;
+    MYSQL *baglanti_ = nullptr;
+    MYSQL_STMT *tam_ = nullptr;
 };
-
-// Reads plan rows that carry extra columns after the plan's own; a plan joined
-// with several rows comes once, with its first row (the statement orders them).
-template <typename F>
-void herPlanIcinIlkSatir(QSqlQuery &q, F islem) {
-    int oncekiPlan = -1;
-    while (q.next()) {
-        const int id = q.value(0).toInt();
-        if (id == oncekiPlan) continue;
-        oncekiPlan = id;
-        islem(planOku(q), q);
-    }
-}
 
 } // namespace
+
+// The rows a scan writes, in the order the steps make them.
+struct PlanTarayici::Yazilacak {
+    std::vector<Deger> kuyruk; // 8 values a row
+    int kuyrukSayisi = 0;
+    std::vector<Deger> uyari; // 2 values a row
+    int uyariSayisi = 0;
+};
 
 PlanTarayici::PlanTarayici(QSqlDatabase db, QStringList ozelAlanlar)
     : db_(std::move(db)), ozelAlanlar_(std::move(ozelAlanlar)) {}
 
 QStringList PlanTarayici::sutunlariDogrula() {
-    QSqlQuery q = calistir(db_, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
+    QSqlQuery q = calistir(db_, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.columns "
                                                "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = ?"),
                            {QStringLiteral("personel_kartlari")});
     QHash<QString, QString> tarihSutunlari; // lower-case name → real name
@@ -169,167 +205,281 @@ QStringList PlanTarayici::sutunlariDogrula() {
 TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
     if (!dogrulandi_) sutunlariDogrula();
     TaramaSonucu sonuc;
-    Tarama t(db_, bugun, sonuc);
-    const QString &gun = t.bugunMetni_;
 
-    // 1. Planned rows still waiting are rebuilt below; immediate rows stay.
-    calistir(db_, QStringLiteral("DELETE FROM mesaj_tampon WHERE Tip > 0"));
-
-    // 2. Special days with a fixed date: only members with a usable phone.
-    {
-        Hazir sec(db_, QStringLiteral("SELECT %1 FROM personel_mesaj pm "
-                                      "JOIN mesaj_tipleri mt ON mt.id = pm.OzelGun_ID "
-                                      "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
-                                      "WHERE pm.Tip = 5 AND pm.Tarih < ? AND mt.Tip = 0 AND mt.Tarih = ? "
-                                      "ORDER BY pm.id")
-                               .arg(kPlanSutunlari));
-        QSqlQuery &q = sec.calistir({gun, gun});
-        QList<Plan> planlar;
-        while (q.next()) planlar.append(planOku(q));
-        for (const Plan &p : planlar) {
-            if (!TelefonKullanilir(p.telefon)) continue;
-            t.kuyruk(p, KalipDoldur(p.adi, p.soyadi, 0, p.kalip).metin, 1, 0, p.gonderimSekli);
-        }
-        t.yaz();
-    }
-
-    // 3. Special days taken from a member date column.
-    {
-        QString ekSutunlar;
-        for (const QString &s : sutunlar_) ekSutunlar += QStringLiteral(", pk.") + tanimlayiciTirnakla(s);
-        Hazir sec(db_, QStringLiteral("SELECT %1, mt.Ozluk_Alani%2 FROM personel_mesaj pm "
-                                      "JOIN mesaj_tipleri mt ON mt.id = pm.OzelGun_ID "
-                                      "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
-                                      "WHERE pm.Tip = 5 AND pm.Tarih < ? AND mt.Tip = 1 ORDER BY pm.id")
-                               .arg(kPlanSutunlari, ekSutunlar));
-        QSqlQuery &q = sec.calistir({gun});
-        const int ilkTarih = 15;
-        struct Aday {
-            Plan p;
-            QString alan;
-            QList<QDate> tarihler;
-        };
-        QList<Aday> adaylar;
-        while (q.next()) {
-            Aday a{planOku(q), q.value(14).toString().trimmed(), {}};
-            for (int i = 0; i < sutunlar_.size(); ++i) a.tarihler.append(q.value(ilkTarih + i).toDate());
-            adaylar.append(a);
-        }
-        for (const Aday &a : adaylar) {
-            int sira = -1;
-            for (int i = 0; i < sutunlar_.size(); ++i)
-                if (sutunlar_.at(i).compare(a.alan, Qt::CaseInsensitive) == 0) sira = i;
-            if (sira < 0) {
-                sonuc.notlar.append(QStringLiteral("plan %1: mesaj tipinin özlük alanı \"%2\" OzelAlanlar listesinde "
-                                                   "bir tarih sütunu değil, plan atlandı")
-                                        .arg(a.p.id)
-                                        .arg(a.alan));
-                continue;
-            }
-            // An empty member date (NULL or zero date) matches no day.
-            if (!GunAyAyni(a.tarihler.at(sira), bugun)) continue;
-            const Plan &p = a.p;
-            const QString metin = KalipDoldur(p.adi, p.soyadi, 0, p.kalip).metin;
-            if (TelefonKullanilir(p.telefon))
-                t.kuyruk(p, metin, 1, 0, p.gonderimSekli);
-            else if (p.gonderimSekli > 0)
-                t.kuyruk(p, metin, 1, 0, 1);
-            if (p.uyariVer) t.uyari(p, p.mesajAdi);
-        }
-        t.yaz();
-    }
-
-    // 4. Payment reminders before, on and after the due day: each plan with the
-    // first matching instalment of its member.
-    {
-        Hazir sec(db_, QStringLiteral(
-                           "SELECT %1, op.id, op.Tarih FROM personel_mesaj pm "
-                           "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
-                           "JOIN mesaj_tipleri mt ON mt.id = pm.Tip + 1 "
-                           "JOIN odeme_plani op ON op.Personel_Id = pm.Personel_ID AND op.Kalan > 0 AND ("
-                           " (pm.Tip = 0 AND op.MesajOnce = 0 AND op.Tarih > ? AND op.Tarih <= DATE_ADD(?, INTERVAL pm.Gun DAY))"
-                           " OR (pm.Tip = 1 AND op.MesajGun = 0 AND op.Tarih = ?)"
-                           " OR (pm.Tip = 2 AND op.MesajSonra = 0 AND op.Tarih <= DATE_SUB(?, INTERVAL pm.Gun DAY))) "
-                           "WHERE pm.Tip IN (0, 1, 2) AND pm.Tarih < ? ORDER BY pm.id, op.Tarih, op.id")
-                           .arg(kPlanSutunlari));
-        QSqlQuery &q = sec.calistir({bugun, bugun, bugun, bugun, gun});
-        herPlanIcinIlkSatir(q, [&](const Plan &p, const QSqlQuery &r) {
-            const int taksit = r.value(14).toInt();
-            const QDate vade = r.value(15).toDate();
-            const int gunSayisi = p.tip == 0 ? int(bugun.daysTo(vade)) : p.tip == 1 ? 0 : int(vade.daysTo(bugun));
-            if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1)
-                t.kuyruk(p, KalipDoldur(p.adi, p.soyadi, gunSayisi, p.kalip).metin, p.tip + 2, taksit, p.gonderimSekli);
-            if (p.uyariVer) {
-                if (p.tip == 0) t.uyari(p, QStringLiteral("Ödeme gününe %1 gün var").arg(gunSayisi));
-                else if (p.tip == 1) t.uyari(p, QStringLiteral("Ödeme günü"));
-                else t.uyari(p, QStringLiteral("Ödeme günü %1 gün geçmiş").arg(gunSayisi));
-            }
-        });
-        t.yaz();
-    }
-
-    // 5 and 6. Weekly and monthly reminders while a payment is overdue, counted
-    // from the oldest unpaid instalment.
-    {
-        const int haftaGunu = (bugun.dayOfWeek() % 7 + 1 + 5) % 7; // Monday 0 .. Sunday 6
-        struct Tur {
-            int planTipi;
-            int gun;
-            int mesajTipi;
-            int kuyrukTipi;
-        };
-        for (const Tur &tur : {Tur{3, haftaGunu, 3, 5}, Tur{4, bugun.day(), 4, 6}}) {
-            Hazir sec(db_, QStringLiteral("SELECT %1, op.id, op.Tarih FROM personel_mesaj pm "
-                                          "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
-                                          "JOIN mesaj_tipleri mt ON mt.id = ? "
-                                          "JOIN odeme_plani op ON op.Personel_Id = pm.Personel_ID AND op.Kalan > 0 "
-                                          "AND op.Tarih < ? "
-                                          "WHERE pm.Tip = ? AND pm.Tarih < ? AND pm.Gun = ? "
-                                          "ORDER BY pm.id, op.Tarih, op.id")
-                                   .arg(kPlanSutunlari));
-            QSqlQuery &q = sec.calistir({tur.mesajTipi, bugun, tur.planTipi, gun, tur.gun});
-            herPlanIcinIlkSatir(q, [&](const Plan &p, const QSqlQuery &r) {
-                const int taksit = r.value(14).toInt();
-                const int gunSayisi = int(r.value(15).toDate().daysTo(bugun));
-                if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1)
-                    t.kuyruk(p, KalipDoldur(p.adi, p.soyadi, gunSayisi, p.kalip).metin, tur.kuyrukTipi, taksit,
-                             p.gonderimSekli);
-                if (p.uyariVer) t.uyari(p, QStringLiteral("Ödeme günü %1 gün geçmiş").arg(gunSayisi));
-            });
-            t.yaz();
-        }
-    }
-
-    // 7. Membership end, with the door group's name.
-    {
-        Hazir sec(db_, QStringLiteral("SELECT %1, pp.id, pp.Tarihine, kg.kapi_adi FROM personel_mesaj pm "
-                                      "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
-                                      "JOIN mesaj_tipleri mt ON mt.Sabit = pm.Tip "
-                                      "JOIN personel_plan pp ON pp.Personel_ID = pm.Personel_ID "
-                                      "AND pp.Tarihine = DATE_ADD(?, INTERVAL pm.Gun DAY) "
-                                      "LEFT JOIN kapi_gruplari kg ON kg.id = pp.KapiNo "
-                                      "WHERE pm.Tip = 6 AND pm.Tarih < ? ORDER BY pm.id, pp.id")
-                               .arg(kPlanSutunlari));
-        QSqlQuery &q = sec.calistir({bugun, gun});
-        herPlanIcinIlkSatir(q, [&](const Plan &p, const QSqlQuery &r) {
-            const int planId = r.value(14).toInt();
-            const int gunSayisi = int(bugun.daysTo(r.value(15).toDate()));
-            const QString kapi = r.value(16).toString();
-            if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1) {
-                const QString metin = u'(' + kapi + QStringLiteral(") ") +
-                                      KalipDoldur(p.adi, p.soyadi, gunSayisi, p.kalip).metin;
-                t.kuyruk(p, metin, 7, planId, p.gonderimSekli);
-            }
-            if (p.uyariVer) {
-                if (gunSayisi >= 1) t.uyari(p, QStringLiteral("[%1] Üyelik bitimine %2 gün var").arg(kapi).arg(gunSayisi));
-                else if (gunSayisi < 0)
-                    t.uyari(p, QStringLiteral("[%1] Üyeliği %2 gün önce bitti").arg(kapi).arg(-gunSayisi));
-                else t.uyari(p, QStringLiteral("[%1] Üyeliği bugün sona eriyor").arg(kapi));
-            }
-        });
-        t.yaz();
+    // All reads come first and all writes follow in one transaction, so a scan
+    // that fails anywhere leaves the queue and the warnings as they were. (On
+    // tables without transactions a failure while writing may still leave part
+    // of it; the old rows go first there, so a row is never queued twice.)
+    const bool islemli = tablolarIslemli(db_, {QStringLiteral("mesaj_tampon"), QStringLiteral("uyari_tampon")});
+    if (islemli && !db_.transaction()) throw VeritabaniHatasi(QStringLiteral("START TRANSACTION"), db_.lastError());
+    try {
+        const Yazilacak y = oku(bugun, sonuc);
+        calistir(db_, QStringLiteral("DELETE FROM mesaj_tampon WHERE Tip > 0"));
+        TopluEkleme(db_,
+                    QStringLiteral("INSERT INTO mesaj_tampon (Mesaj, Telefonlar, HataKodu, Durum, Tip, MesajID, Saat, "
+                                   "TabloID, MailAdres, GonderimSekli) VALUES "),
+                    QStringLiteral("(?, ?, 0, 0, ?, ?, ?, ?, ?, ?)"), 8)
+            .ekle(y.kuyruk);
+        TopluEkleme(db_, QStringLiteral("INSERT INTO uyari_tampon (PersonelID, Mesaj, Secim) VALUES "),
+                    QStringLiteral("(?, ?, 0)"), 2)
+            .ekle(y.uyari);
+        if (islemli && !db_.commit()) throw VeritabaniHatasi(QStringLiteral("COMMIT"), db_.lastError());
+        sonuc.kuyrukSatiri = y.kuyrukSayisi;
+        sonuc.uyari = y.uyariSayisi;
+    } catch (...) {
+        if (islemli) db_.rollback();
+        throw;
     }
     return sonuc;
+}
+
+// Reads the message types and, in one pass over personel_mesaj, every plan
+// due today with what it needs (member, instalment, membership plan, member
+// date); then decides per plan as the steps below say.
+PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonuc) {
+    QHash<int, MesajTipi> tipler;
+    int uyelikSonuTipi = -1; // the first type whose Sabit is 6
+    {
+        QSqlQuery q = calistir(db_, QStringLiteral("SELECT id, Tip, MesajKalip, Ozluk_Alani, Sabit FROM mesaj_tipleri "
+                                                   "ORDER BY id"));
+        while (q.next()) {
+            MesajTipi t;
+            t.tip = q.value(1).toInt();
+            t.kalip = q.value(2).toString();
+            t.alan = q.value(3).toString().trimmed();
+            for (int i = 0; i < sutunlar_.size(); ++i)
+                if (sutunlar_.at(i).compare(t.alan, Qt::CaseInsensitive) == 0) t.sutun = i;
+            const int id = q.value(0).toInt();
+            tipler.insert(id, t);
+            if (uyelikSonuTipi < 0 && q.value(4).toInt() == 6) uyelikSonuTipi = id;
+        }
+    }
+
+    // A member-date special day reads the column its type names: CASE over the
+    // checked column names (never the stored text itself) by type id.
+    QString ozelTarih = QStringLiteral("NULL");
+    QVariantList ozelDegerler;
+    QStringList gecersizTipler;
+    QVariantList gecersizDegerler;
+    {
+        QString durumlar;
+        for (auto it = tipler.cbegin(); it != tipler.cend(); ++it) {
+            if (it->tip != 1) continue;
+            if (it->sutun < 0) {
+                gecersizTipler << QStringLiteral("?");
+                gecersizDegerler << it.key();
+                continue;
+            }
+            durumlar += QStringLiteral(" WHEN ? THEN pk.") + tanimlayiciTirnakla(sutunlar_.at(it->sutun));
+            ozelDegerler << it.key();
+        }
+        if (!durumlar.isEmpty()) ozelTarih = QStringLiteral("CASE mt.id") + durumlar + QStringLiteral(" END");
+    }
+    QString ozelKosul = QStringLiteral("0");
+    QVariantList ozelKosulDegerleri;
+    if (!ozelDegerler.isEmpty()) {
+        ozelKosul = QStringLiteral("(MONTH(%1) = ? AND DAYOFMONTH(%1) = ?)").arg(ozelTarih);
+        ozelKosulDegerleri << ozelDegerler << bugun.month() << ozelDegerler << bugun.day();
+    }
+    if (!gecersizTipler.isEmpty()) {
+        // Plans whose type names no usable column come back to be noted.
+        ozelKosul += QStringLiteral(" OR mt.id IN (%1)").arg(gecersizTipler.join(u','));
+        ozelKosulDegerleri << gecersizDegerler;
+    }
+
+    const int haftaGunu = (bugun.dayOfWeek() % 7 + 1 + 5) % 7; // Monday 0 .. Sunday 6
+    // STRAIGHT_JOIN keeps one pass over the plans, with the member read last
+    // and only for plans that passed every other test.
+    const QString komut = QStringLiteral(
+        "SELECT STRAIGHT_JOIN pm.id, pm.Personel_ID, pm.Tip, pm.Saat, pm.GonderimSekli, pm.UyariVer, pm.MesajAdi, "
+        "pm.OzelGun_ID, pk.adi, pk.soyadi, pk.CepTel, pk.CepTel2, pk.MailAdres, "
+        "CASE pm.Tip WHEN 0 THEN ik.once WHEN 1 THEN ik.gunu WHEN 2 THEN ik.sonra ELSE ik.gecmis END, "
+        "pp.id, ps.Tarihine, kg.kapi_adi, mt.Tip, %1 "
+        "FROM personel_mesaj pm "
+        "LEFT JOIN (SELECT Personel_Id, "
+        " MIN(CASE WHEN MesajOnce = 0 AND Tarih > ? THEN TO_DAYS(Tarih) * 4294967296 + id END) AS once, "
+        " MIN(CASE WHEN MesajGun = 0 AND Tarih = ? THEN TO_DAYS(Tarih) * 4294967296 + id END) AS gunu, "
+        " MIN(CASE WHEN MesajSonra = 0 THEN COALESCE(TO_DAYS(Tarih), 0) * 4294967296 + id END) AS sonra, "
+        " MIN(CASE WHEN Tarih < ? THEN COALESCE(TO_DAYS(Tarih), 0) * 4294967296 + id END) AS gecmis "
+        " FROM odeme_plani WHERE Kalan > 0 AND Tarih IS NOT NULL GROUP BY Personel_Id) ik "
+        " ON pm.Tip IN (0, 1, 2, 3, 4) AND ik.Personel_Id = pm.Personel_ID "
+        "LEFT JOIN (SELECT Personel_ID, Tarihine, MIN(id) AS id FROM personel_plan "
+        " WHERE Tarihine BETWEEN ? AND ? GROUP BY Personel_ID, Tarihine) ps "
+        " ON pm.Tip = 6 AND ps.Personel_ID = pm.Personel_ID AND ps.Tarihine = DATE_ADD(?, INTERVAL pm.Gun DAY) "
+        "LEFT JOIN personel_plan pp ON pp.id = ps.id "
+        "LEFT JOIN kapi_gruplari kg ON kg.id = pp.KapiNo "
+        "LEFT JOIN mesaj_tipleri mt ON pm.Tip = 5 AND mt.id = pm.OzelGun_ID "
+        "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
+        "WHERE pm.Tarih < ? AND ("
+        " (pm.Tip = 0 AND ik.once >> 32 <= TO_DAYS(?) + pm.Gun)"
+        " OR (pm.Tip = 1 AND ik.gunu IS NOT NULL)"
+        " OR (pm.Tip = 2 AND ik.sonra >> 32 <= TO_DAYS(?) - pm.Gun)"
+        " OR (pm.Tip = 3 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
+        " OR (pm.Tip = 4 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
+        " OR (pm.Tip = 6 AND ps.id IS NOT NULL)"
+        " OR (pm.Tip = 5 AND (mt.Tip = 0 AND mt.Tarih = ? OR mt.Tip = 1))) "
+        "AND (pm.Tip <> 5 OR mt.Tip = 0 OR %2)")
+                                .arg(ozelTarih, ozelKosul);
+    QVariantList degerler = ozelDegerler; // the select list's CASE
+    // A plan's Gun is a tinyint: its end date lies within these days.
+    degerler << bugun << bugun << bugun << bugun.addDays(-128) << bugun.addDays(127) << bugun << bugun << bugun << bugun
+             << haftaGunu << bugun.day() << bugun;
+    degerler << ozelKosulDegerleri;
+
+    // Each list is one step of the scan, in the order the steps run.
+    enum Adim { SabitGun, KisiTarihi, Odeme, Haftalik, Aylik, UyelikSonu, AdimSayisi };
+    QList<Aday> adimlar[AdimSayisi];
+    {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        if (!q.prepare(komut)) throw VeritabaniHatasi(komut, q.lastError());
+        for (int i = 0; i < degerler.size(); ++i) q.bindValue(i, degerler.at(i));
+        if (!q.exec()) throw VeritabaniHatasi(komut, q.lastError());
+        QHash<int, QString> saatler; // plans mostly share a few times of day
+        while (q.next()) {
+            Aday a;
+            a.id = q.value(0).toInt();
+            a.personel = q.value(1).toInt();
+            a.tip = q.value(2).toInt();
+            const QTime saat = q.value(3).toTime();
+            const int saniye = saat.isValid() ? saat.msecsSinceStartOfDay() / 1000 : 0;
+            auto s = saatler.constFind(saniye);
+            if (s == saatler.cend()) s = saatler.insert(saniye, SaatYazi(saat));
+            a.saat = *s;
+            a.gonderimSekli = q.value(4).toInt();
+            a.uyariVer = q.value(5).toInt() == 1;
+            a.adi = q.value(8).toString();
+            a.soyadi = q.value(9).toString();
+            a.telefon = TelefonSec(q.value(10).toString(), q.value(11).toString());
+            a.mail = q.value(12).toString();
+            // Only the columns of the plan's own kind are read.
+            int adim = -1;
+            switch (a.tip) {
+            case 0: case 1: case 2: case 3: case 4: {
+                const qint64 k = q.value(13).toLongLong();
+                a.taksit = int(k % kGunCarpani);
+                a.vade = gunSayisindanTarih(k / kGunCarpani);
+                adim = a.tip <= 2 ? Odeme : a.tip == 3 ? Haftalik : Aylik;
+                break;
+            }
+            case 5:
+                a.mesajAdi = q.value(6).toString();
+                a.ozelGun = q.value(7).toInt();
+                a.tipTuru = q.value(17).toInt();
+                a.ozelTarih = q.value(18).toDate();
+                adim = a.tipTuru == 0 ? SabitGun : KisiTarihi;
+                break;
+            case 6:
+                a.uyelik = q.value(14).toInt();
+                a.bitis = q.value(15).toDate();
+                a.kapi = q.value(16).toString();
+                adim = UyelikSonu;
+                break;
+            }
+            if (adim >= 0) adimlar[adim].append(std::move(a));
+        }
+    }
+    for (QList<Aday> &l : adimlar)
+        std::sort(l.begin(), l.end(), [](const Aday &a, const Aday &b) { return a.id < b.id; });
+
+    Yazilacak y;
+    const auto kuyruk = [&](const Aday &p, const QString &metin, int kuyrukTipi, int tabloId, int gonderimSekli) {
+        // mesaj_tampon.MailAdres holds 40 characters; a cut address would reach
+        // somebody else, so a longer one is left out (no e-mail for this row).
+        QString mail = p.mail;
+        if (mail.size() > 40) {
+            sonuc.notlar.append(QStringLiteral("plan %1: e-posta adresi 40 karakterden uzun, e-posta gönderilmeyecek")
+                                    .arg(p.id));
+            mail.clear();
+        }
+        y.kuyruk.insert(y.kuyruk.end(), {metin, p.telefon, kuyrukTipi, p.id, p.saat, tabloId, mail, gonderimSekli});
+        ++y.kuyrukSayisi;
+    };
+    const auto uyari = [&](const Aday &p, const QString &metin) {
+        y.uyari.insert(y.uyari.end(), {p.personel, metin.left(50)}); // the column holds 50 characters
+        ++y.uyariSayisi;
+    };
+    const auto tip = [&](int id) -> const MesajTipi * {
+        const auto it = tipler.constFind(id);
+        return it == tipler.cend() ? nullptr : &*it;
+    };
+
+    // Special days with a fixed date: only members with a usable phone.
+    for (const Aday &p : adimlar[SabitGun]) {
+        const MesajTipi *t = tip(p.ozelGun);
+        if (!t || !TelefonKullanilir(p.telefon)) continue;
+        kuyruk(p, KalipDoldur(p.adi, p.soyadi, 0, t->kalip).metin, 1, 0, p.gonderimSekli);
+    }
+
+    // Special days taken from a member date column.
+    for (const Aday &p : adimlar[KisiTarihi]) {
+        const MesajTipi *t = tip(p.ozelGun);
+        if (!t) continue;
+        if (t->sutun < 0) {
+            sonuc.notlar.append(QStringLiteral("plan %1: mesaj tipinin özlük alanı \"%2\" OzelAlanlar listesinde "
+                                               "bir tarih sütunu değil, plan atlandı")
+                                    .arg(p.id)
+                                    .arg(t->alan));
+            continue;
+        }
+        // An empty member date (NULL or zero date) matches no day.
+        if (!GunAyAyni(p.ozelTarih, bugun)) continue;
+        const QString metin = KalipDoldur(p.adi, p.soyadi, 0, t->kalip).metin;
+        if (TelefonKullanilir(p.telefon))
+            kuyruk(p, metin, 1, 0, p.gonderimSekli);
+        else if (p.gonderimSekli > 0)
+            kuyruk(p, metin, 1, 0, 1);
+        if (p.uyariVer) uyari(p, p.mesajAdi);
+    }
+
+    // Payment reminders before, on and after the due day, each with the first
+    // matching instalment of its member.
+    for (const Aday &p : adimlar[Odeme]) {
+        const MesajTipi *t = tip(p.tip + 1);
+        if (!t) continue;
+        const int gunSayisi = p.tip == 0 ? int(bugun.daysTo(p.vade)) : p.tip == 1 ? 0 : int(p.vade.daysTo(bugun));
+        if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1)
+            kuyruk(p, KalipDoldur(p.adi, p.soyadi, gunSayisi, t->kalip).metin, p.tip + 2, p.taksit, p.gonderimSekli);
+        if (p.uyariVer) {
+            if (p.tip == 0) uyari(p, QStringLiteral("Ödeme gününe %1 gün var").arg(gunSayisi));
+            else if (p.tip == 1) uyari(p, QStringLiteral("Ödeme günü"));
+            else uyari(p, QStringLiteral("Ödeme günü %1 gün geçmiş").arg(gunSayisi));
+        }
+    }
+
+    // Weekly and monthly reminders while a payment is overdue, counted from the
+    // oldest unpaid instalment.
+    for (const auto &[adim, mesajTipi, kuyrukTipi] : {std::tuple{Haftalik, 3, 5}, std::tuple{Aylik, 4, 6}}) {
+        const MesajTipi *t = tip(mesajTipi);
+        if (!t) continue;
+        for (const Aday &p : adimlar[adim]) {
+            const int gunSayisi = int(p.vade.daysTo(bugun));
+            if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1)
+                kuyruk(p, KalipDoldur(p.adi, p.soyadi, gunSayisi, t->kalip).metin, kuyrukTipi, p.taksit,
+                       p.gonderimSekli);
+            if (p.uyariVer) uyari(p, QStringLiteral("Ödeme günü %1 gün geçmiş").arg(gunSayisi));
+        }
+    }
+
+    // Membership end, with the door group's name.
+    if (const MesajTipi *t = tip(uyelikSonuTipi)) {
+        for (const Aday &p : adimlar[UyelikSonu]) {
+            const int gunSayisi = int(bugun.daysTo(p.bitis));
+            if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1) {
+                const QString metin =
+                    u'(' + p.kapi + QStringLiteral(") ") + KalipDoldur(p.adi, p.soyadi, gunSayisi, t->kalip).metin;
+                kuyruk(p, metin, 7, p.uyelik, p.gonderimSekli);
+            }
+            if (p.uyariVer) {
+                if (gunSayisi >= 1)
+                    uyari(p, QStringLiteral("[%1] Üyelik bitimine %2 gün var").arg(p.kapi).arg(gunSayisi));
+                else if (gunSayisi < 0)
+                    uyari(p, QStringLiteral("[%1] Üyeliği %2 gün önce bitti").arg(p.kapi).arg(-gunSayisi));
+                else uyari(p, QStringLiteral("[%1] Üyeliği bugün sona eriyor").arg(p.kapi));
+            }
+        }
+    }
+    return y;
 }
 
 } // namespace velkora

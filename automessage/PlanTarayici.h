@@ -26,11 +26,15 @@ public:
     QStringList sutunlariDogrula();
     const QStringList &gecerliSutunlar() const { return sutunlar_; }
 
-    // One scan for the given day. Throws VeritabaniHatasi; rows written before
-    // the error stay (each statement stands alone).
+    // One scan for the given day: a few set-based reads, then the planned
+    // queue rows and the warnings written in bulk in one transaction. Throws
+    // VeritabaniHatasi; the queue and the warnings then stay as they were.
     TaramaSonucu PlanlaraBak(const QDate &bugun);
 
 private:
+    struct Yazilacak;
+    Yazilacak oku(const QDate &bugun, TaramaSonucu &sonuc);
+
     QSqlDatabase db_;
     QStringList ozelAlanlar_;
     QStringList sutunlar_; // real column names, in OzelAlanlar order

@@ -75,6 +75,34 @@ QString tekSatir(const QString &metin) {
 
 size_t yokSay(char *, size_t boy, size_t adet, void *) { return boy * adet; }
 
+// Failures of reaching the server at all, before the SMTP session stood.
+bool ulasimHatasi(CURLcode r) {
+    switch (r) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Called when the session stands (greeting, TLS and login done) and the
+// message is about to be handed over.
+int oturumHazir(void *hazir, char *, char *, int, int) {
+    *static_cast<bool *>(hazir) = true;
+    return CURL_PREREQFUNC_OK;
+}
+
 } // namespace
 
 QByteArray epostaMetni(const MailAyarlari &ayar, const Eposta &e) {
@@ -124,11 +152,13 @@ PostaSonucu epostaGonder(const MailAyarlari &ayar, const Eposta &e, int zamanAsi
     const QString sunucu = ayar.Server.trimmed();
     if (sunucu.isEmpty()) {
         sonuc.hata = QStringLiteral("SMTP sunucusu ayarlanmamış");
+        sonuc.ulasilamadi = true;
         return sonuc;
     }
     for (QChar c : sunucu) {
         if (!(c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_' || c == u':' || c == u'[' || c == u']')) {
             sonuc.hata = QStringLiteral("SMTP sunucusu adı geçersiz: %1").arg(sunucu);
+            sonuc.ulasilamadi = true;
             return sonuc;
         }
     }
@@ -142,9 +172,11 @@ PostaSonucu epostaGonder(const MailAyarlari &ayar, const Eposta &e, int zamanAsi
     CURL *c = curl_easy_init();
     if (!c) {
         sonuc.hata = QStringLiteral("libcurl başlatılamadı");
+        sonuc.ulasilamadi = true;
         return sonuc;
     }
     const QByteArray metin = epostaMetni(ayar, e);
+    bool oturumVar = false;
     Okuyucu okuyucu{&metin};
     const QByteArray gonderen = "<" + tekSatir(ayar.Kimden).toUtf8() + ">";
     const QByteArray alici = "<" + tekSatir(e.alici).toUtf8() + ">";
@@ -172,6 +204,8 @@ PostaSonucu epostaGonder(const MailAyarlari &ayar, const Eposta &e, int zamanAsi
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(zamanAsimiSn));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, hataMetni);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, oturumHazir);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, &oturumVar);
     iptalBagla(c, iptal);
 
     const CURLcode r = curl_easy_perform(c);
@@ -180,6 +214,9 @@ PostaSonucu epostaGonder(const MailAyarlari &ayar, const Eposta &e, int zamanAsi
     } else {
         // libcurl's texts name the step that failed, never the credentials.
         sonuc.hata = QString::fromUtf8(hataMetni[0] ? hataMetni : curl_easy_strerror(r));
+        // A login refused, a recipient refused or a connection lost during the
+        // exchange is the server's answer, not a server out of reach.
+        sonuc.ulasilamadi = !oturumVar && (ulasimHatasi(r) || r == CURLE_OPERATION_TIMEDOUT);
         if (r == CURLE_USE_SSL_FAILED)
             sonuc.hata += QStringLiteral(" (sunucu STARTTLS sunmuyor; parola şifresiz bağlantıdan gönderilmez — "
                                          "gerekirse MesajAyar.ini [MailAyar] GuvenliBaglanti=0)");

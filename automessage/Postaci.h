@@ -23,6 +23,10 @@ struct Eposta {
 struct PostaSonucu {
     bool tamam = false;
     QString hata;
+    // The server could not be reached: no server set, or the name, the
+    // connection or TLS failed before any SMTP session stood. Nothing was
+    // handed over, so the message can be tried again later.
+    bool ulasilamadi = false;
 };
 
 // The whole message (headers and body) as it goes over the wire.

@@ -17,21 +17,33 @@ size_t biriktir(char *veri, size_t boy, size_t adet, void *hedef) {
     return boy * adet;
 }
 
+// Called once the connection (TLS included) stands, right before the request
+// is written: from here on the gateway may receive it.
+int istekYazilacak(void *gitti, char *, char *, int, int) {
+    static_cast<std::atomic_bool *>(gitti)->store(true);
+    return CURL_PREREQFUNC_OK;
+}
 
 } // namespace
 
-HttpYaniti smsIstegiGonder(const QString &adres, const QString &govde, int zamanAsimiSn, const std::atomic_bool *iptal) {
+HttpYaniti smsIstegiGonder(const QString &adres, const QString &govde, int zamanAsimiSn, const std::atomic_bool *iptal,
+                           std::atomic_bool *gitti) {
     curlHazirla();
+    std::atomic_bool yerelGitti{false};
+    if (!gitti) gitti = &yerelGitti;
+    gitti->store(false);
     HttpYaniti yanit;
     const QString a = adres.trimmed();
     if (!a.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
         !a.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
         yanit.hata = QStringLiteral("ağ geçidi adresi http:// veya https:// ile başlamalı: %1").arg(a);
+        yanit.gitmedi = true;
         return yanit;
     }
     CURL *c = curl_easy_init();
     if (!c) {
         yanit.hata = QStringLiteral("libcurl başlatılamadı");
+        yanit.gitmedi = true;
         return yanit;
     }
     const QByteArray url = a.toUtf8();
@@ -54,11 +66,15 @@ HttpYaniti smsIstegiGonder(const QString &adres, const QString &govde, int zaman
     curl_easy_setopt(c, CURLOPT_USERAGENT, "UtilMind HTTPGet");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+    // Below the dispatcher's 10 s reply time-out, so a connection that never
+    // stands is reported as such rather than ending as a silent gateway.
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 8L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(zamanAsimiSn));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, biriktir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &alinan);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, hataMetni);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, istekYazilacak);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, gitti);
     iptalBagla(c, iptal);
 
     const CURLcode sonuc = curl_easy_perform(c);
@@ -68,6 +84,9 @@ HttpYaniti smsIstegiGonder(const QString &adres, const QString &govde, int zaman
         yanit.govde = coz(alinan, KodSayfasi::Windows1254);
     } else {
         yanit.hata = QString::fromUtf8(hataMetni[0] ? hataMetni : curl_easy_strerror(sonuc));
+        // Name not resolved, connection refused or timed out, TLS handshake or
+        // certificate refused: all end before the request is written.
+        yanit.gitmedi = !gitti->load();
     }
     curl_slist_free_all(basliklar);
     curl_easy_cleanup(c);
@@ -78,7 +97,7 @@ HttpIstemci::HttpIstemci(QObject *ust) : QObject(ust) {
     connect(&izleyici_, &QFutureWatcher<HttpYaniti>::finished, this, [this] {
         const HttpYaniti y = izleyici_.result();
         if (y.tamam) emit yanitGeldi(y.govde);
-        else emit hataOlustu(y.hata);
+        else emit hataOlustu(y.hata, y.gitmedi);
     });
 }
 
@@ -87,7 +106,10 @@ HttpIstemci::~HttpIstemci() { iptalEt(); }
 bool HttpIstemci::gonder(const QString &adres, const QString &govde) {
     if (izleyici_.isRunning()) return false;
     auto iptal = iptal_;
-    izleyici_.setFuture(QtConcurrent::run([adres, govde, iptal] { return smsIstegiGonder(adres, govde, 30, iptal.get()); }));
+    auto gitti = gitti_;
+    gitti->store(false);
+    izleyici_.setFuture(QtConcurrent::run(
+        [adres, govde, iptal, gitti] { return smsIstegiGonder(adres, govde, 30, iptal.get(), gitti.get()); }));
     return true;
 }
 

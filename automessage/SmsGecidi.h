@@ -17,13 +17,19 @@ struct HttpYaniti {
     long durumKodu = 0;
     QString govde;      // reply body, read as Windows-1254 text
     QString hata;       // connection or protocol error
+    // The request certainly did not leave: the address was unusable, or the
+    // name, the connection or the TLS handshake failed before anything was
+    // sent. A failure after that point may have reached the gateway.
+    bool gitmedi = false;
 };
 
 // POSTs the body (sent as its Windows-1254 bytes) to the address. http:// and
 // https:// only; an explicit port in the address is used, 80/443 otherwise.
 // A set iptal flag ends a running transfer early (the program is quitting).
+// gitti, when given, is set the moment the connection stands and the request
+// is about to be written (from then on the gateway may get it).
 HttpYaniti smsIstegiGonder(const QString &adres, const QString &govde, int zamanAsimiSn = 30,
-                           const std::atomic_bool *iptal = nullptr);
+                           const std::atomic_bool *iptal = nullptr, std::atomic_bool *gitti = nullptr);
 
 class HttpIstemci : public QObject {
     Q_OBJECT
@@ -38,14 +44,18 @@ public:
     // Ends a running request early and waits for its worker (about a second at
     // most); a later gonder() starts a new request.
     void iptalEt();
+    // Whether the last request got as far as being written to the gateway.
+    bool istekGitti() const { return gitti_->load(); }
 
 signals:
     void yanitGeldi(const QString &govde); // HTTPGet1DoneString
-    void hataOlustu(const QString &hata);
+    // gitmedi: the request certainly did not leave (see HttpYaniti).
+    void hataOlustu(const QString &hata, bool gitmedi);
 
 private:
     QFutureWatcher<HttpYaniti> izleyici_;
     std::shared_ptr<std::atomic_bool> iptal_ = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<std::atomic_bool> gitti_ = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace velkora

@@ -3,7 +3,8 @@
 //   Pulsend [--config DIR] --headless              no window; SIGTERM/SIGINT quit
 //   Pulsend [--config DIR] --pass [--today DATE]   one pass with a scan, then exit
 // Exit codes: 0 done, 1 a pass ended with a database error, 2 refused (another
-// instance runs on the database), 3 no database connection, 64 usage.
+// instance runs on the database), 3 no database connection, 4 the gateway or
+// the SMTP server could not be reached (those messages stay queued), 64 usage.
 
 #include "automessage/MesajAnaForm.h"
 #include "automessage/MesajServisi.h"
@@ -77,7 +78,8 @@ int main(int argc, char **argv) {
                          Qt::QueuedConnection);
         if (pasKipi) {
             QObject::connect(&servis, &MesajServisi::pasBitti, uygulama.get(),
-                             [](bool tamam) { QCoreApplication::exit(tamam ? 0 : 1); }, Qt::QueuedConnection);
+                             [&servis](bool tamam) { QCoreApplication::exit(!tamam ? 1 : servis.bekleyenKaldi() ? 4 : 0); },
+                             Qt::QueuedConnection);
             servis.tekPas();
         } else {
             servis.hizmeteBasla();

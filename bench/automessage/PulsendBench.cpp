@@ -22,6 +22,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace velkora;
 
@@ -45,6 +47,34 @@ void veritabaniSil(const QString &ad) {
     BaglantiSonucu b = baglan(sunucu(), QStringLiteral("bench-sil"), false);
     QSqlQuery(b.db).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(tanimlayiciTirnakla(ad)));
     baglantiyiKapat(b.db);
+}
+
+// CPU time in ms this process has used so far.
+double istemciCpuMs() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+// The database server's process id, when it runs on this machine (else 0).
+qint64 sunucuPid(const QSqlDatabase &db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT @@pid_file")) || !q.next()) return 0;
+    QFile f(q.value(0).toString());
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().trimmed().toLongLong();
+}
+
+// CPU time in ms a process has used so far (-1 when it cannot be read).
+double sunucuCpuMs(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray satir = f.readAll();
+    // Fields after the command name (which may hold spaces): utime and stime
+    // are the 12th and 13th of them.
+    const QList<QByteArray> alanlar = satir.mid(satir.lastIndexOf(')') + 2).split(' ');
+    if (alanlar.size() < 13) return -1;
+    return (alanlar[11].toDouble() + alanlar[12].toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
 
 // Multi-row inserts of bound values, 500 rows a statement.
@@ -103,13 +133,20 @@ void taramaOlc(int uyeSayisi, int taramaSayisi) {
 
     {
     PlanTarayici t(b.db, {QStringLiteral("Dogum_Tarihi")});
+    // On a shared machine the wall time depends on what else runs; the CPU
+    // time the scan costs this program and the server does much less.
+    const qint64 pid = sunucuPid(b.db);
     for (int n = 1; n <= taramaSayisi; ++n) {
         calistir(b.db, QStringLiteral("DELETE FROM uyari_tampon"));
+        const double istemci0 = istemciCpuMs(), sunucu0 = sunucuCpuMs(pid);
         sure.restart();
         const TaramaSonucu s = t.PlanlaraBak(bugun);
         const double ms = sure.nsecsElapsed() / 1e6;
-        std::printf("scan %d: %.0f ms, %d queue rows, %d warnings (%.1f us per plan)\n", n, ms, s.kuyrukSatiri, s.uyari,
-                    ms * 1000.0 / double(planlar.size()));
+        const double istemci = istemciCpuMs() - istemci0, sunucu = sunucuCpuMs(pid) - sunucu0;
+        std::printf("scan %d: %.0f ms, %d queue rows, %d warnings (%.1f us per plan); CPU %.0f ms here, %s on the "
+                    "server\n",
+                    n, ms, s.kuyrukSatiri, s.uyari, ms * 1000.0 / double(planlar.size()), istemci,
+                    sunucu0 < 0 ? "?" : qPrintable(QStringLiteral("%1 ms").arg(sunucu, 0, 'f', 0)));
     }
     }
     baglantiyiKapat(b.db);

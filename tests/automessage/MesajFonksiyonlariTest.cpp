@@ -153,5 +153,26 @@ TEST(SmsGecidi, OnlyHttpAndHttpsAddresses) {
         const HttpYaniti y = smsIstegiGonder(QString::fromLatin1(adres), QStringLiteral("a=1"), 2);
         EXPECT_FALSE(y.tamam) << adres;
         EXPECT_FALSE(y.hata.isEmpty()) << adres;
+        EXPECT_TRUE(y.gitmedi) << adres; // never left: the row waits rather than counting as sent
     }
+}
+
+TEST(GunlukIcin, OutsideTextStaysOnOneLine) {
+    struct Durum {
+        QString girdi;
+        QString beklenen;
+    };
+    const Durum durumlar[] = {
+        {QStringLiteral("000000OK"), QStringLiteral("000000OK")},
+        {QStringLiteral("a\\nb"), QStringLiteral("a\\\\nb")}, // a backslash in the text is not an escape
+        {QStringLiteral("bozuk\n2099 [uyarı] SAHTE\r\t"), QStringLiteral("bozuk\\n2099 [uyarı] SAHTE\\r\\t")},
+        {QString(QChar(0x1b)) + QStringLiteral("[2K") + QChar(0) + QChar(0x7f) + QChar(0x85),
+         QStringLiteral("\\x1b[2K\\x00\\x7f\\x85")},
+        {QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x202e) + QStringLiteral("c"),
+         QStringLiteral("a\\u2028b\\u202ec")},
+        {QStringLiteral("Türkçe ğüşıöç"), QStringLiteral("Türkçe ğüşıöç")},
+    };
+    for (const Durum &d : durumlar) EXPECT_EQ(GunlukIcin(d.girdi), d.beklenen) << d.girdi.toStdString();
+    EXPECT_EQ(GunlukIcin(QString(300, u'x'), 10), QString(10, u'x') + QChar(0x2026));
+    EXPECT_EQ(GunlukIcin(QString(10, u'x'), 10), QString(10, u'x'));
 }

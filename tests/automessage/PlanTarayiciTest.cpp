@@ -2,6 +2,8 @@
 #include "db/Veritabani.h"
 #include "tests/automessage/MesajTesti.h"
 
+#include <tuple>
+
 using namespace velkora;
 using namespace velkora::test;
 
@@ -12,6 +14,41 @@ protected:
     TaramaSonucu tara(const QStringList &ozelAlanlar = {QStringLiteral("Dogum_Tarihi")}) {
         PlanTarayici t(db_, ozelAlanlar);
         return t.PlanlaraBak(bugun_);
+    }
+
+    // The queue and the warnings with their ids, to tell "as it was" apart
+    // from "rebuilt the same".
+    QStringList tumSatirlar() {
+        QStringList liste;
+        QSqlQuery q = sql(QStringLiteral("SELECT id, Tip, MesajID, TabloID, Mesaj, Durum FROM mesaj_tampon ORDER BY id"));
+        while (q.next())
+            liste << QStringLiteral("k%1:%2:%3:%4:%5:%6")
+                         .arg(q.value(0).toInt())
+                         .arg(q.value(1).toInt())
+                         .arg(q.value(2).toInt())
+                         .arg(q.value(3).toInt())
+                         .arg(q.value(4).toString())
+                         .arg(q.value(5).toInt());
+        q = sql(QStringLiteral("SELECT id, PersonelID, Mesaj FROM uyari_tampon ORDER BY id"));
+        while (q.next()) liste << QStringLiteral("u%1:%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString());
+        return liste;
+    }
+
+    // Plans of every kind for one member, due on bugun_ and on the next day.
+    void herTurdenPlan() {
+        const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"));
+        plan(u, 0, 5, 0, 1);
+        plan(u, 1, 0, 0, 1);
+        plan(u, 2, 3, 0, 1);
+        plan(u, 3, 0, 0, 1);
+        plan(u, 4, 11, 0, 1);
+        plan(u, 6, 3, 0, 1);
+        taksit(u, bugun_.addDays(3));
+        taksit(u, bugun_.addDays(1));
+        taksit(u, bugun_);
+        taksit(u, bugun_.addDays(-9));
+        uyelikPlani(u, kapiGrubu(QStringLiteral("Havuz")), bugun_.addDays(3));
+        uyelikPlani(u, kapiGrubu(QStringLiteral("Salon")), bugun_.addDays(4));
     }
 };
 
@@ -111,7 +148,7 @@ TEST_F(PlanTarayiciTesti, MemberDateColumnMustBeAListedDateColumn) {
     EXPECT_TRUE(kuyruk().isEmpty());
     EXPECT_TRUE(uyarilar().isEmpty());
     EXPECT_EQ(s.notlar.size(), 2);
-    EXPECT_TRUE(deger(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+    EXPECT_TRUE(deger(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE TABLE_SCHEMA = DATABASE() "
                                      "AND TABLE_NAME = 'uyari_tampon'"))
                     .toInt() == 1);
 }
@@ -237,6 +274,116 @@ TEST_F(PlanTarayiciTesti, LongTextsDoNotBreakTheScan) {
     EXPECT_EQ(k[0].MailAdres, QString()); // would not fit: left out rather than cut
     EXPECT_EQ(k[0].Mesaj.size(), 400);
     EXPECT_EQ(s.notlar.size(), 1);
+}
+
+TEST_F(PlanTarayiciTesti, FirstMatchingInstalmentOfEachKind) {
+    struct Durum {
+        const char *ne;
+        int tip, gun;
+        QList<std::tuple<int, int, int>> taksitler; // due in days from today, Kalan, the kind's flag
+        int beklenen; // index into taksitler, -1 for no row
+        int gunSayisi;
+    };
+    const Durum durumlar[] = {
+        {"before: the earliest in the window", 0, 5, {{4, 100, 0}, {2, 100, 0}, {3, 100, 0}}, 1, 2},
+        {"before: reminded and paid ones skipped", 0, 5, {{1, 100, 1}, {2, 0, 0}, {5, 100, 0}}, 2, 5},
+        {"before: past the window", 0, 5, {{6, 100, 0}}, -1, 0},
+        {"before: due today is not before", 0, 5, {{0, 100, 0}}, -1, 0},
+        {"day: the first of two due today", 1, 0, {{0, 100, 0}, {0, 100, 0}}, 0, 0},
+        {"day: reminded one skipped", 1, 0, {{0, 100, 1}, {0, 100, 0}}, 1, 0},
+        {"after: the oldest unreminded", 2, 3, {{-10, 100, 1}, {-7, 100, 0}, {-4, 100, 0}}, 1, 7},
+        {"after: the oldest is too recent", 2, 3, {{-2, 100, 0}, {-1, 100, 0}}, -1, 0},
+        {"after: exactly Gun days", 2, 3, {{-3, 100, 0}}, 0, 3},
+        {"weekly: the oldest overdue, reminders ignored", 3, 0, {{-5, 100, 1}, {-30, 100, 1}, {-2, 100, 0}}, 1, 30},
+        {"weekly: today is not overdue", 3, 0, {{0, 100, 0}}, -1, 0},
+        {"monthly: paid ones skipped", 4, 11, {{-30, 0, 0}, {-8, 100, 0}}, 1, 8},
+    };
+    const char *bayrak[] = {"MesajOnce", "MesajGun", "MesajSonra", "MesajSonra", "MesajSonra"};
+    sql(QStringLiteral("UPDATE mesaj_tipleri SET MesajKalip = 'gün=[GÜN]' WHERE id BETWEEN 1 AND 4"));
+    for (const Durum &d : durumlar) {
+        sql(QStringLiteral("DELETE FROM personel_mesaj"));
+        sql(QStringLiteral("DELETE FROM odeme_plani"));
+        const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"));
+        const int diger = uye(QStringLiteral("Can"), QStringLiteral("Er"), QStringLiteral("05321112244"));
+        taksit(diger, bugun_.addDays(-40)); // another member's debt never counts
+        const int p = plan(u, d.tip, d.gun);
+        QList<int> idler;
+        for (const auto &[gun, kalan, isaret] : d.taksitler) {
+            idler << taksit(u, bugun_.addDays(gun), kalan);
+            if (isaret)
+                sql(QStringLiteral("UPDATE odeme_plani SET %1 = 1 WHERE id = ?").arg(QLatin1String(bayrak[d.tip])),
+                    {idler.last()});
+        }
+        tara();
+        const auto k = kuyruk();
+        if (d.beklenen < 0) {
+            EXPECT_TRUE(k.isEmpty()) << d.ne;
+            continue;
+        }
+        ASSERT_EQ(k.size(), 1) << d.ne;
+        EXPECT_EQ(k[0].MesajID, p) << d.ne;
+        EXPECT_EQ(k[0].TabloID, idler[d.beklenen]) << d.ne;
+        EXPECT_EQ(k[0].Mesaj, QStringLiteral("gün=%1").arg(d.gunSayisi)) << d.ne;
+    }
+}
+
+TEST_F(PlanTarayiciTesti, MembershipEndTakesTheFirstMembershipPlanAndTheFirstEndType) {
+    const int havuz = kapiGrubu(QStringLiteral("Havuz"));
+    const int salon = kapiGrubu(QStringLiteral("Salon"));
+    const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"));
+    plan(u, 6, 2, 0, 1);
+    const int ilk = uyelikPlani(u, salon, bugun_.addDays(2));
+    uyelikPlani(u, havuz, bugun_.addDays(2));
+    // A second type marked as the membership end: the first one serves.
+    sql(QStringLiteral("INSERT INTO mesaj_tipleri (MesajAdi, Tip, MesajKalip, Sabit) VALUES ('Kopya', 2, 'kopya', 6)"));
+    tara();
+    const auto k = kuyruk();
+    ASSERT_EQ(k.size(), 1);
+    EXPECT_EQ(k[0].TabloID, ilk);
+    EXPECT_EQ(k[0].Mesaj, QStringLiteral("(Salon) Üyeliğinizin bitmesine 2 gün kalmıştır."));
+    EXPECT_EQ(uyarilar(), QStringList{QStringLiteral("%1:[Salon] Üyelik bitimine 2 gün var").arg(u)});
+}
+
+TEST_F(PlanTarayiciTesti, FailedScanLeavesQueueAndWarningsAsTheyWere) {
+    herTurdenPlan();
+    anlikMesaj(QStringLiteral("anlık"), QStringLiteral("05321112299"));
+    tara();
+    const QStringList once = tumSatirlar();
+    ASSERT_GT(kuyruk().size(), 4);
+
+    // Failing while writing: the warnings are refused after the queue rows went in.
+    sql(QStringLiteral("CREATE TRIGGER uyari_engeli BEFORE INSERT ON uyari_tampon FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uyari yazilamadi'"));
+    PlanTarayici t(db_, {QStringLiteral("Dogum_Tarihi")});
+    EXPECT_THROW(t.PlanlaraBak(bugun_.addDays(1)), VeritabaniHatasi);
+    EXPECT_EQ(tumSatirlar(), once);
+    sql(QStringLiteral("DROP TRIGGER uyari_engeli"));
+
+    // Failing while reading.
+    sql(QStringLiteral("RENAME TABLE personel_plan TO personel_plan_gizli"));
+    EXPECT_THROW(t.PlanlaraBak(bugun_.addDays(1)), VeritabaniHatasi);
+    EXPECT_EQ(tumSatirlar(), once);
+    sql(QStringLiteral("RENAME TABLE personel_plan_gizli TO personel_plan"));
+
+    // And once nothing is in the way, the scan goes through.
+    t.PlanlaraBak(bugun_.addDays(1));
+    EXPECT_NE(tumSatirlar(), once);
+}
+
+TEST_F(PlanTarayiciTesti, WithoutTransactionsAFailedWriteNeverQueuesAPlanTwice) {
+    // Tables of an older MyISAM database: a write failure cannot be rolled back,
+    // but the old planned rows go first, so no plan is ever queued twice.
+    sql(QStringLiteral("ALTER TABLE mesaj_tampon ENGINE = MyISAM"));
+    sql(QStringLiteral("ALTER TABLE uyari_tampon ENGINE = MyISAM"));
+    herTurdenPlan();
+    tara();
+    const int satir = int(kuyruk().size());
+    ASSERT_GT(satir, 4);
+    sql(QStringLiteral("CREATE TRIGGER uyari_engeli BEFORE INSERT ON uyari_tampon FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uyari yazilamadi'"));
+    EXPECT_THROW(tara(), VeritabaniHatasi);
+    EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon")).toInt(), satir);
+    EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(DISTINCT Tip, MesajID) FROM mesaj_tampon")).toInt(), satir);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <csignal>
 
 using namespace velkora;
@@ -39,6 +41,26 @@ protected:
     }
 
     int durum(int id) { return deger(QStringLiteral("SELECT Durum FROM mesaj_tampon WHERE id = ?"), {id}).toInt(); }
+    QDate planTarihi(int id) { return deger(QStringLiteral("SELECT Tarih FROM personel_mesaj WHERE id = ?"), {id}).toDate(); }
+    QList<int> bayraklar(int taksitId) {
+        QSqlQuery q = sql(QStringLiteral("SELECT MesajOnce, MesajGun, MesajSonra FROM odeme_plani WHERE id = ?"), {taksitId});
+        if (!q.next()) return {};
+        return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+    }
+    int planliSatir() { return deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon WHERE Tip > 0")).toInt(); }
+
+    // Runs one pass of an in-process service; false when it did not end in time.
+    static bool tekPasBekle(MesajServisi &servis, bool *tamam = nullptr) {
+        bool bitti = false;
+        const QMetaObject::Connection c = QObject::connect(&servis, &MesajServisi::pasBitti, [&](bool t) {
+            bitti = true;
+            if (tamam) *tamam = t;
+        });
+        servis.tekPas();
+        const bool sonuc = bekle([&] { return bitti; }, 30000);
+        QObject::disconnect(c);
+        return sonuc;
+    }
 
     QString klasor_;
     TestAgGecidi gecit_;
@@ -204,12 +226,14 @@ TEST_F(PulsendTesti, StartTlsIsUsedWhenTheServerOffersIt) {
     mesajAyarYaz(klasor_, QStringLiteral("[MailAyar]\nServer=127.0.0.1\nPort=%1\nKullanici=posta\nParola=gizli\n"
                                          "Kimden=kulup@example.com\n")
                               .arg(smtp.port()));
-    anlikMesaj(QStringLiteral("e-posta"), QString(), 1, QStringLiteral("uye@example.com"));
+    const int a = anlikMesaj(QStringLiteral("e-posta"), QString(), 1, QStringLiteral("uye@example.com"));
     const SurecSonucu s = pas();
-    ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
+    // A TLS failure means nothing was handed over: the row waits (exit code 4).
+    ASSERT_EQ(s.kod, 4) << s.cikti.toStdString();
     EXPECT_TRUE(s.cikti.contains(QStringLiteral("E-posta gönderilemedi"))) << s.cikti.toStdString();
     EXPECT_TRUE(s.cikti.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << s.cikti.toStdString();
     EXPECT_TRUE(smtp.postalar().isEmpty());
+    EXPECT_EQ(durum(a), 0);
 }
 
 TEST(SmsGecidiTls, HttpsSpeaksTlsAndVerifiesTheCertificate) {
@@ -240,8 +264,305 @@ TEST(SmsGecidiTls, HttpsSpeaksTlsAndVerifiesTheCertificate) {
     const HttpYaniti y = smsIstegiGonder(QStringLiteral("https://127.0.0.1:%1/api-center/").arg(port), QStringLiteral("a=1"), 10);
     EXPECT_FALSE(y.tamam);
     EXPECT_TRUE(y.hata.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << y.hata.toStdString();
+    EXPECT_TRUE(y.gitmedi); // refused in the handshake: the request never left
     sunucu.kill();
     sunucu.waitForFinished(2000);
+}
+
+TEST_F(PulsendTesti, UnreachableGatewayLeavesEveryRowAsItWasThenSendsEachOnce) {
+    const quint16 port = kapaliPort();
+    mesajAyarYaz(klasor_, QStringLiteral("[MesajAyar]\nAdres=http://127.0.0.1:%1/api-center/\nKullanici=kulup\n"
+                                         "MesajOperatorNo=2\n")
+                              .arg(port));
+    const int yeni = anlikMesaj(QStringLiteral("yeni anlık"), QStringLiteral("05321110001"));
+    const int reddedilen = anlikMesaj(QStringLiteral("reddedilmiş anlık"), QStringLiteral("05321110002"));
+    sql(QStringLiteral("UPDATE mesaj_tampon SET Durum = 2 WHERE id = ?"), {reddedilen});
+    const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"), {},
+                      QStringLiteral("ali@example.com"));
+    const QList<int> planlar{plan(u, 0, 5),     // before payment: queue type 2
+                             plan(u, 1, 0, 2),  // payment day, SMS and e-mail: 3
+                             plan(u, 3, 0),     // weekly, Mondays: 5
+                             plan(u, 4, 11),    // monthly, the 11th: 6
+                             plan(u, 6, 3)};    // membership end: 7
+    const int tOnce = taksit(u, bugun_.addDays(3));
+    const int tGunu = taksit(u, bugun_);
+    const int tEski = taksit(u, bugun_.addDays(-20));
+    uyelikPlani(u, kapiGrubu(QStringLiteral("Havuz")), bugun_.addDays(3));
+
+    SurecSonucu s = pas();
+    EXPECT_EQ(s.kod, 4) << s.cikti.toStdString();
+    EXPECT_EQ(s.cikti.count(QStringLiteral("SMS ağ geçidine ulaşılamıyor")), 1) << s.cikti.toStdString();
+    EXPECT_EQ(durum(yeni), 0);
+    EXPECT_EQ(durum(reddedilen), 2);
+    for (const int p : planlar) EXPECT_EQ(planTarihi(p), bugun_.addDays(-1)) << "plan " << p;
+    for (const int t : {tOnce, tGunu, tEski}) EXPECT_EQ(bayraklar(t), (QList<int>{0, 0, 0})) << "taksit " << t;
+    EXPECT_EQ(planliSatir(), 5);
+
+    // The gateway is back: every message goes once.
+    TestAgGecidi geri(port);
+    ASSERT_TRUE(geri.dinliyor());
+    s = pas();
+    EXPECT_EQ(s.kod, 0) << s.cikti.toStdString();
+    EXPECT_FALSE(s.cikti.contains(QStringLiteral("ulaşılamıyor")));
+    ASSERT_EQ(geri.istekler.size(), 7);
+    int anlik = 0;
+    for (const HttpIstegi &i : geri.istekler) anlik += i.govde.contains("anl%FDk") ? 1 : 0;
+    EXPECT_EQ(anlik, 2);
+    EXPECT_EQ(durum(yeni), 1);
+    EXPECT_EQ(durum(reddedilen), 1);
+    for (const int p : planlar) EXPECT_EQ(planTarihi(p), bugun_) << "plan " << p;
+    EXPECT_EQ(bayraklar(tOnce), (QList<int>{1, 0, 0}));
+    EXPECT_EQ(bayraklar(tGunu), (QList<int>{0, 1, 0}));
+    EXPECT_EQ(bayraklar(tEski), (QList<int>{0, 0, 0})); // weekly and monthly rows name it but set no flag
+    EXPECT_EQ(planliSatir(), 0);
+
+    s = pas();
+    EXPECT_EQ(s.kod, 0) << s.cikti.toStdString();
+    EXPECT_EQ(geri.istekler.size(), 7);
+}
+
+TEST_F(PulsendTesti, UnreachableSmtpLeavesEmailOnlyRowsWaitingAndBothWaysRowsGoOnce) {
+    const auto ayarYaz = [&](int smtpPort) {
+        mesajAyarYaz(klasor_, QStringLiteral("[MesajAyar]\nAdres=%1\n[MailAyar]\nServer=127.0.0.1\nPort=%2\n"
+                                             "Kullanici=posta\nParola=gizli\nKimden=kulup@example.com\n")
+                                  .arg(gecit_.adres())
+                                  .arg(smtpPort));
+    };
+    ayarYaz(kapaliPort());
+    const int a = anlikMesaj(QStringLiteral("yalnız e-posta"), QString(), 1, QStringLiteral("uye@example.com"));
+    const int m1 = uye(QStringLiteral("Ayşe"), QStringLiteral("Öz"), QString(), {}, QStringLiteral("ayse@example.com"));
+    const int m2 = uye(QStringLiteral("Can"), QStringLiteral("Er"), QStringLiteral("05321112233"), {},
+                       QStringLiteral("can@example.com"));
+    const int p1 = plan(m1, 1, 0, 1); // payment day, e-mail only
+    const int p2 = plan(m2, 0, 5, 2); // before payment, SMS and e-mail
+    const int t1 = taksit(m1, bugun_);
+    const int t2 = taksit(m2, bugun_.addDays(2));
+
+    SurecSonucu s = pas();
+    EXPECT_EQ(s.kod, 4) << s.cikti.toStdString();
+    EXPECT_EQ(s.cikti.count(QStringLiteral("SMTP sunucusuna ulaşılamıyor")), 1) << s.cikti.toStdString();
+    EXPECT_TRUE(s.cikti.contains(QStringLiteral("E-posta gönderilemedi"))) << s.cikti.toStdString();
+    EXPECT_EQ(durum(a), 0);
+    EXPECT_EQ(planTarihi(p1), bugun_.addDays(-1));
+    EXPECT_EQ(bayraklar(t1), (QList<int>{0, 0, 0}));
+    EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon WHERE Tip = 3 AND MesajID = ?"), {p1}).toInt(), 1);
+    // The both-ways row went by SMS and is handled; its e-mail is not tried again.
+    ASSERT_EQ(gecit_.istekler.size(), 1);
+    EXPECT_EQ(planTarihi(p2), bugun_);
+    EXPECT_EQ(bayraklar(t2), (QList<int>{1, 0, 0}));
+
+    TestSmtpSunucusu smtp;
+    ASSERT_TRUE(smtp.baslat(QStringLiteral("posta"), QStringLiteral("gizli")));
+    ayarYaz(smtp.port());
+    s = pas();
+    EXPECT_EQ(s.kod, 0) << s.cikti.toStdString();
+    ASSERT_TRUE(bekle([&] { return smtp.postalar().size() >= 2; }, 5000));
+    QStringList alicilar;
+    for (const QJsonObject &m : smtp.postalar()) alicilar << m.value("rcpt_tos").toArray().first().toString();
+    alicilar.sort();
+    EXPECT_EQ(alicilar, (QStringList{QStringLiteral("ayse@example.com"), QStringLiteral("uye@example.com")}));
+    EXPECT_EQ(durum(a), 1);
+    EXPECT_EQ(planTarihi(p1), bugun_);
+    EXPECT_EQ(bayraklar(t1), (QList<int>{0, 1, 0}));
+    EXPECT_EQ(gecit_.istekler.size(), 1);
+
+    s = pas();
+    EXPECT_EQ(s.kod, 0) << s.cikti.toStdString();
+    QThread::msleep(300);
+    EXPECT_EQ(smtp.postalar().size(), 2);
+    EXPECT_EQ(gecit_.istekler.size(), 1);
+}
+
+TEST_F(PulsendTesti, RefusedBothWaysRowSendsItsEmailOnceWithTheAcceptedSms) {
+    // An immediate row asking for SMS and e-mail is taken again while the
+    // gateway refuses; its e-mail must not go again at every pass.
+    TestSmtpSunucusu smtp;
+    ASSERT_TRUE(smtp.baslat(QStringLiteral("posta"), QStringLiteral("gizli")));
+    mesajAyarYaz(klasor_, QStringLiteral("[MesajAyar]\nAdres=%1\n[MailAyar]\nServer=127.0.0.1\nPort=%2\n"
+                                         "Kullanici=posta\nParola=gizli\nKimden=kulup@example.com\n")
+                              .arg(gecit_.adres())
+                              .arg(smtp.port()));
+    const int a = anlikMesaj(QStringLiteral("ikisi birden"), QStringLiteral("05321112233"), 2,
+                             QStringLiteral("uye@example.com"));
+    gecit_.yanitlar = {QStringLiteral("000000HATA")};
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_EQ(pas().kod, 0);
+        EXPECT_EQ(durum(a), 2);
+        EXPECT_EQ(gecit_.istekler.size(), i);
+    }
+    gecit_.yanitlar = {QStringLiteral("000000OK")};
+    ASSERT_EQ(pas().kod, 0);
+    EXPECT_EQ(durum(a), 1);
+    ASSERT_TRUE(bekle([&] { return !smtp.postalar().isEmpty(); }, 5000));
+    ASSERT_EQ(pas().kod, 0);
+    QThread::msleep(300);
+    EXPECT_EQ(smtp.postalar().size(), 1);
+    EXPECT_EQ(gecit_.istekler.size(), 3);
+}
+
+TEST_F(PulsendTesti, UnrecognisedReplyIsNotCountedAsSentAndIsLoggedEscaped) {
+    ayarla(2);
+    const int a = anlikMesaj(QStringLiteral("birinci"), QStringLiteral("05321112233"));
+    const int b = anlikMesaj(QStringLiteral("ikinci"), QStringLiteral("05321112244"));
+    const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112255"));
+    const int p = plan(u, 1, 0);
+    const int t = taksit(u, bugun_);
+    // A reply that tries to write a log line of its own.
+    const QString sahte = QStringLiteral("bozuk\n2099-01-01T00:00:00 Pulsend [uyari] SAHTE\r\x1b[2K");
+    gecit_.yanitlar = {QStringLiteral("000000OK"), sahte};
+    const SurecSonucu s = pas();
+    ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
+    EXPECT_EQ(durum(a), 1);
+    EXPECT_EQ(durum(b), 2); // its own status, not the previous row's "sent"
+    // A planned row is handled whatever the gateway answered.
+    EXPECT_EQ(planTarihi(p), bugun_);
+    EXPECT_EQ(bayraklar(t), (QList<int>{0, 1, 0}));
+    for (const QString &satir : s.cikti.split(u'\n')) EXPECT_FALSE(satir.startsWith(QStringLiteral("2099-"))) << satir.toStdString();
+    EXPECT_TRUE(s.cikti.contains(QStringLiteral("bozuk\\n2099-01-01T00:00:00 Pulsend [uyari] SAHTE\\r\\x1b[2K")))
+        << s.cikti.toStdString();
+
+    // Taken again at the next pass, and then sent.
+    gecit_.yanitlar = {QStringLiteral("000000OK")};
+    ASSERT_EQ(pas().kod, 0);
+    EXPECT_EQ(durum(b), 1);
+    EXPECT_EQ(gecit_.istekler.size(), 4);
+}
+
+TEST_F(PulsendTesti, PlainHttpGatewayWithAPasswordIsWarnedAtStart) {
+    struct Durum {
+        QString adres;
+        QString parola;
+        bool uyari;
+    };
+    for (const Durum &d : {Durum{QStringLiteral("http://127.0.0.1:1/a"), QStringLiteral("s3cret"), true},
+                           Durum{QStringLiteral(" HTTP://127.0.0.1:1/a"), QStringLiteral("s3cret"), true},
+                           Durum{QStringLiteral("https://127.0.0.1:1/a"), QStringLiteral("s3cret"), false},
+                           Durum{QStringLiteral("http://127.0.0.1:1/a"), QString(), false}}) {
+        mesajAyarYaz(klasor_, QStringLiteral("[MesajAyar]\nAdres=%1\nParola=%2\n").arg(d.adres, d.parola));
+        const SurecSonucu s = pas();
+        EXPECT_EQ(s.kod, 0) << s.cikti.toStdString();
+        EXPECT_EQ(s.cikti.contains(QStringLiteral("şifresiz (http://)")), d.uyari) << d.adres.toStdString();
+        if (!d.parola.isEmpty()) {
+            EXPECT_FALSE(s.cikti.contains(d.parola));
+        }
+    }
+}
+
+TEST_F(PulsendTesti, RequestThatLeftWithoutAnAnswerCountsAsSentOnce) {
+    // The gateway takes the request and closes without a word: it may have sent
+    // the SMS, so the time-out rule counts it as sent rather than sending twice.
+    ayarla(2);
+    gecit_.yanitsizKapat = true;
+    const int a = anlikMesaj(QStringLiteral("yanıtsız"), QStringLiteral("05321112233"));
+    const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112255"));
+    const int p = plan(u, 1, 0);
+    taksit(u, bugun_);
+    MesajServisi servis;
+    servis.bugunAyarla([this] { return bugun_; });
+    ASSERT_TRUE(servis.baslat(klasor_)) << servis.hataMetni().toStdString();
+    servis.yanitZamanAsimiAyarla(10); // 1 s instead of 10
+    bool tamam = false;
+    ASSERT_TRUE(tekPasBekle(servis, &tamam));
+    EXPECT_TRUE(tamam);
+    EXPECT_FALSE(servis.bekleyenKaldi());
+    EXPECT_EQ(servis.smsDinlenmesi(), 0);
+    EXPECT_EQ(gecit_.istekler.size(), 2);
+    EXPECT_EQ(durum(a), 1);
+    EXPECT_EQ(planTarihi(p), bugun_);
+    ASSERT_TRUE(tekPasBekle(servis));
+    EXPECT_EQ(gecit_.istekler.size(), 2);
+}
+
+TEST_F(PulsendTesti, UnreachableGatewayRestsDoublingAndIsWarnedOncePerOutage) {
+    const quint16 port = kapaliPort();
+    mesajAyarYaz(klasor_, QStringLiteral("[MesajAyar]\nAdres=http://127.0.0.1:%1/api-center/\n").arg(port));
+    const int a = anlikMesaj(QStringLiteral("bekleyen"), QStringLiteral("05321112233"));
+    {
+        // While the channel rests, passes leave its rows alone.
+        GunlukYakalayici gunluk;
+        MesajServisi servis;
+        ASSERT_TRUE(servis.baslat(klasor_)) << servis.hataMetni().toStdString();
+        servis.dinlenmeAyarla(60000, 120000);
+        ASSERT_TRUE(tekPasBekle(servis));
+        EXPECT_TRUE(servis.bekleyenKaldi());
+        EXPECT_EQ(servis.smsDinlenmesi(), 60000);
+        ASSERT_TRUE(tekPasBekle(servis));
+        EXPECT_TRUE(servis.bekleyenKaldi());
+        EXPECT_EQ(servis.smsDinlenmesi(), 60000); // not tried again, so not doubled
+        EXPECT_EQ(gunluk.say(QStringLiteral("SMS ağ geçidine ulaşılamıyor")), 1);
+    }
+    GunlukYakalayici gunluk;
+    MesajServisi servis;
+    ASSERT_TRUE(servis.baslat(klasor_)) << servis.hataMetni().toStdString();
+    servis.dinlenmeAyarla(200, 800);
+    QList<int> dinlenmeler;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) QThread::msleep(dinlenmeler.last() + 50);
+        ASSERT_TRUE(tekPasBekle(servis));
+        dinlenmeler << servis.smsDinlenmesi();
+    }
+    EXPECT_EQ(dinlenmeler, (QList<int>{200, 400, 800, 800}));
+    EXPECT_EQ(gunluk.say(QStringLiteral("SMS ağ geçidine ulaşılamıyor")), 1);
+    EXPECT_EQ(durum(a), 0);
+
+    TestAgGecidi geri(port);
+    ASSERT_TRUE(geri.dinliyor());
+    QThread::msleep(850);
+    ASSERT_TRUE(tekPasBekle(servis));
+    EXPECT_EQ(servis.smsDinlenmesi(), 0);
+    EXPECT_FALSE(servis.bekleyenKaldi());
+    EXPECT_EQ(durum(a), 1);
+    EXPECT_EQ(geri.istekler.size(), 1);
+    EXPECT_EQ(gunluk.say(QStringLiteral("SMS ağ geçidine yeniden ulaşıldı")), 1);
+}
+
+TEST_F(PulsendTesti, MessageWhoseResultCouldNotBeWrittenIsNotSentAgain) {
+    ayarla(2);
+    const int a = anlikMesaj(QStringLiteral("anlık"), QStringLiteral("05321112299"));
+    const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"));
+    const int p = plan(u, 1, 0);
+    const int t = taksit(u, bugun_);
+    MesajServisi servis;
+    servis.bugunAyarla([this] { return bugun_; });
+    ASSERT_TRUE(servis.baslat(klasor_)) << servis.hataMetni().toStdString();
+    // While the first SMS is out, the instalments table goes away: the planned
+    // row's SMS goes, but its result cannot be written.
+    QObject::connect(&gecit_, &TestAgGecidi::istekGeldi, [&] {
+        if (gecit_.istekler.size() == 1) sql(QStringLiteral("RENAME TABLE odeme_plani TO odeme_plani_gizli"));
+    });
+    bool tamam = true;
+    ASSERT_TRUE(tekPasBekle(servis, &tamam));
+    EXPECT_FALSE(tamam);
+    ASSERT_EQ(gecit_.istekler.size(), 2);
+    EXPECT_EQ(durum(a), 1);
+    EXPECT_EQ(planTarihi(p), bugun_.addDays(-1)); // the unit was rolled back whole
+
+    sql(QStringLiteral("RENAME TABLE odeme_plani_gizli TO odeme_plani"));
+    ASSERT_TRUE(tekPasBekle(servis, &tamam));
+    EXPECT_TRUE(tamam);
+    EXPECT_EQ(gecit_.istekler.size(), 2); // written, not sent again
+    EXPECT_EQ(planTarihi(p), bugun_);
+    EXPECT_EQ(bayraklar(t), (QList<int>{0, 1, 0}));
+    EXPECT_EQ(planliSatir(), 0);
+}
+
+TEST(SmsGecidi, TellsARequestThatNeverLeftFromOneThatDid) {
+    const auto gonder = [](const QString &adres) {
+        QFuture<HttpYaniti> f = QtConcurrent::run([adres] { return smsIstegiGonder(adres, QStringLiteral("a=1"), 10); });
+        EXPECT_TRUE(bekle([&] { return f.isFinished(); }, 20000));
+        return f.result();
+    };
+    HttpYaniti y = gonder(QStringLiteral("http://127.0.0.1:%1/a").arg(kapaliPort()));
+    EXPECT_FALSE(y.tamam);
+    EXPECT_TRUE(y.gitmedi) << y.hata.toStdString();
+    y = gonder(QStringLiteral("ftp://127.0.0.1/a"));
+    EXPECT_TRUE(y.gitmedi);
+    TestAgGecidi yanitsiz;
+    yanitsiz.yanitsizKapat = true;
+    y = gonder(yanitsiz.adres());
+    EXPECT_FALSE(y.tamam);
+    EXPECT_FALSE(y.gitmedi) << y.hata.toStdString();
+    EXPECT_EQ(yanitsiz.istekler.size(), 1);
 }
 
 TEST_F(PulsendTesti, SilentGatewayTimesOutAndCountsAsSent) {

@@ -12,8 +12,8 @@
 
 namespace velkora::test {
 
-TestAgGecidi::TestAgGecidi(QObject *ust) : QObject(ust) {
-    sunucu_.listen(QHostAddress::LocalHost, 0);
+TestAgGecidi::TestAgGecidi(quint16 port, QObject *ust) : QObject(ust) {
+    sunucu_.listen(QHostAddress::LocalHost, port);
     connect(&sunucu_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = sunucu_.nextPendingConnection()) {
             auto *tampon = new QByteArray;
@@ -39,6 +39,10 @@ TestAgGecidi::TestAgGecidi(QObject *ust) : QObject(ust) {
                 tampon->clear();
                 istekler.append(istek);
                 emit istekGeldi();
+                if (yanitsizKapat) {
+                    s->disconnectFromHost();
+                    return;
+                }
                 if (yanitlar.isEmpty()) return; // silent: the client waits
                 const QString yanit = yanitlar.size() > 1 ? yanitlar.takeFirst() : yanitlar.first();
                 const QByteArray govde = yanit.toLatin1();
@@ -95,6 +99,36 @@ QList<QJsonObject> TestSmtpSunucusu::postalar() const {
         if (f.open(QIODevice::ReadOnly)) liste.append(QJsonDocument::fromJson(f.readAll()).object());
     }
     return liste;
+}
+
+namespace {
+QStringList yakalananlar;
+QtMessageHandler oncekiIsleyici = nullptr;
+} // namespace
+
+GunlukYakalayici::GunlukYakalayici() {
+    yakalananlar.clear();
+    oncekiIsleyici = qInstallMessageHandler([](QtMsgType tur, const QMessageLogContext &b, const QString &metin) {
+        yakalananlar.append(metin);
+        if (oncekiIsleyici) oncekiIsleyici(tur, b, metin);
+    });
+}
+
+GunlukYakalayici::~GunlukYakalayici() { qInstallMessageHandler(oncekiIsleyici); }
+
+QStringList GunlukYakalayici::satirlar() const { return yakalananlar; }
+
+int GunlukYakalayici::say(const QString &parca) const {
+    int n = 0;
+    for (const QString &s : yakalananlar)
+        if (s.contains(parca)) ++n;
+    return n;
+}
+
+quint16 kapaliPort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort(); // closed again when s goes
 }
 
 QString pulsendYolu() { return QStringLiteral(VELKORA_PULSEND_YOLU); }

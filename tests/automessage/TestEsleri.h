@@ -24,13 +24,17 @@ struct HttpIstegi {
 class TestAgGecidi : public QObject {
     Q_OBJECT
 public:
-    explicit TestAgGecidi(QObject *ust = nullptr);
+    // Listens on the given loopback port, or on one the system picks.
+    explicit TestAgGecidi(quint16 port = 0, QObject *ust = nullptr);
+    bool dinliyor() const { return sunucu_.isListening(); }
     quint16 port() const { return sunucu_.serverPort(); }
     QString adres(const QString &yol = QStringLiteral("/api-center/")) const;
 
     // Replies in order; the last one repeats. An empty list keeps silent
     // (the connection stays open without an answer).
     QStringList yanitlar{QStringLiteral("000000OK")};
+    // Closes the connection after reading a request, without any answer.
+    bool yanitsizKapat = false;
     QList<HttpIstegi> istekler;
 
 signals:
@@ -56,10 +60,22 @@ private:
     int port_ = 0;
 };
 
+// A loopback port nothing listens on (taken from the system, then let go).
+quint16 kapaliPort();
+
 struct SurecSonucu {
     int kod = -1;
     QString cikti; // standard error and output
     bool zamanAsimi = false;
+};
+
+// Collects the log lines of this process while it lives (and passes them on).
+class GunlukYakalayici {
+public:
+    GunlukYakalayici();
+    ~GunlukYakalayici();
+    QStringList satirlar() const;
+    int say(const QString &parca) const; // lines that contain parca
 };
 
 // Runs the Pulsend program with the arguments; the event loop runs meanwhile.
