@@ -2,6 +2,7 @@
 
 #include "automessage/MesajFonksiyonlari.h"
 #include "data/VeriKurallari.h"
+#include "db/IstemciTutamagi.h"
 #include "db/SqlBetik.h"
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
@@ -77,9 +78,7 @@ class TopluEkleme {
 public:
     TopluEkleme(const QSqlDatabase &db, QString bas, QString satirYeri, int sutun)
         : bas_(std::move(bas)), satirYeri_(std::move(satirYeri)), sutun_(sutun) {
-        const QVariant v = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-        if (v.isValid() && (qstrcmp(v.typeName(), "st_mysql*") == 0 || qstrcmp(v.typeName(), "MYSQL*") == 0))
-            baglanti_ = *static_cast<MYSQL *const *>(v.constData());
+        baglanti_ = istemciTutamagi(db);
     }
     ~TopluEkleme() {
         if (tam_) mysql_stmt_close(tam_);

@@ -1,5 +1,6 @@
 #include "engine/HazirKomut.h"
 
+#include "db/IstemciTutamagi.h"
 #include "db/Veritabani.h"
 
 #include <QSqlDriver>
@@ -11,14 +12,7 @@ namespace {
 
 constexpr unsigned long kTampon = 256;
 
-MYSQL *tutamak(const QSqlDatabase &db) {
-    if (!db.isOpen() || !db.driver()) return nullptr;
-    const QVariant v = db.driver()->handle();
-    // Qt names the handle's type after the struct behind the MYSQL typedef.
-    if (!v.isValid() || (qstrcmp(v.typeName(), "st_mysql*") != 0 && qstrcmp(v.typeName(), "MYSQL*") != 0))
-        return nullptr;
-    return *static_cast<MYSQL *const *>(v.constData());
-}
+MYSQL *tutamak(const QSqlDatabase &db) { return istemciTutamagi(db); }
 
 } // namespace
 
