@@ -137,6 +137,8 @@ void AnaPencereDenetcisi::resimYenile() {
 }
 
 void AnaPencereDenetcisi::resimGeldi(const ResimSonucu &r) {
+    QElapsedTimer sure;
+    sure.start();
     resimBekleniyor_ = false;
     // Photos of the members shown stay; the rest are dropped when there are many.
     if (resimler_.size() > 200) {
@@ -159,6 +161,7 @@ void AnaPencereDenetcisi::resimGeldi(const ResimSonucu &r) {
             emit slotDegisti(n, {}, {}, {});
         }
     }
+    sonResimUiUs_ = sure.nsecsElapsed() / 1000;
     QMetaObject::invokeMethod(isci_, &AkisIscisi::uyariOku);
 }
 

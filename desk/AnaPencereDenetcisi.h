@@ -57,6 +57,8 @@ public:
     qint64 sonUiSureUs() const { return sonUiUs_; }
     qint64 enUzunUiSureUs() const { return enUzunUiUs_; }
     int tamamlananOkuma() const { return tamamlanan_; }
+    // The same for the last photograph refresh (slots and photos handed to the window).
+    qint64 sonResimUiSureUs() const { return sonResimUiUs_; }
 
 signals:
     void hareketlerGeldi(const velkora::desk::AkisSonucu &sonuc);
@@ -89,6 +91,7 @@ private:
     QHash<quint32, QByteArray> resimler_; // photos by member id
     qint64 sonUiUs_ = 0;
     qint64 enUzunUiUs_ = 0;
+    qint64 sonResimUiUs_ = 0;
     int tamamlanan_ = 0;
 };
 

@@ -144,9 +144,9 @@ TEST_F(KullaniciDeposuTest, YeniKullaniciParolaVeTekAdIster) {
               QStringLiteral("1010"));
     EXPECT_TRUE(parolaDogrula(sifre(*id), QStringLiteral("p1")));
 
-    // Same name (also in another letter case) refused.
+    // The same name refused (compared as the server compares names at login).
     KullaniciSatiri ikinci = s;
-    ikinci.kullanici = QStringLiteral("VELI");
+    ikinci.kullanici = QStringLiteral(" veli ");
     auto ayni = depo_->kaydet(ikinci, QStringLiteral("p2"), {});
     ASSERT_FALSE(ayni);
     EXPECT_TRUE(ayni.hata().contains(QStringLiteral("zaten var")));
