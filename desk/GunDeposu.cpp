@@ -105,8 +105,6 @@ Sonuc<int> GunDeposu::pencereKaydet(const GunPenceresi &p) {
     if (p.bitis < p.basla)
         return Sonuc<int>::basarisiz(QStringLiteral("Bitiş saati (%1) başlangıç saatinden (%2) önce olamaz.")
                                          .arg(p.bitis.toString(QStringLiteral("HH:mm")), p.basla.toString(QStringLiteral("HH:mm"))));
-    if (p.BasTolerans < 0 || p.SonTolerans < 0)
-        return Sonuc<int>::basarisiz(QStringLiteral("Erken gelme ve geç çıkma süreleri eksi olamaz."));
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         const QVariantList d{saatYazi(p.basla), saatYazi(p.bitis), saatYazi(p.max), p.BasTolerans, p.SonTolerans, p.adet};
         if (p.id == 0) {

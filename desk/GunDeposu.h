@@ -26,8 +26,8 @@ struct GunPenceresi {
     QTime basla = QTime(0, 0);
     QTime bitis = QTime(0, 0);
     QTime max = QTime(0, 0); // "Max Saat"
-    int BasTolerans = 0;     // "Erken Gelme", minutes
-    int SonTolerans = 0;     // "Geç Çıkma", minutes
+    int BasTolerans = 0;     // "Erken Gelme": minutes added to the start (negative: earlier)
+    int SonTolerans = 0;     // "Geç Çıkma": minutes added to the end
     int adet = 0;
     bool operator==(const GunPenceresi &) const = default;
 };

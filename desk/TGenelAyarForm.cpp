@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include "desk/Mesajlar.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -36,7 +38,7 @@ TGenelAyarForm::TGenelAyarForm(MasaOturumu &oturum, QWidget *ebeveyn) : QDialog(
     k->addLayout(d);
     connect(kaydet_, &QPushButton::clicked, this, &TGenelAyarForm::kaydetClick);
     connect(kapat_, &QPushButton::clicked, this, &QDialog::close);
-    mesaj_ = [this](const QString &m) { QMessageBox::warning(this, windowTitle(), m); };
+    mesaj_ = [this](const QString &m) { mesajGoster(this, QMessageBox::Warning, windowTitle(), m); };
     oku();
 }
 

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include "desk/Mesajlar.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -53,14 +55,15 @@ TGunlukGecisForm::TGunlukGecisForm(GunDeposu &depo, QWidget *ebeveyn) : QDialog(
     bol->addWidget(sag);
     bol->setStretchFactor(1, 2);
 
+    pencereler_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(gunler_, &QTableWidget::itemChanged, this, &TGunlukGecisForm::gunDegisti);
     connect(pencereler_, &QTableWidget::itemChanged, this, &TGunlukGecisForm::pencereDegisti);
     connect(gunler_, &QTableWidget::currentCellChanged, this, [this](int r, int, int onceki) {
         if (r != onceki && !dolduruluyor_) pencereleriYenile();
     });
 
-    mesaj_ = [this](const QString &m) { QMessageBox::warning(this, windowTitle(), m); };
-    soru_ = [this](const QString &m) { return QMessageBox::question(this, windowTitle(), m) == QMessageBox::Yes; };
+    mesaj_ = [this](const QString &m) { mesajGoster(this, QMessageBox::Warning, windowTitle(), m); };
+    soru_ = [this](const QString &m) { return evetMi(this, QMessageBox::Question, windowTitle(), m); };
     gunleriYenile();
 }
 

@@ -6,6 +6,7 @@
 #include "desk/HareketModeli.h"
 #include "desk/KullaniciDeposu.h"
 #include "desk/MasaOturumu.h"
+#include "desk/Mesajlar.h"
 #include "desk/Resimler.h"
 #include "desk/Tbaglanform.h"
 #include "desk/TfrmSplash.h"
@@ -51,14 +52,8 @@ Tanaform::Tanaform(MasaOturumu &oturum, QString surumMetni, QString baslik, QWid
     setObjectName(QStringLiteral("Tanaform"));
     setWindowIcon(programSimgesi());
     resize(1280, 800);
-    mesaj_ = [this](QMessageBox::Icon i, const QString &b, const QString &m) {
-        QMessageBox k(i, b, m, QMessageBox::Ok, this);
-        k.exec();
-    };
-    soru_ = [this](QMessageBox::Icon i, const QString &b, const QString &m) {
-        QMessageBox k(i, b, m, QMessageBox::Yes | QMessageBox::No, this);
-        return k.exec() == QMessageBox::Yes;
-    };
+    mesaj_ = [this](QMessageBox::Icon i, const QString &b, const QString &m) { mesajGoster(this, i, b, m); };
+    soru_ = [this](QMessageBox::Icon i, const QString &b, const QString &m) { return evetMi(this, i, b, m); };
     pencereAc_ = [](QDialog &d) { d.exec(); };
     menuleriKur();
     merkeziKur();

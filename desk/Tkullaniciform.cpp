@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include "desk/Mesajlar.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,10 +136,8 @@ Tkullaniciform::Tkullaniciform(KullaniciDeposu &depo, QWidget *ebeveyn) : QDialo
     connect(cihazKontrol_, &QRadioButton::toggled, this, &Tkullaniciform::degisti);
     connect(gruplar_, &QListWidget::itemChanged, this, &Tkullaniciform::degisti);
 
-    mesaj_ = [this](const QString &m) { QMessageBox::warning(this, windowTitle(), m); };
-    soru_ = [this](const QString &m) {
-        return QMessageBox::question(this, windowTitle(), m) == QMessageBox::Yes;
-    };
+    mesaj_ = [this](const QString &m) { mesajGoster(this, QMessageBox::Warning, windowTitle(), m); };
+    soru_ = [this](const QString &m) { return evetMi(this, QMessageBox::Question, windowTitle(), m); };
 }
 
 QPushButton *Tkullaniciform::buton(const QString &baslik) const {

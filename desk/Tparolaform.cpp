@@ -5,6 +5,8 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include "desk/Mesajlar.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,7 +37,7 @@ Tparolaform::Tparolaform(MasaOturumu &oturum, QWidget *ebeveyn) : QDialog(ebevey
     k->addWidget(d);
     connect(tamam_, &QPushButton::clicked, this, &Tparolaform::tamamClick);
     connect(d, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    mesaj_ = [this](const QString &m) { QMessageBox::warning(this, QStringLiteral("UYARI"), m); };
+    mesaj_ = [this](const QString &m) { mesajGoster(this, QMessageBox::Warning, QStringLiteral("UYARI"), m); };
 }
 
 void Tparolaform::tamamClick() {

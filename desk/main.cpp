@@ -4,6 +4,7 @@
 
 #include "data/AyarKlasoru.h"
 #include "desk/MasaOturumu.h"
+#include "desk/Mesajlar.h"
 #include "desk/Resimler.h"
 #include "desk/Tanaform.h"
 #include "desk/TfrmLogin.h"
@@ -74,7 +75,7 @@ int main(int argc, char **argv) {
     QApplication::restoreOverrideCursor();
     if (!baglanti) {
         ana.setEnabled(false);
-        QMessageBox::warning(&ana, kBaglantiHatasiBaslik, baglanti.hata());
+        mesajGoster(&ana, QMessageBox::Warning, kBaglantiHatasiBaslik, baglanti.hata());
         return 1;
     }
 
@@ -85,7 +86,7 @@ int main(int argc, char **argv) {
     const Sonuc<KullaniciGirisi> s = oturum.girisYap(giris.kullanici(), giris.parola(), giris.hatirla());
     if (!s) {
         // There is no second attempt.
-        QMessageBox::warning(&ana, QString(), s.hata());
+        mesajGoster(&ana, QMessageBox::Warning, QString(), s.hata());
         return 1;
     }
     ana.oturumuBaslat();

@@ -54,7 +54,7 @@ TEST_F(GunDeposuTest, GunlerVePencereleriHemenYazilir) {
     p.basla = QTime(8, 0);
     p.bitis = QTime(12, 30);
     p.max = QTime(2, 0);
-    p.BasTolerans = 15;
+    p.BasTolerans = -15; // fifteen minutes early
     p.SonTolerans = 10;
     p.adet = -1;
     auto pid = depo.pencereKaydet(p);
@@ -63,7 +63,7 @@ TEST_F(GunDeposuTest, GunlerVePencereleriHemenYazilir) {
                                    "'-', adet) from gun_detay where id = ?"),
                     {*pid})
                   .toString(),
-              QStringLiteral("08:00:00-12:30:00-02:00:00-15-10--1"));
+              QStringLiteral("08:00:00-12:30:00-02:00:00--15-10--1"));
     auto l = depo.pencereler(*gun);
     ASSERT_TRUE(l);
     ASSERT_EQ(l->size(), 1);

@@ -1,5 +1,6 @@
 #include "tools/velkora-ctl/DemoVerisi.h"
 
+#include "data/ParolaOzeti.h"
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
 
@@ -187,6 +188,16 @@ DemoSonucu demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun, QString *
         ekle(hareketEkle, {QStringLiteral("00103"), QStringLiteral("Zeynep Kaya"), T(0), QStringLiteral("09:12:27"), anaGiris, 1, 1, 1, 1});
         ekle(QStringLiteral("INSERT INTO uyari_tampon (PersonelID, Mesaj, Secim, Durum) VALUES (?,?,0,0)"),
              {id[0], QStringLiteral("Bugün doğum günü!")});
+
+        // Desk users of the demo (password = user name, see README): an
+        // administrator on a plain desk, a receptionist with a few rights, and a
+        // device-station user for a site whose terminals the desk drives itself.
+        const QString kullaniciEkle = QStringLiteral(
+            "INSERT INTO users (kullanici, sifre, yetki, programyetkisi, perkart, ziyaretcitakip, raporlar, grupyetki, "
+            "sirketyetki, departmanyetki, bolumyetki) VALUES (?,?,?,?,?,?,?,'Tümü','','','')");
+        ekle(kullaniciEkle, {QStringLiteral("yonetici"), parolaOzeti(QStringLiteral("yonetici")), 1, 0, 0, 0, 0});
+        ekle(kullaniciEkle, {QStringLiteral("resepsiyon"), parolaOzeti(QStringLiteral("resepsiyon")), 0, 0, 1, 1, 1});
+        ekle(kullaniciEkle, {QStringLiteral("istasyon"), parolaOzeti(QStringLiteral("istasyon")), 1, 1, 0, 0, 0});
 
         if (!baglanti.commit()) throw VeritabaniHatasi(QStringLiteral("COMMIT"), baglanti.lastError());
         return DemoSonucu::Yuklendi;
