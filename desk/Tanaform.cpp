@@ -268,8 +268,6 @@ void Tanaform::istasyonuKur() {
     connect(istasyon_.get(), &CihazIstasyonu::baglaniyor, baglanform_, &Tbaglanform::goster);
     connect(istasyon_.get(), &CihazIstasyonu::baglantiBitti, baglanform_, &QWidget::hide);
     connect(istasyon_.get(), &CihazIstasyonu::hareketDegisti, denetci_.get(), &AnaPencereDenetcisi::hareketYenile);
-    connect(istasyon_.get(), &CihazIstasyonu::gunlukSatiri, this,
-            [this](const QString &s) { statusBar()->showMessage(s, 10000); });
     connect(&oturum_, &MasaOturumu::ayarlarDegisti, this, [this] { istasyon_->setAyarlar(oturum_.ayarlar()); });
 
     // Test trigger: a small borderless panel at the bottom left; a double-click
@@ -289,14 +287,20 @@ void Tanaform::istasyonuKur() {
     testCihaz_ = new QLineEdit(QStringLiteral("1"), testKutulari_);
     testCihaz_->setFixedWidth(40);
     testButon_ = new QPushButton(QStringLiteral("Test"), testKutulari_);
+    testButon_->setFixedWidth(60);
     tk->addWidget(testKart_);
     tk->addWidget(testCihaz_);
     tk->addWidget(testButon_);
+    tk->addStretch();
     testKutulari_->hide();
     connect(testButon_, &QPushButton::clicked, this,
             [this] { istasyon_->testTetik(testKart_->text(), testCihaz_->text()); });
     statusBar()->insertWidget(0, testPaneli_);
     statusBar()->insertWidget(1, testKutulari_);
+    // The station's last link event, beside the trigger (a status message would hide it).
+    auto *son = new QLabel(this);
+    statusBar()->insertWidget(2, son, 1);
+    connect(istasyon_.get(), &CihazIstasyonu::gunlukSatiri, son, &QLabel::setText);
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tepsi_ = new QSystemTrayIcon(programSimgesi(), this);
