@@ -38,7 +38,8 @@ public:
     bool akisAcik() const { return akisZamani_.isActive(); }
     // Photograph timer (ResimGoster); the warnings come with it.
     void setResimAcik(bool acik);
-    bool resimAcik() const { return resimAcik_; }
+    // The photograph timer is running (it pauses while a warning is removed).
+    bool resimAcik() const { return resimZamani_.isActive(); }
 
     // A poll now (the device station calls it after each recorded read).
     void hareketYenile();

@@ -192,5 +192,21 @@ TEST_F(AkisTest, DenetciSlotlarVeUyariKapatma) {
     EXPECT_TRUE(akis.last().first().value<AkisSonucu>().bastan);
 }
 
+// A removal the server refuses: reported, the entry stays, the photo timer runs on.
+TEST_F(AkisTest, SilinemeyenUyariBildirilirZamanlayiciDurmaz) {
+    DavranisAyarlari a;
+    AnaPencereDenetcisi d(ayar_, *baglanti_, a);
+    QSignalSpy hata(&d, &AnaPencereDenetcisi::hataOlustu);
+    QSignalSpy kalkti(&d, &AnaPencereDenetcisi::uyariKaldirildi);
+    d.setResimAcik(true);
+    sql(QStringLiteral("rename table uyari_tampon to uyari_tampon_yedek"));
+    d.uyariKapat(1);
+    ASSERT_EQ(hata.count(), 1);
+    EXPECT_TRUE(hata.first().first().toString().startsWith(QStringLiteral("Uyarı silinemedi")));
+    EXPECT_FALSE(kalkti.wait(300));
+    EXPECT_TRUE(d.resimAcik());
+    sql(QStringLiteral("rename table uyari_tampon_yedek to uyari_tampon"));
+}
+
 } // namespace
 } // namespace velkora::test

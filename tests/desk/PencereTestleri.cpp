@@ -332,6 +332,50 @@ private slots:
     }
 };
 
+class HareketModeliTest : public QObject {
+    Q_OBJECT
+    static AkisSonucu sonuc(std::initializer_list<quint32> idler, quint32 enKucuk = 0, bool bastan = false) {
+        AkisSonucu r;
+        for (quint32 id : idler) {
+            HareketSatiri h;
+            h.id = id;
+            h.gecisdurum = 1;
+            r.yeniler << h;
+        }
+        r.enKucukId = enKucuk;
+        r.bastan = bastan;
+        return r;
+    }
+    static QList<quint32> idler(const HareketModeli &m) {
+        QList<quint32> l;
+        for (int i = 0; i < m.rowCount(); ++i) l << m.satir(i).id;
+        return l;
+    }
+private slots:
+    void yeniGecVeKirpilanSatirlar() {
+        HareketModeli m(5);
+        QSignalSpy sifir(&m, &QAbstractItemModel::modelReset);
+        m.uygula(sonuc({4, 1}));
+        QCOMPARE(idler(m), (QList<quint32>{4, 1}));
+        m.uygula(sonuc({6, 5}));
+        QCOMPARE(idler(m), (QList<quint32>{6, 5, 4, 1}));
+        // A row committed late lands in its place.
+        m.uygula(sonuc({2}));
+        QCOMPARE(idler(m), (QList<quint32>{6, 5, 4, 2, 1}));
+        // Over the limit: the oldest go.
+        m.uygula(sonuc({7}));
+        QCOMPARE(idler(m), (QList<quint32>{7, 6, 5, 4, 2}));
+        // Trimmed in the table.
+        m.uygula(sonuc({}, 5));
+        QCOMPARE(idler(m), (QList<quint32>{7, 6, 5}));
+        QCOMPARE(sifir.count(), 0);
+        // Emptied and filled again.
+        m.uygula(sonuc({1}, 1, true));
+        QCOMPARE(idler(m), (QList<quint32>{1}));
+        QCOMPARE(sifir.count(), 1);
+    }
+};
+
 class TanaformTest : public QObject {
     Q_OBJECT
     struct Mesaj {
@@ -474,7 +518,8 @@ int main(int argc, char **argv) {
     TGunlukGecisFormTest t6;
     TbaglanformTest t7;
     TanaformTest t8;
-    for (QObject *t : std::initializer_list<QObject *>{&t1, &t2, &t3, &t4, &t5, &t6, &t7, &t8})
+    HareketModeliTest t9;
+    for (QObject *t : std::initializer_list<QObject *>{&t1, &t2, &t3, &t4, &t5, &t6, &t7, &t8, &t9})
         hata += QTest::qExec(t, argc, argv);
     return hata;
 }
