@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRandomGenerator>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -150,6 +151,11 @@ int main(int argc, char **argv) {
     DavranisAyarlari ayarlar; // HareketSilLimit 500, HareketSilSayi 100
     AnaPencereDenetcisi denetci(ayar, baglanti, ayarlar);
     HareketModeli model(ayarlar.HareketSilLimit);
+    // The grid as the window shows it, so the view's work counts too.
+    QTableView izgara;
+    izgara.setModel(&model);
+    izgara.resize(1100, 600);
+    izgara.show();
     QObject::connect(&denetci, &AnaPencereDenetcisi::hareketlerGeldi, &model, &HareketModeli::uygula);
     // The window decodes each photo that changes slot.
     QObject::connect(&denetci, &AnaPencereDenetcisi::slotDegisti, &app,

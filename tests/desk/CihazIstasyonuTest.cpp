@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QThread>
 
 namespace velkora::test {
 namespace {
@@ -126,6 +127,12 @@ TEST_F(IstasyonTest, BaslangicOkumaYenidenBaglanmaVeSoru) {
     EXPECT_GE(hareket.count(), 1);
     EXPECT_EQ(deger(QStringLiteral("select count(*) from hareketler where kartno = '00504' and gecisdurum = 1")).toInt(),
               1);
+    // The same card again at once on the same terminal: the repeat filter drops it.
+    sim.komut(QStringLiteral("reset 1"));
+    ASSERT_TRUE(sim.komut(QStringLiteral("read 1 504 2")).startsWith(QStringLiteral("ok 1")));
+    bekle([] { return false; }, 1000); // give a read that got through the time to be recorded
+    EXPECT_EQ(deger(QStringLiteral("select count(*) from hareketler where kartno = '00504'")).toInt(), 1);
+    EXPECT_TRUE(sim.durum(1)[QStringLiteral("doors")].toArray().isEmpty());
 
     // Device 2 comes back: the supervisor connects it and registers its events,
     // so its reads arrive (its first connect failed, so it never registered).

@@ -23,7 +23,9 @@ TEST(Yetkiler, HerHakYalnizKendiGirdisiniAcar) {
         y.*s.hak = true;
         EXPECT_TRUE(izinli(y, s.giris));
         for (const Satir &diger : tablo)
-            if (diger.giris != s.giris) EXPECT_FALSE(izinli(y, diger.giris));
+            if (diger.giris != s.giris) {
+                EXPECT_FALSE(izinli(y, diger.giris));
+            }
     }
 }
 
