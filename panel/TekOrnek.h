@@ -1,32 +1,13 @@
 #pragma once
-// One panel per user and settings folder: the first start listens on a local
-// socket; a second start asks it to show its window and ends.
+// One panel per user and settings folder (the shared single-instance guard).
 
-#include <QLocalServer>
-#include <QObject>
-#include <QString>
+#include "helpers/TekOrnek.h"
 
 namespace velkora::panel {
 
-// The socket name: the program title, the user and the settings folder.
+using velkora::TekOrnek;
+
+// The socket name: the panel's program title, the user and the settings folder.
 QString tekOrnekAdi(const QString &ayarKlasoru);
-
-class TekOrnek : public QObject {
-    Q_OBJECT
-public:
-    explicit TekOrnek(QString ad, QObject *ebeveyn = nullptr);
-
-    // True when another instance answered (it was asked to come forward).
-    bool digeriniOneGetir();
-    // Starts listening; false (and a message) when the name cannot be taken.
-    bool dinle(QString *hata = nullptr);
-
-signals:
-    void gosterIstendi();
-
-private:
-    QString ad_;
-    QLocalServer sunucu_;
-};
 
 } // namespace velkora::panel

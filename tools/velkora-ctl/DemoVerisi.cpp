@@ -1,12 +1,34 @@
 #include "tools/velkora-ctl/DemoVerisi.h"
 
+#include "data/ParolaOzeti.h"
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QSqlQuery>
 
 namespace velkora::ctl {
 namespace {
+
+// A small JPEG portrait in the member's own colour, for the desk's photo slots.
+QByteArray demoFotografi(int n) {
+    QImage resim(96, 112, QImage::Format_RGB32);
+    resim.fill(QColor::fromHsv((n * 67) % 360, 60, 235));
+    QPainter p(&resim);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv((n * 67) % 360, 160, 120));
+    p.drawEllipse(QPointF(48, 42), 20, 22);
+    p.drawEllipse(QPointF(48, 112), 40, 42);
+    p.end();
+    QByteArray jpeg;
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    resim.save(&b, "JPEG", 85);
+    return jpeg;
+}
 
 struct Uye {
     const char *kart, *adi, *soyadi;
@@ -152,6 +174,30 @@ DemoSonucu demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun, QString *
         ekle(QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Saat, Gun, OzelGun_ID, "
                             "GonderimSekli, UyariVer) VALUES (?,?,0,?,'10:00:00',3,0,0,0)"),
              {id[0], QStringLiteral("Taksit Hatırlatma"), T(-1)});
+
+        // What the desk shows at once: photos of three members, a few passages in
+        // the movement feed and a warning for the desk.
+        for (int i : {0, 1, 2})
+            calistir(db, QStringLiteral("UPDATE personel_kartlari SET Resim = ? WHERE id = ?"), {demoFotografi(i), id[i]});
+        const QString hareketEkle = QStringLiteral(
+            "INSERT INTO hareketler (kartno, isim, tarih, saat, kapi_id, cihaz, gecisdurum, durummesaj, giris_cikis, "
+            "gecis_tip) VALUES (?,?,?,?,?,?,?,?,?,2)");
+        ekle(hareketEkle, {QStringLiteral("00101"), QStringLiteral("Ayşe Yılmaz"), T(0), QStringLiteral("08:55:10"), anaGiris, 1, 1, 1, 1});
+        ekle(hareketEkle, {QStringLiteral("00102"), QStringLiteral("Mehmet Demir"), T(0), QStringLiteral("09:02:41"), anaGiris, 1, 1, 1, 1});
+        ekle(hareketEkle, {QStringLiteral("55555"), QStringLiteral("Tanımsız Personel"), T(0), QStringLiteral("09:05:03"), anaGiris, 1, 2, 5, 1});
+        ekle(hareketEkle, {QStringLiteral("00103"), QStringLiteral("Zeynep Kaya"), T(0), QStringLiteral("09:12:27"), anaGiris, 1, 1, 1, 1});
+        ekle(QStringLiteral("INSERT INTO uyari_tampon (PersonelID, Mesaj, Secim, Durum) VALUES (?,?,0,0)"),
+             {id[0], QStringLiteral("Bugün doğum günü!")});
+
+        // Desk users of the demo (password = user name, see README): an
+        // administrator on a plain desk, a receptionist with a few rights, and a
+        // device-station user for a site whose terminals the desk drives itself.
+        const QString kullaniciEkle = QStringLiteral(
+            "INSERT INTO users (kullanici, sifre, yetki, programyetkisi, perkart, ziyaretcitakip, raporlar, grupyetki, "
+            "sirketyetki, departmanyetki, bolumyetki) VALUES (?,?,?,?,?,?,?,'Tümü','','','')");
+        ekle(kullaniciEkle, {QStringLiteral("yonetici"), parolaOzeti(QStringLiteral("yonetici")), 1, 0, 0, 0, 0});
+        ekle(kullaniciEkle, {QStringLiteral("resepsiyon"), parolaOzeti(QStringLiteral("resepsiyon")), 0, 0, 1, 1, 1});
+        ekle(kullaniciEkle, {QStringLiteral("istasyon"), parolaOzeti(QStringLiteral("istasyon")), 1, 1, 0, 0, 0});
 
         if (!baglanti.commit()) throw VeritabaniHatasi(QStringLiteral("COMMIT"), baglanti.lastError());
         return DemoSonucu::Yuklendi;

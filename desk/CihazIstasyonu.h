@@ -1,0 +1,141 @@
+#pragma once
+// The device station inside the desk (the logged-in user has `programyetkisi`):
+// every ZK terminal of `cihazlar` connected through the terminal layer, card
+// reads evaluated by the access engine on this thread one at a time, verdicts
+// shown on the terminal by a worker, and the 250 ms supervisor that reconnects
+// lost terminals and asks the operator after repeated failures. Connects and
+// probes run on workers; their results come back to this thread.
+
+#include "data/Ayarlar.h"
+#include "db/Sonuc.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velkora {
+class BaglantiDenetcisi;
+class GecisMotoru;
+namespace zk {
+class Terminal;
+class KartOkumaKoprusu;
+} // namespace zk
+} // namespace velkora
+
+namespace velkora::desk {
+
+inline const QString kBaglantiProblemi = QStringLiteral("Bağlantı Problemi");
+
+// The supervisor's question after more than `limit` failed attempts.
+QString baglantiSorusu(int cihazNo, int limit);
+// The connecting window's text.
+QString baglaniyorMetni(const QString &cihazadi);
+// `beklemesuresi` as the supervisor uses it: values below 2 read as 60.
+int denetimAraligi(int beklemesuresi);
+// Whether the tick `sayac` runs a supervision pass.
+bool denetimZamani(int sayac, int aralik);
+// Baud rate of a `baudrate` code (0 for an unknown code).
+int baudHizi(int kod);
+
+class CihazIstasyonu : public QObject {
+    Q_OBJECT
+public:
+    using TerminalUretici = std::function<std::shared_ptr<zk::Terminal>()>;
+    // Asks the operator; true = keep trying.
+    using Soru = std::function<bool(const QString &metin)>;
+
+    CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarlari &ayarlar, QObject *ebeveyn = nullptr);
+    ~CihazIstasyonu() override;
+
+    void setTerminalUretici(TerminalUretici u) { uretici_ = std::move(u); }
+    void setSoru(Soru s) { soru_ = std::move(s); }
+    // New credit price or extra hours: the engine uses them from the next read.
+    void setAyarlar(const DavranisAyarlari &ayarlar);
+
+    // Station start: `hareketler` emptied, every terminal created and the active
+    // ones connected (`cihazlarabaglan`); the supervisor starts when all have answered.
+    Sonuc<> baslat();
+
+    // One supervisor tick (the timer calls it every 250 ms).
+    void Timer1Timer();
+    int sayac() const { return sayac_; }
+    void setSayac(int n) { sayac_ = n; } // tests
+    int aralik() const { return aralik_; }
+    bool denetimde() const { return denetimde_; }
+
+    // A card read handed over from a terminal (or the test trigger).
+    void kartOkundu(const QString &kartMetni, int cihazNo, int gecisTipi);
+    // Test trigger: the card box and the device box (not a number: device 1), as a card read.
+    void testTetik(const QString &kartKutusu, const QString &cihazKutusu);
+    // The engine's verdict on the terminal (by a worker).
+    void cihazagonder(int cihazNo, int karar, const QString &kartNo, const QString &ad);
+    // Program closing: every terminal disconnected.
+    void baglantilarikes();
+
+    std::shared_ptr<zk::Terminal> terminal(int cihazNo) const { return terminaller_.value(cihazNo); }
+    // Waits for the verdict workers (tests, closing).
+    void kararlariBekle() { kararIscileri_.waitForDone(); }
+
+signals:
+    void durumDegisti(int cihazNo, int durum);
+    // A read was recorded (the feed reads what is new).
+    void hareketDegisti();
+    void baglaniyor(const QString &metin);
+    void baglantiBitti();
+    void baslangicBitti();
+    void denetimBitti();
+    void gunlukSatiri(const QString &satir);
+
+private:
+    struct Satir {
+        int cihazNo = 0;
+        QString cihazadi;
+        int aktif = 0;
+        int baglantitipi = 1;
+        QString ipadres;
+        int ipport = 4370;
+        int portno = 1;
+        int makineno = 1;
+        int baudrate = 5;
+        int durum = 0;
+        int denemesayisi = 0;
+    };
+
+    QList<Satir> satirlariOku(bool *tamam);
+    void motorKur();
+    void durumYaz(const Satir &s);
+    void arkaPlanda(std::function<bool()> is, std::function<void(bool)> sonra);
+    static bool baglanIs(zk::Terminal &t, const Satir &s);
+    void denetimSatiri();
+    void denemeYap(int indeks, std::function<void(bool)> sonra);
+    void soruSor(int indeks);
+    void gunluk(const QString &satir);
+
+    BaglantiDenetcisi &baglanti_;
+    DavranisAyarlari ayarlar_;
+    int aralik_;
+    TerminalUretici uretici_;
+    Soru soru_;
+    std::unique_ptr<GecisMotoru> motor_;
+    QHash<int, std::shared_ptr<zk::Terminal>> terminaller_;
+    std::vector<std::unique_ptr<zk::KartOkumaKoprusu>> kopruler_;
+    QThreadPool isciler_;       // connects and probes
+    QThreadPool kararIscileri_; // verdict displays
+    QTimer Timer1_;
+    int sayac_ = 0;
+    int bekleyenBaglanti_ = 0;
+    bool denetimde_ = false;
+    bool ilkDenetim_ = false;
+    bool soruAcik_ = false;
+    QList<Satir> denetimSatirlari_;
+    int denetimIndeksi_ = 0;
+    bool kapandi_ = false;
+};
+
+} // namespace velkora::desk

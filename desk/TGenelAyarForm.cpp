@@ -1,0 +1,88 @@
+#include "desk/TGenelAyarForm.h"
+
+#include "desk/MasaOturumu.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include "desk/Mesajlar.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace velkora::desk {
+
+TGenelAyarForm::TGenelAyarForm(MasaOturumu &oturum, QWidget *ebeveyn) : QDialog(ebeveyn), oturum_(oturum) {
+    setObjectName(QStringLiteral("TGenelAyarForm"));
+    setWindowTitle(QStringLiteral("Program Ayarları"));
+    auto *k = new QVBoxLayout(this);
+    auto *f = new QFormLayout;
+    kontor_ = new QLineEdit(this);
+    kontor_->setObjectName(QStringLiteral("KontorUcreti"));
+    kontor_->setAlignment(Qt::AlignRight);
+    ekSaat_ = new QTimeEdit(this);
+    ekSaat_->setObjectName(QStringLiteral("EkSaat"));
+    ekSaat_->setDisplayFormat(QStringLiteral("HH:mm"));
+    f->addRow(QStringLiteral("Kontör Ücreti"), kontor_);
+    f->addRow(QStringLiteral("Giriş ya da Çıkışta Kart Okutulmazsa Eklenecek Saat Miktarı"), ekSaat_);
+    k->addLayout(f);
+    auto *d = new QHBoxLayout;
+    d->addStretch();
+    kaydet_ = new QPushButton(QStringLiteral("Ayarları Kaydet"), this);
+    kapat_ = new QPushButton(QStringLiteral("Kapat"), this);
+    d->addWidget(kaydet_);
+    d->addWidget(kapat_);
+    k->addLayout(d);
+    connect(kaydet_, &QPushButton::clicked, this, &TGenelAyarForm::kaydetClick);
+    connect(kapat_, &QPushButton::clicked, this, &QDialog::close);
+    mesaj_ = [this](const QString &m) { mesajGoster(this, QMessageBox::Warning, windowTitle(), m); };
+    oku();
+}
+
+std::optional<double> TGenelAyarForm::ucretOku(const QString &metin) {
+    QString m = metin.trimmed();
+    if (m.isEmpty()) return 1.0;
+    // Turkish form: "." groups thousands, "," separates the decimals.
+    if (m.contains(u',')) {
+        m.remove(u'.');
+        m.replace(u',', u'.');
+    }
+    bool tamam = false;
+    const double d = m.toDouble(&tamam);
+    if (!tamam || d < 0) return std::nullopt;
+    return d;
+}
+
+QString TGenelAyarForm::ucretYazi(double deger) {
+    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(deger, 'f', 2);
+}
+
+void TGenelAyarForm::oku() {
+    const auto [kontor, ekSaat] = oturum_.genelAyarlariOku();
+    kontor_->setText(ucretYazi(kontor));
+    ekSaat_->setTime(ekSaat);
+}
+
+void TGenelAyarForm::showEvent(QShowEvent *e) {
+    oku();
+    QDialog::showEvent(e);
+}
+
+void TGenelAyarForm::kaydetClick() {
+    const std::optional<double> ucret = ucretOku(kontor_->text());
+    if (!ucret) {
+        mesaj_(QStringLiteral("\"%1\" geçerli bir kontör ücreti değil. Örnek: 2,50").arg(kontor_->text()));
+        return;
+    }
+    const Sonuc<> s = oturum_.genelAyarlarKaydet(*ucret, ekSaat_->time());
+    if (!s) {
+        mesaj_(s.hata());
+        return;
+    }
+    kontor_->setText(ucretYazi(*ucret));
+}
+
+} // namespace velkora::desk
