@@ -1,0 +1,334 @@
+#include "panel/VeritabaniIscisi.h"
+
+#include "db/BaglantiDenetcisi.h"
+#include "db/Veritabani.h"
+#include "engine/Fonksiyonlar.h"
+#include "helpers/Gunluk.h"
+#include "helpers/Yardimcilar.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace velkora::panel {
+namespace {
+
+// How far back the replay looks for a row of a read that was committed after
+// its statement had timed out: such a row is written when the frozen server
+// resumes, just before the panel reconnects, so it is among the newest.
+constexpr int kKontrolPenceresi = 10000;
+constexpr int kTekrarBeklemeMs = 5000;
+
+QString okumaAdi(const QString &kart, int cihazNo) { return QStringLiteral("kart %1, cihaz %2").arg(kart).arg(cihazNo); }
+
+} // namespace
+
+VeritabaniIscisi::VeritabaniIscisi(BaglantiAyarlari baglanti, DavranisAyarlari ayarlar, QString defterYolu,
+                                   KararGonderici gonder)
+    : baglantiAyar_(std::move(baglanti)), ayarlar_(std::move(ayarlar)), defter_(std::move(defterYolu)),
+      gonder_(std::move(gonder)) {
+    qRegisterMetaType<CihazListesi>();
+    tekrarZamani_.setSingleShot(true);
+    connect(&tekrarZamani_, &QTimer::timeout, this, &VeritabaniIscisi::tekrarAdimi);
+}
+
+VeritabaniIscisi::~VeritabaniIscisi() {
+    motor_.reset();
+    tekrarMotor_.reset();
+    denetci_.reset();
+}
+
+void VeritabaniIscisi::gunluk(const QString &satir, bool uyari) {
+    if (uyari) qCWarning(lcPanel).noquote() << satir;
+    else qCInfo(lcPanel).noquote() << satir;
+    emit gunlukSatiri(satir);
+}
+
+VeritabaniIscisi::Baslangic VeritabaniIscisi::baslat() {
+    if (Sonuc<> d = defter_.ac(); !d) {
+        gunluk(d.hata() + QStringLiteral(" (kesintide okunan kartlar kaydedilemeyecek)"), true);
+    } else {
+        defterAcik_ = true;
+        bekleyenOkuma_ = defter_.sayi();
+        if (!defter_.bos())
+            gunluk(QStringLiteral("Okuma defterinde kaydedilmeyi bekleyen %1 okuma var (%2)")
+                       .arg(defter_.sayi())
+                       .arg(defter_.yol()));
+    }
+    denetci_ = std::make_unique<BaglantiDenetcisi>(baglantiAyar_, QStringLiteral("panel"));
+    denetci_->setBekleme(kIlkBeklemeMs, kEnUzunBeklemeMs);
+    denetci_->setYoklamaAraligi(kYoklamaMs);
+    // The panel's tables: a database without them cannot run the panel.
+    denetci_->setHazirlayici([](const QSqlDatabase &db) -> std::optional<BaglantiDenetcisi::HazirlikHatasi> {
+        for (const char *tablo : {"cihazlar", "kapi_gruplari", "hareketler"}) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(QLatin1String(tablo))))
+                return BaglantiDenetcisi::HazirlikHatasi{
+                    QStringLiteral("'%1' tablosu okunamadı: %2").arg(QLatin1String(tablo), q.lastError().text())};
+        }
+        return std::nullopt;
+    });
+    connect(denetci_.get(), &BaglantiDenetcisi::kapanacak, this, [this] {
+        // Prepared statements belong to the connection that is going.
+        motor_.reset();
+        tekrarMotor_.reset();
+    });
+    connect(denetci_.get(), &BaglantiDenetcisi::kuruldu, this, &VeritabaniIscisi::kuruldu);
+    connect(denetci_.get(), &BaglantiDenetcisi::koptu, this, &VeritabaniIscisi::koptu);
+    denetci_->ac();
+    return {denetci_->bagli(), denetci_->bagli() ? QString() : sonUyari_};
+}
+
+void VeritabaniIscisi::motorlariKur() {
+    const QSqlDatabase &db = denetci_->db();
+    motor_ = std::make_unique<GecisMotoru>(
+        db, ayarlar_, Program::Panel,
+        [this](int, int karar, const QString &kart, const QString &ad) { kararGeldi(karar, kart, ad); },
+        [this] { return simdiki_ ? simdiki_->an : QDateTime::currentDateTime(); });
+    motor_->setGecKaldi([this] { return simdiki_ && simdiki_->gecKaldi(); });
+    // Journaled reads: each one was refused at its door, so each is written
+    // (no repeat filter), with its own time, as a refusal; nothing is shown.
+    DavranisAyarlari tekrar = ayarlar_;
+    tekrar.pespesegecisaraligi = 0;
+    tekrarMotor_ = std::make_unique<GecisMotoru>(db, tekrar, Program::Panel, GecisMotoru::CihazAgonder{}, [this] {
+        return tekrarKaydi_ ? tekrarKaydi_->an : QDateTime::currentDateTime();
+    });
+    tekrarMotor_->setGecKaldi([] { return true; });
+}
+
+void VeritabaniIscisi::kuruldu() {
+    motorlariKur();
+    const bool ilk = !baslangicTamam_;
+    if (ilk) {
+        try {
+            CihazDeposu(denetci_->db()).durumlariSifirla();
+        } catch (const VeritabaniHatasi &e) {
+            hataBildir(e, QStringLiteral("durum sıfırlama"));
+            return;
+        }
+        baslangicTamam_ = true;
+        bekleyenDurumlar_.clear();
+        gunluk(QStringLiteral("Veritabanına bağlanıldı: %1:%2/%3")
+                   .arg(baglantiAyar_.server)
+                   .arg(baglantiAyar_.port)
+                   .arg(baglantiAyar_.database));
+        emit ilkBaglanti();
+    } else if (!bekleyenDurumlariYaz()) {
+        return;
+    }
+    if (kesinti_) {
+        kesinti_ = false;
+        sonUyari_.clear();
+        const QString mesaj = QStringLiteral("Veritabanı bağlantısı yeniden kuruldu");
+        gunluk(mesaj);
+        emit veritabaniDurumu(true, mesaj);
+    }
+    emit cihazlarDegisti();
+    if (!defter_.bos()) tekrarZamani_.start(0);
+}
+
+void VeritabaniIscisi::koptu(const QString &neden) {
+    tekrarZamani_.stop();
+    motor_.reset();
+    tekrarMotor_.reset();
+    if (kesinti_ || kapandi_) return;
+    kesinti_ = true;
+    sonUyari_ = (baslangicTamam_ ? QStringLiteral("Veritabanı bağlantısı koptu (%1)").arg(neden)
+                                 : QStringLiteral("Veritabanına bağlanılamadı")) +
+                QStringLiteral("; yeniden bağlanılıyor. Bu sırada okunan kartlar reddedilir ve bağlantı gelince "
+                               "reddedilmiş geçiş olarak kaydedilir.");
+    gunluk(sonUyari_, true);
+    emit veritabaniDurumu(false, sonUyari_);
+}
+
+bool VeritabaniIscisi::hataBildir(const VeritabaniHatasi &e, const QString &nerede) {
+    gunluk(QStringLiteral("Veritabanı hatası (%1): %2").arg(nerede, QString::fromUtf8(e.what())), true);
+    return denetci_ && denetci_->hataBildir(e);
+}
+
+void VeritabaniIscisi::kararGeldi(int karar, const QString &kart, const QString &ad) {
+    if (simdiki_ && gonder_) gonder_(*simdiki_, karar, kart, ad);
+}
+
+void VeritabaniIscisi::okumaIsle(const Okuma &o) {
+    if (!denetci_ || !denetci_->bagli() || !motor_) {
+        kesintideReddet(o, QString());
+        return;
+    }
+    QElapsedTimer sure;
+    sure.start();
+    simdiki_ = &o;
+    try {
+        if (const std::optional<GecisSonucu> r = motor_->GecisKontrol(o.kart, o.cihazNo, o.gecisTipi))
+            gunluk(QStringLiteral("Cihaz %1, kart %2 (%3): %4, mesaj %5")
+                       .arg(o.cihazNo)
+                       .arg(o.kart, r->isim, r->izin == 1 ? QStringLiteral("izin verildi")
+                                                          : QStringLiteral("izin verilmedi"))
+                       .arg(r->mesaj));
+    } catch (const VeritabaniHatasi &e) {
+        simdiki_ = nullptr;
+        if (hataBildir(e, okumaAdi(o.kart, o.cihazNo))) {
+            // The read that met the lost connection (or whose statement timed out).
+            kesintideReddet(o, e.hata().text());
+        } else {
+            // Any other database error decides nothing: no verdict, door shut.
+            o.gosterimiAl();
+            gunluk(QStringLiteral("Okuma işlenemedi: %1 (kapı açılmadı)").arg(okumaAdi(o.kart, o.cihazNo)), true);
+        }
+    } catch (const std::exception &e) {
+        // A read the engine cannot take (an unknown verification method): door stays shut.
+        o.gosterimiAl();
+        gunluk(QStringLiteral("Okuma işlenemedi: kart %1, cihaz %2, yöntem %3: %4 (kapı açılmadı)")
+                   .arg(o.kart)
+                   .arg(o.cihazNo)
+                   .arg(o.gecisTipi)
+                   .arg(QString::fromUtf8(e.what())),
+               true);
+    }
+    simdiki_ = nullptr;
+    const qint64 us = sure.nsecsElapsed() / 1000;
+    if (us > enUzunOkumaUs_.load()) enUzunOkumaUs_.store(us);
+}
+
+void VeritabaniIscisi::kesintideReddet(const Okuma &o, const QString &neden) {
+    Q_UNUSED(neden);
+    // Nobody can decide without the database: keep the door shut and say so.
+    if (gonder_) gonder_(o, 2, o.kart, QString());
+    const Sonuc<quint64> n = defterAcik_ ? defter_.ekle(o.an, o.cihazNo, o.gecisTipi, o.kart)
+                                         : Sonuc<quint64>::basarisiz(QStringLiteral("okuma defteri açılamadı"));
+    bekleyenOkuma_ = defter_.sayi();
+    if (n)
+        gunluk(QStringLiteral("Veritabanı bağlantısı yok: %1 reddedildi (okuma defterine yazıldı; bağlantı gelince "
+                              "kaydedilecek)")
+                   .arg(okumaAdi(o.kart, o.cihazNo)));
+    else
+        gunluk(QStringLiteral("Veritabanı bağlantısı yok: %1 reddedildi; kaydedilemeyecek: %2")
+                   .arg(okumaAdi(o.kart, o.cihazNo), n.hata()),
+               true);
+}
+
+bool VeritabaniIscisi::zatenKayitli(const DefterKaydi &k) {
+    // Every recorded read leaves one feed row with its card, device and second.
+    const QTime saat(k.an.time().hour(), k.an.time().minute(), k.an.time().second());
+    QSqlQuery q = calistir(denetci_->db(),
+                           QStringLiteral("SELECT COUNT(*) FROM hareketler WHERE id > (SELECT CAST(COALESCE(MAX(id), "
+                                          "0) AS SIGNED) - ? FROM hareketler) AND cihaz = ? AND tarih = ? "
+                                          "AND saat = ? AND kartno = ?"),
+                           {kKontrolPenceresi, k.cihazNo, TarihYazi(k.an.date()), SaatYazi(saat), k.kart.left(20)});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+void VeritabaniIscisi::tekrarAdimi() {
+    if (kapandi_ || !denetci_ || !denetci_->bagli() || !tekrarMotor_ || defter_.bos()) return;
+    const DefterKaydi k = defter_.ilk();
+    const QString ad = okumaAdi(k.kart, k.cihazNo) + QStringLiteral(", ") + k.an.toString(Qt::ISODate);
+    try {
+        if (zatenKayitli(k)) {
+            gunluk(QStringLiteral("Bekleyen okuma zaten kayıtlı: %1").arg(ad));
+        } else {
+            tekrarKaydi_ = &k;
+            tekrarMotor_->GecisKontrol(k.kart, k.cihazNo, k.gecisTipi);
+            tekrarKaydi_ = nullptr;
+            gunluk(QStringLiteral("Bekleyen okuma reddedilmiş geçiş olarak kaydedildi: %1").arg(ad));
+        }
+    } catch (const VeritabaniHatasi &e) {
+        tekrarKaydi_ = nullptr;
+        if (!hataBildir(e, QStringLiteral("bekleyen okuma, %1").arg(ad))) tekrarZamani_.start(kTekrarBeklemeMs);
+        return;
+    } catch (const std::exception &e) {
+        // A line the engine cannot take can never be recorded: do not let it block the rest.
+        tekrarKaydi_ = nullptr;
+        gunluk(QStringLiteral("Bekleyen okuma kaydedilemez, defterden çıkarıldı: %1: %2")
+                   .arg(ad, QString::fromUtf8(e.what())),
+               true);
+    }
+    if (Sonuc<> s = defter_.tamamlandi(k.no); !s) {
+        gunluk(s.hata(), true);
+        tekrarZamani_.start(kTekrarBeklemeMs);
+        return;
+    }
+    bekleyenOkuma_ = defter_.sayi();
+    if (defter_.bos()) gunluk(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi"));
+    else tekrarZamani_.start(0);
+}
+
+bool VeritabaniIscisi::bekleyenDurumlariYaz() {
+    // Link states reported while the server was away, each written once.
+    while (!bekleyenDurumlar_.empty()) {
+        const auto [no, bagli] = *bekleyenDurumlar_.begin();
+        try {
+            CihazDeposu(denetci_->db()).durumYaz(no, bagli ? 1 : 2);
+        } catch (const VeritabaniHatasi &e) {
+            hataBildir(e, QStringLiteral("cihaz %1 durumu").arg(no));
+            return false;
+        }
+        bekleyenDurumlar_.erase(bekleyenDurumlar_.begin());
+    }
+    return true;
+}
+
+void VeritabaniIscisi::durumYaz(int cihazNo, bool bagli) {
+    if (!denetci_ || !denetci_->bagli()) {
+        bekleyenDurumlar_[cihazNo] = bagli;
+        return;
+    }
+    try {
+        CihazDeposu(denetci_->db()).durumYaz(cihazNo, bagli ? 1 : 2);
+    } catch (const VeritabaniHatasi &e) {
+        bekleyenDurumlar_[cihazNo] = bagli;
+        hataBildir(e, QStringLiteral("cihaz %1 durumu").arg(cihazNo));
+        return;
+    }
+    emit cihazlarDegisti();
+}
+
+void VeritabaniIscisi::yenilemeBasliyor() {
+    if (!denetci_ || !denetci_->bagli()) return;
+    try {
+        CihazDeposu(denetci_->db()).durumlariSifirla();
+    } catch (const VeritabaniHatasi &e) {
+        hataBildir(e, QStringLiteral("durum sıfırlama"));
+    }
+    emit cihazlarDegisti();
+}
+
+void VeritabaniIscisi::bekleyenDurumlariUnut() { bekleyenDurumlar_.clear(); }
+
+void VeritabaniIscisi::cihazListesiOku(int amac) {
+    if (!denetci_ || !denetci_->bagli()) {
+        emit cihazListesi(amac, false, {});
+        return;
+    }
+    try {
+        emit cihazListesi(amac, true, CihazDeposu(denetci_->db()).oku());
+    } catch (const VeritabaniHatasi &e) {
+        hataBildir(e, QStringLiteral("cihaz listesi"));
+        emit cihazListesi(amac, false, {});
+    }
+}
+
+void VeritabaniIscisi::cihazlariKaydet(const QList<CihazSatiri> &satirlar) {
+    if (!denetci_ || !denetci_->bagli()) {
+        emit kayitBitti(false, QStringLiteral("Veritabanı bağlantısı yok; kaydedilemedi."));
+        return;
+    }
+    const Sonuc<> s = CihazDeposu(denetci_->db()).kaydet(satirlar);
+    if (!s) {
+        denetci_->yokla(); // a lost server shows here as well
+        emit kayitBitti(false, s.hata());
+        return;
+    }
+    emit kayitBitti(true, QString());
+    emit cihazlarDegisti();
+}
+
+void VeritabaniIscisi::kapat() {
+    kapandi_ = true;
+    tekrarZamani_.stop();
+    motor_.reset();
+    tekrarMotor_.reset();
+    denetci_.reset();
+    if (QThread *t = thread(); t && t != QCoreApplication::instance()->thread()) t->quit();
+}
+
+} // namespace velkora::panel
