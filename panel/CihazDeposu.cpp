@@ -51,8 +51,15 @@ CihazListesi CihazDeposu::oku() const {
 
 void CihazDeposu::durumlariSifirla() const { calistir(db_, QStringLiteral("update cihazlar set durum = 0")); }
 
-void CihazDeposu::durumYaz(int cihazNo, int durum) const {
-    calistir(db_, QStringLiteral("update cihazlar set durum = ? where cihazno = ?"), {durum, cihazNo});
+void CihazDeposu::durumlariYaz(const std::map<int, int> &durumlar) const {
+    std::map<int, QVariantList> gruplar; // state -> device numbers
+    for (const auto &[no, durum] : durumlar) gruplar[durum].append(no);
+    for (auto &[durum, nolar] : gruplar) {
+        QStringList yer;
+        for (qsizetype i = 0; i < nolar.size(); ++i) yer << QStringLiteral("?");
+        nolar.prepend(durum);
+        calistir(db_, QStringLiteral("update cihazlar set durum = ? where cihazno in (%1)").arg(yer.join(u',')), nolar);
+    }
 }
 
 Sonuc<> CihazDeposu::kaydet(const QList<CihazSatiri> &satirlar) const {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <map>
 
 class QSqlDatabase;
 
@@ -50,8 +51,9 @@ public:
     CihazListesi oku() const;
     // Every device's link state to "not yet known" (0).
     void durumlariSifirla() const;
-    // One device's link state: 1 connected, 2 not connected.
-    void durumYaz(int cihazNo, int durum) const;
+    // Link states by device number (1 connected, 2 not connected); one
+    // statement per state value, however many devices.
+    void durumlariYaz(const std::map<int, int> &durumlar) const;
 
     // The grid's edited rows (the editable columns) as one unit of work: all
     // of them or, with a message, none.

@@ -30,6 +30,8 @@ VeritabaniIscisi::VeritabaniIscisi(BaglantiAyarlari baglanti, DavranisAyarlari a
     qRegisterMetaType<CihazListesi>();
     tekrarZamani_.setSingleShot(true);
     connect(&tekrarZamani_, &QTimer::timeout, this, &VeritabaniIscisi::tekrarAdimi);
+    durumZamani_.setSingleShot(true);
+    connect(&durumZamani_, &QTimer::timeout, this, &VeritabaniIscisi::durumlariYaz);
 }
 
 VeritabaniIscisi::~VeritabaniIscisi() {
@@ -253,37 +255,37 @@ void VeritabaniIscisi::tekrarAdimi() {
 }
 
 bool VeritabaniIscisi::bekleyenDurumlariYaz() {
-    // Link states reported while the server was away, each written once.
-    while (!bekleyenDurumlar_.empty()) {
-        const auto [no, bagli] = *bekleyenDurumlar_.begin();
-        try {
-            CihazDeposu(denetci_->db()).durumYaz(no, bagli ? 1 : 2);
-        } catch (const VeritabaniHatasi &e) {
-            hataBildir(e, QStringLiteral("cihaz %1 durumu").arg(no));
-            return false;
-        }
-        bekleyenDurumlar_.erase(bekleyenDurumlar_.begin());
+    // Link states reported while the server was away (or since the last
+    // write), each written once.
+    if (bekleyenDurumlar_.empty()) return true;
+    std::map<int, int> durumlar;
+    for (const auto &[no, bagli] : bekleyenDurumlar_) durumlar[no] = bagli ? 1 : 2;
+    try {
+        CihazDeposu(denetci_->db()).durumlariYaz(durumlar);
+    } catch (const VeritabaniHatasi &e) {
+        hataBildir(e, QStringLiteral("cihaz durumları"));
+        return false;
     }
+    bekleyenDurumlar_.clear();
     return true;
 }
 
 void VeritabaniIscisi::durumYaz(int cihazNo, bool bagli) {
-    if (!denetci_ || !denetci_->bagli()) {
-        bekleyenDurumlar_[cihazNo] = bagli;
-        return;
-    }
-    try {
-        CihazDeposu(denetci_->db()).durumYaz(cihazNo, bagli ? 1 : 2);
-    } catch (const VeritabaniHatasi &e) {
-        bekleyenDurumlar_[cihazNo] = bagli;
-        hataBildir(e, QStringLiteral("cihaz %1 durumu").arg(cihazNo));
-        return;
-    }
-    emit cihazlarDegisti();
+    // A burst of link changes (every terminal at start) becomes one write that
+    // waits behind no read.
+    bekleyenDurumlar_[cihazNo] = bagli;
+    if (!durumZamani_.isActive()) durumZamani_.start(0);
+}
+
+void VeritabaniIscisi::durumlariYaz() {
+    if (!denetci_ || !denetci_->bagli() || bekleyenDurumlar_.empty()) return;
+    if (bekleyenDurumlariYaz()) emit cihazlarDegisti();
 }
 
 void VeritabaniIscisi::yenilemeBasliyor() {
     if (!denetci_ || !denetci_->bagli()) return;
+    // States reported before the renewal are written before the reset, as they came.
+    if (!bekleyenDurumlariYaz()) return;
     try {
         CihazDeposu(denetci_->db()).durumlariSifirla();
     } catch (const VeritabaniHatasi &e) {

@@ -90,6 +90,7 @@ private:
     bool hataBildir(const VeritabaniHatasi &e, const QString &nerede);
     void kesintideReddet(const Okuma &o, const QString &neden);
     bool bekleyenDurumlariYaz();
+    void durumlariYaz();
     void tekrarAdimi();
     bool zatenKayitli(const DefterKaydi &k);
     void kararGeldi(int karar, const QString &kart, const QString &ad);
@@ -112,6 +113,7 @@ private:
     QString sonUyari_;
     std::map<int, bool> bekleyenDurumlar_; // link states to write when the server is back
     QTimer tekrarZamani_{this};
+    QTimer durumZamani_{this}; // link states are written together, after the reads already waiting
     std::atomic<qint64> enUzunOkumaUs_{0};
     std::atomic<int> bekleyenOkuma_{0};
 };
