@@ -154,7 +154,7 @@ void VeritabaniIscisi::kararGeldi(int karar, const QString &kart, const QString 
 
 void VeritabaniIscisi::okumaIsle(const Okuma &o) {
     if (!denetci_ || !denetci_->bagli() || !motor_) {
-        kesintideReddet(o, QString());
+        kesintideReddet(o, false);
         return;
     }
     QElapsedTimer sure;
@@ -167,11 +167,13 @@ void VeritabaniIscisi::okumaIsle(const Okuma &o) {
                        .arg(o.kart, r->isim, r->izin == 1 ? QStringLiteral("izin verildi")
                                                           : QStringLiteral("izin verilmedi"))
                        .arg(r->mesaj));
+        else
+            o.gosterimiAl(); // a repeat read: dropped without trace, nothing shown
     } catch (const VeritabaniHatasi &e) {
         simdiki_ = nullptr;
         if (hataBildir(e, okumaAdi(o.kart, o.cihazNo))) {
             // The read that met the lost connection (or whose statement timed out).
-            kesintideReddet(o, e.hata().text());
+            kesintideReddet(o, true);
         } else {
             // Any other database error decides nothing: no verdict, door shut.
             o.gosterimiAl();
@@ -192,8 +194,25 @@ void VeritabaniIscisi::okumaIsle(const Okuma &o) {
     if (us > enUzunOkumaUs_.load()) enUzunOkumaUs_.store(us);
 }
 
-void VeritabaniIscisi::kesintideReddet(const Okuma &o, const QString &neden) {
-    Q_UNUSED(neden);
+bool VeritabaniIscisi::kesintideTekrar(const Okuma &o) {
+    // The engine's repeat-read rule, for reads it cannot see: the same card at
+    // the same device within `pespesegecisaraligi` seconds is dropped.
+    const QTime t = o.an.time();
+    const QDateTime an(o.an.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC);
+    const bool tekrar = o.kart == sonKesintiKarti_ && o.cihazNo == sonKesintiCihazi_ &&
+                        an.addSecs(-ayarlar_.pespesegecisaraligi) < sonKesintiAni_;
+    sonKesintiKarti_ = o.kart;
+    sonKesintiCihazi_ = o.cihazNo;
+    sonKesintiAni_ = an;
+    return tekrar;
+}
+
+void VeritabaniIscisi::kesintideReddet(const Okuma &o, bool ilkKarsilasan) {
+    const bool tekrar = kesintideTekrar(o);
+    if (tekrar && !ilkKarsilasan) {
+        o.gosterimiAl();
+        return;
+    }
     // Nobody can decide without the database: keep the door shut and say so.
     if (gonder_) gonder_(o, 2, o.kart, QString());
     const Sonuc<quint64> n = defterAcik_ ? defter_.ekle(o.an, o.cihazNo, o.gecisTipi, o.kart)

@@ -88,7 +88,10 @@ private:
     void motorlariKur();
     // A failed statement: true when it meant the connection is gone.
     bool hataBildir(const VeritabaniHatasi &e, const QString &nerede);
-    void kesintideReddet(const Okuma &o, const QString &neden);
+    // `ilkKarsilasan`: the read that met the lost connection (the engine's
+    // repeat filter has seen it already).
+    void kesintideReddet(const Okuma &o, bool ilkKarsilasan);
+    bool kesintideTekrar(const Okuma &o);
     bool bekleyenDurumlariYaz();
     void durumlariYaz();
     void tekrarAdimi();
@@ -112,6 +115,10 @@ private:
     bool kapandi_ = false;
     QString sonUyari_;
     std::map<int, bool> bekleyenDurumlar_; // link states to write when the server is back
+    // Last read seen while the server was away (repeat-read rule).
+    QString sonKesintiKarti_;
+    int sonKesintiCihazi_ = -1;
+    QDateTime sonKesintiAni_{QDate(1899, 12, 30), QTime(0, 0), Qt::UTC};
     QTimer tekrarZamani_{this};
     QTimer durumZamani_{this}; // link states are written together, after the reads already waiting
     std::atomic<qint64> enUzunOkumaUs_{0};

@@ -149,6 +149,8 @@ TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
         << panel.gunluk().toStdString();
     EXPECT_TRUE(sim.durum(1)[QStringLiteral("doors")].toArray().isEmpty());
     EXPECT_TRUE(bekle([&] { return panel.gunluk().contains(QStringLiteral("kart 00504, cihaz 1 reddedildi")); }, 5000));
+    // The same card again at once is a repeat read: dropped as when the server is there.
+    sim.komut(QStringLiteral("read 1 504 2"));
 
     // The link drops while the server is away: that state is written when it is back.
     sim.komut(QStringLiteral("drop 1"));
