@@ -43,6 +43,7 @@ void klasoruEsitle(const QString &dosya) {
 QByteArray kayitSatiri(const DefterKaydi &k) {
     return "E " + QByteArray::number(k.no) + ' ' + k.an.toString(kZamanBicimi).toLatin1() + ' ' +
            QByteArray::number(k.cihazNo) + ' ' + QByteArray::number(k.gecisTipi) + ' ' +
+           (k.oturum.isEmpty() ? QByteArray("-") : QUrl::toPercentEncoding(k.oturum)) + ' ' +
            QUrl::toPercentEncoding(k.kart) + '\n';
 }
 
@@ -76,14 +77,16 @@ Sonuc<> OkumaDefteri::ac() {
                 if (bekleyen_.erase(no) > 0) ++tamamSatiri_;
                 continue;
             }
-            if (p.value(0) != "E" || (p.size() != 6 && p.size() != 5) || !t1) continue;
+            // An empty card text leaves the last field out.
+            if (p.value(0) != "E" || (p.size() != 7 && p.size() != 6) || !t1) continue;
             DefterKaydi k;
             bool t2 = false, t3 = false;
             k.no = no;
             k.an = QDateTime::fromString(QString::fromLatin1(p[2]), kZamanBicimi);
             k.cihazNo = p[3].toInt(&t2);
             k.gecisTipi = p[4].toInt(&t3);
-            k.kart = QUrl::fromPercentEncoding(p.value(5));
+            if (p[5] != "-") k.oturum = QUrl::fromPercentEncoding(p[5]);
+            k.kart = QUrl::fromPercentEncoding(p.value(6));
             if (!k.an.isValid() || !t2 || !t3) continue;
             bekleyen_[no] = k;
             sonNo_ = std::max(sonNo_, no);
@@ -106,10 +109,11 @@ Sonuc<> OkumaDefteri::yaz(const QByteArray &satir) {
     return {};
 }
 
-Sonuc<quint64> OkumaDefteri::ekle(const QDateTime &an, int cihazNo, int gecisTipi, const QString &kart) {
+Sonuc<quint64> OkumaDefteri::ekle(const QDateTime &an, int cihazNo, int gecisTipi, const QString &kart,
+                                  const QString &oturum) {
     if (int(bekleyen_.size()) >= enCok_)
         return Sonuc<quint64>::basarisiz(QStringLiteral("okuma defteri dolu (%1 okuma bekliyor)").arg(enCok_));
-    DefterKaydi k{sonNo_ + 1, an, cihazNo, gecisTipi, kart};
+    DefterKaydi k{sonNo_ + 1, an, cihazNo, gecisTipi, kart, oturum};
     if (Sonuc<> s = yaz(kayitSatiri(k)); !s) return Sonuc<quint64>::basarisiz(s.hata());
     sonNo_ = k.no;
     bekleyen_[k.no] = k;

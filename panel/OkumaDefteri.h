@@ -5,10 +5,13 @@
 // original time once the server is back (then crossed off).
 //
 // File: one line per event, appended and flushed to the disk each time:
-//   E <no> <yyyy-MM-ddTHH:mm:ss.zzz> <device> <passage type> <card, percent-encoded>
+//   E <no> <yyyy-MM-ddTHH:mm:ss.zzz> <device> <passage type> <session> <card>
 //   D <no>                                   (recorded, or found already recorded)
 // A torn last line (power lost mid-write) is ignored. When nothing is pending
 // the file is emptied; crossed-off lines are compacted away now and then.
+// <session> names the server session the read was under way on when the
+// connection was lost ("-" when it never reached the server): that session may
+// still commit it. Session and card are percent-encoded.
 
 #include "db/Sonuc.h"
 
@@ -24,6 +27,7 @@ struct DefterKaydi {
     int cihazNo = 0;
     int gecisTipi = 2;
     QString kart;
+    QString oturum; // empty: the read never reached the server
 };
 
 class OkumaDefteri {
@@ -39,7 +43,8 @@ public:
     Sonuc<> ac();
     // Appends a read and flushes it to the disk; gives its number. Fails when
     // the journal is full or the disk refuses.
-    Sonuc<quint64> ekle(const QDateTime &an, int cihazNo, int gecisTipi, const QString &kart);
+    Sonuc<quint64> ekle(const QDateTime &an, int cihazNo, int gecisTipi, const QString &kart,
+                               const QString &oturum = {});
     // Crosses a read off (written through like ekle).
     Sonuc<> tamamlandi(quint64 no);
 

@@ -18,6 +18,8 @@ namespace {
 // resumes, just before the panel reconnects, so it is among the newest.
 constexpr int kKontrolPenceresi = 10000;
 constexpr int kTekrarBeklemeMs = 5000;
+constexpr int kOturumBeklemeMs = 100;
+constexpr int kOturumBeklemeAdimi = 100; // 10 s
 
 QString okumaAdi(const QString &kart, int cihazNo) { return QStringLiteral("kart %1, cihaz %2").arg(kart).arg(cihazNo); }
 
@@ -100,6 +102,16 @@ void VeritabaniIscisi::motorlariKur() {
 
 void VeritabaniIscisi::kuruldu() {
     motorlariKur();
+    try {
+        // The id alone is not enough to know a session again: a restarted server
+        // gives the same ids to others. With the client's address it is ours.
+        QSqlQuery q = calistir(denetci_->db(), QStringLiteral("SELECT ID, HOST FROM information_schema.PROCESSLIST "
+                                                              "WHERE ID = CONNECTION_ID()"));
+        oturum_ = q.next() ? q.value(0).toString() + u'@' + q.value(1).toString() : QString();
+    } catch (const VeritabaniHatasi &e) {
+        hataBildir(e, QStringLiteral("oturum numarası"));
+        return;
+    }
     const bool ilk = !baslangicTamam_;
     if (ilk) {
         try {
@@ -171,9 +183,11 @@ void VeritabaniIscisi::okumaIsle(const Okuma &o) {
             o.gosterimiAl(); // a repeat read: dropped without trace, nothing shown
     } catch (const VeritabaniHatasi &e) {
         simdiki_ = nullptr;
+        const QString oturum = oturum_;
         if (hataBildir(e, okumaAdi(o.kart, o.cihazNo))) {
-            // The read that met the lost connection (or whose statement timed out).
-            kesintideReddet(o, true);
+            // The read that met the lost connection (or whose statement timed
+            // out): its session may still commit it when the server resumes.
+            kesintideReddet(o, true, oturum);
         } else {
             // Any other database error decides nothing: no verdict, door shut.
             o.gosterimiAl();
@@ -207,7 +221,7 @@ bool VeritabaniIscisi::kesintideTekrar(const Okuma &o) {
     return tekrar;
 }
 
-void VeritabaniIscisi::kesintideReddet(const Okuma &o, bool ilkKarsilasan) {
+void VeritabaniIscisi::kesintideReddet(const Okuma &o, bool ilkKarsilasan, const QString &oturum) {
     const bool tekrar = kesintideTekrar(o);
     if (tekrar && !ilkKarsilasan) {
         o.gosterimiAl();
@@ -215,7 +229,7 @@ void VeritabaniIscisi::kesintideReddet(const Okuma &o, bool ilkKarsilasan) {
     }
     // Nobody can decide without the database: keep the door shut and say so.
     if (gonder_) gonder_(o, 2, o.kart, QString());
-    const Sonuc<quint64> n = defterAcik_ ? defter_.ekle(o.an, o.cihazNo, o.gecisTipi, o.kart)
+    const Sonuc<quint64> n = defterAcik_ ? defter_.ekle(o.an, o.cihazNo, o.gecisTipi, o.kart, oturum)
                                          : Sonuc<quint64>::basarisiz(QStringLiteral("okuma defteri açılamadı"));
     bekleyenOkuma_ = defter_.sayi();
     if (n)
@@ -226,6 +240,22 @@ void VeritabaniIscisi::kesintideReddet(const Okuma &o, bool ilkKarsilasan) {
         gunluk(QStringLiteral("Veritabanı bağlantısı yok: %1 reddedildi; kaydedilemeyecek: %2")
                    .arg(okumaAdi(o.kart, o.cihazNo), n.hata()),
                true);
+}
+
+bool VeritabaniIscisi::oturumBitti(const QString &oturum) {
+    bool tamam = false;
+    const qint64 id = oturum.section(u'@', 0, 0).toLongLong(&tamam);
+    if (!tamam || id <= 0) return true;
+    QSqlQuery q = calistir(denetci_->db(),
+                           QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND HOST = ?"),
+                           {id, oturum.section(u'@', 1)});
+    if (q.next() && q.value(0).toInt() == 0) return true;
+    // Still there (a resumed server working through what it had, or a link
+    // that died without a word): end it, so nothing of it commits later.
+    QSqlQuery kill(denetci_->db());
+    if (!kill.exec(QStringLiteral("KILL CONNECTION %1").arg(id)) && baglantiKoptuMu(kill.lastError()))
+        denetci_->hataBildir(kill.lastError());
+    return false;
 }
 
 bool VeritabaniIscisi::zatenKayitli(const DefterKaydi &k) {
@@ -244,6 +274,19 @@ void VeritabaniIscisi::tekrarAdimi() {
     const DefterKaydi k = defter_.ilk();
     const QString ad = okumaAdi(k.kart, k.cihazNo) + QStringLiteral(", ") + k.an.toString(Qt::ISODate);
     try {
+        // A read under way when the link was lost is looked for only once its
+        // old session is gone and can commit nothing more (bounded wait).
+        if (!k.oturum.isEmpty() && k.oturum != oturum_ && !bitenOturumlar_.contains(k.oturum)) {
+            if (!oturumBitti(k.oturum) && ++oturumBeklemesi_ < kOturumBeklemeAdimi) {
+                tekrarZamani_.start(kOturumBeklemeMs);
+                return;
+            }
+            if (oturumBeklemesi_ >= kOturumBeklemeAdimi)
+                gunluk(QStringLiteral("Eski oturum %1 bitmedi; beklenmeden devam ediliyor").arg(k.oturum), true);
+            bitenOturumlar_.insert(k.oturum);
+            oturumBeklemesi_ = 0;
+            if (!denetci_->bagli()) return;
+        }
         if (zatenKayitli(k)) {
             gunluk(QStringLiteral("Bekleyen okuma zaten kayıtlı: %1").arg(ad));
         } else {

@@ -21,6 +21,7 @@
 #include "panel/OkumaDefteri.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -90,7 +91,11 @@ private:
     bool hataBildir(const VeritabaniHatasi &e, const QString &nerede);
     // `ilkKarsilasan`: the read that met the lost connection (the engine's
     // repeat filter has seen it already).
-    void kesintideReddet(const Okuma &o, bool ilkKarsilasan);
+    // `oturum`: the server session the read was under way on (empty: none).
+    void kesintideReddet(const Okuma &o, bool ilkKarsilasan, const QString &oturum = {});
+    // True once a lost session of ours is gone from the server, so it can
+    // commit nothing more; while it is still there it is ended (KILL).
+    bool oturumBitti(const QString &oturum);
     bool kesintideTekrar(const Okuma &o);
     bool bekleyenDurumlariYaz();
     void durumlariYaz();
@@ -109,6 +114,9 @@ private:
     std::unique_ptr<GecisMotoru> tekrarMotor_; // journaled reads, always refused, never shown
     const Okuma *simdiki_ = nullptr;
     const DefterKaydi *tekrarKaydi_ = nullptr;
+    QString oturum_;               // the current session: "<server id>@<client host:port>"
+    QSet<QString> bitenOturumlar_; // lost sessions seen gone
+    int oturumBeklemesi_ = 0;
 
     bool baslangicTamam_ = false;
     bool kesinti_ = false;

@@ -26,8 +26,8 @@ TEST(OkumaDefteri, YenidenAcilincaBekleyenlerKalir) {
         OkumaDefteri d(yol);
         ASSERT_TRUE(d.ac());
         ASSERT_TRUE(d.ekle(an(0), 1, 2, QStringLiteral("00504")));
-        ASSERT_TRUE(d.ekle(an(1), 2, 1, QStringLiteral("?? %x y")));
-        ASSERT_TRUE(d.ekle(an(2), 3, 0, QStringLiteral("00777")));
+        ASSERT_TRUE(d.ekle(an(1), 2, 1, QStringLiteral("?? %x y"), QStringLiteral("77@a b")));
+        ASSERT_TRUE(d.ekle(an(2), 3, 0, QStringLiteral("00777"), QStringLiteral("4242@127.0.0.1:5000")));
         ASSERT_TRUE(d.tamamlandi(2));
         EXPECT_EQ(d.sayi(), 2);
     }
@@ -40,9 +40,11 @@ TEST(OkumaDefteri, YenidenAcilincaBekleyenlerKalir) {
         EXPECT_EQ(d.ilk().an, an(0)); // milliseconds kept
         EXPECT_EQ(d.ilk().cihazNo, 1);
         EXPECT_EQ(d.ilk().gecisTipi, 2);
+        EXPECT_EQ(d.ilk().oturum, QString());
         ASSERT_TRUE(d.tamamlandi(d.ilk().no));
         EXPECT_EQ(d.ilk().kart, QStringLiteral("00777"));
         EXPECT_EQ(d.ilk().cihazNo, 3);
+        EXPECT_EQ(d.ilk().oturum, QStringLiteral("4242@127.0.0.1:5000"));
         // New numbers never reuse an old one.
         Sonuc<quint64> n = d.ekle(an(3), 1, 2, QStringLiteral("00111"));
         ASSERT_TRUE(n);
@@ -66,7 +68,8 @@ TEST(OkumaDefteri, YirtikSatirVeBozukSatirlarAtlanir) {
     }
     QFile f(yol);
     ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write("X bozuk\nE 9 tarih-degil 1 2 00505\nE 7 2026-12-15T21:04:06.000 1 2 005");
+    f.write("X bozuk\nE 9 tarih-degil 1 2 - 00505\nE 8 2026-12-15T21:04:06.000 1 x - 00506\n"
+            "E 7 2026-12-15T21:04:06.000 1 2 - 005");
     f.close();
     OkumaDefteri d(yol);
     ASSERT_TRUE(d.ac());

@@ -213,5 +213,76 @@ TEST_F(PanelKesinti, DonanVeKapananVeritabanindaKapiGecAcilmazOkumaKaybolmaz) {
     EXPECT_EQ(panel->cikisKodu(), 0);
 }
 
+// The hard case: the COMMIT of an allowed read leaves, the server freezes
+// before answering, the statement times out (door shut, read journaled).
+// Resuming, the server either commits it at once (the replay must find that
+// row and leave it), or its old session is still waiting when the panel is
+// back (the panel ends it before looking, so it cannot commit afterwards).
+// Either way the read is recorded exactly once.
+TEST_F(PanelKesinti, ZamanAsimindanSonraIslenenOnayIkiKezKaydedilmez) {
+    struct Durum {
+        const char *ad;
+        int eskiBaglantiGecikmesiMs;
+        int gecisdurum;
+        const char *gunluk;
+    };
+    const Durum durumlar[] = {
+        {"sunucu onayi hemen isler", 0, 1, "Bekleyen okuma zaten kayıtlı: kart 10007"},
+        {"eski oturum hala bekliyor", 4000, 2, "Bekleyen okuma reddedilmiş geçiş olarak kaydedildi: kart 10007"},
+    };
+    for (const Durum &d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        sql(QStringLiteral("delete from hareketler"));
+        sql(QStringLiteral("delete from personel_giriscikis"));
+        sql(QStringLiteral("delete from cihazlar"));
+        ZkSimSureci sim({"--terminals", "1"});
+        ASSERT_TRUE(sim.hazir());
+        cihazEkle(1, sim.port(1));
+        VeritabaniRolesi role(ayar_.server, quint16(ayar_.port));
+        ASSERT_NE(role.port(), 0);
+        QTemporaryDir klasor;
+        ASSERT_TRUE(roleIniYaz(klasor.path(), ayar_, role.port(),
+                               QStringLiteral("readtimeout=2\nwritetimeout=2\n[ayarlar]\ntetiksuresi=7\n")));
+        PanelSureci panel;
+        panel.baslat(klasor.path());
+        ASSERT_TRUE(bekle([&] { return durum(1) == 1; }, kKanalTuruMs)) << panel.gunluk().toStdString();
+
+        // A first read prepares the engine's session.
+        sim.komut(QStringLiteral("read 1 10006 2"));
+        ASSERT_TRUE(bekle([&] { return sim.durum(1)[QStringLiteral("clock")].toBool(); }, 10000));
+        EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler")), 1);
+        sim.komut(QStringLiteral("reset 1"));
+        // The client's COMMIT command packet: length 7, sequence 0, COM_QUERY, "COMMIT".
+        role.metindeDondur(QByteArray("\x07\x00\x00\x00\x03" "COMMIT", 11));
+        sim.komut(QStringLiteral("read 1 10007 2"));
+        ASSERT_TRUE(bekle(
+            [&] { return panel.gunluk().contains(QStringLiteral("kart 10007, cihaz 1 reddedildi (okuma defterine")); },
+            15000))
+            << panel.gunluk().toStdString();
+        const QJsonObject t = sim.durum(1);
+        EXPECT_TRUE(t[QStringLiteral("doors")].toArray().isEmpty());
+        EXPECT_EQ(t[QStringLiteral("display")].toArray()[0].toString(), QStringLiteral(" İzin verilmedi  "));
+        // Nothing is committed while the server is frozen.
+        EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler where kartno = '10007'")), 0);
+
+        role.coz(d.eskiBaglantiGecikmesiMs);
+        ASSERT_TRUE(bekle(
+            [&] { return panel.gunluk().contains(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")); },
+            30000))
+            << panel.gunluk().toStdString();
+        // Whatever the old link still carried has arrived by now.
+        bekle([] { return false; }, d.eskiBaglantiGecikmesiMs + 1000);
+        EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler where kartno = '10007'")), 1)
+            << panel.gunluk().toStdString();
+        EXPECT_EQ(sayi(QStringLiteral("select gecisdurum from hareketler where kartno = '10007'")), d.gecisdurum);
+        EXPECT_EQ(sayi(QStringLiteral("select count(*) from personel_giriscikis")),
+                  sayi(QStringLiteral("select count(*) from hareketler where gecisdurum = 1")));
+        EXPECT_TRUE(panel.gunluk().contains(QString::fromUtf8(d.gunluk))) << panel.gunluk().toStdString();
+
+        panel.sinyal(SIGTERM);
+        ASSERT_TRUE(panel.bitti(30000));
+    }
+}
+
 } // namespace
 } // namespace velkora::test

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
 
 namespace velkora::test {
@@ -77,10 +78,19 @@ public:
         }
         soketler_.clear();
         ciftler_.clear();
+        tutulan_.clear();
     }
     void dondur() { donuk_ = true; }
-    void coz() {
+    void metindeDondur(const QByteArray &metin) { tetik_ = metin; }
+    void coz(int eskilerMs) {
         donuk_ = false;
+        if (eskilerMs > 0) {
+            tutulan_ = ciftler_;
+            QTimer::singleShot(eskilerMs, this, [this] {
+                const QList<Cift> birak = std::exchange(tutulan_, {});
+                for (const Cift &c : birak) aktar(c);
+            });
+        }
         for (const Cift &c : std::as_const(ciftler_)) aktar(c);
     }
 
@@ -92,7 +102,13 @@ private:
 
     // Moves what is waiting both ways and passes a close on; nothing while frozen.
     void aktar(const Cift &c) {
+        if (!donuk_ && !tetik_.isEmpty() && c.istemci->peek(c.istemci->bytesAvailable()).contains(tetik_)) {
+            donuk_ = true;
+            tetik_.clear();
+        }
         if (donuk_) return;
+        for (const Cift &t : std::as_const(tutulan_))
+            if (t.istemci == c.istemci) return;
         if (c.hedef->state() == QAbstractSocket::ConnectedState && c.istemci->bytesAvailable() > 0)
             c.hedef->write(c.istemci->readAll());
         if (c.istemci->state() == QAbstractSocket::ConnectedState && c.hedef->bytesAvailable() > 0)
@@ -126,7 +142,9 @@ private:
     QTcpServer sunucu_{this};
     QList<QTcpSocket *> soketler_;
     QList<Cift> ciftler_;
+    QList<Cift> tutulan_; // held on after a thaw
     bool donuk_ = false;
+    QByteArray tetik_;
 };
 
 VeritabaniRolesi::VeritabaniRolesi(QString hedefAdres, quint16 hedefPort)
@@ -149,7 +167,13 @@ void VeritabaniRolesi::dondur() {
     QMetaObject::invokeMethod(ic_, [this] { ic_->dondur(); }, Qt::BlockingQueuedConnection);
 }
 
-void VeritabaniRolesi::coz() { QMetaObject::invokeMethod(ic_, [this] { ic_->coz(); }, Qt::BlockingQueuedConnection); }
+void VeritabaniRolesi::coz(int eskilerMs) {
+    QMetaObject::invokeMethod(ic_, [this, eskilerMs] { ic_->coz(eskilerMs); }, Qt::BlockingQueuedConnection);
+}
+
+void VeritabaniRolesi::metindeDondur(const QByteArray &metin) {
+    QMetaObject::invokeMethod(ic_, [this, metin] { ic_->metindeDondur(metin); }, Qt::BlockingQueuedConnection);
+}
 
 bool VeritabaniRolesi::ac() {
     bool tamam = false;

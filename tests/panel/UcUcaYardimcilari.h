@@ -51,6 +51,7 @@ private:
 // frozen server (SIGSTOP) or a silent network does: connections are taken,
 // bytes are held, nothing is answered; `coz` delivers what was held (so a
 // statement sent meanwhile still runs, as on a resumed server) and goes on.
+// `metindeDondur` freezes just as a given statement goes out (a COMMIT, say).
 class VeritabaniRolesi {
 public:
     VeritabaniRolesi(QString hedefAdres, quint16 hedefPort);
@@ -59,7 +60,11 @@ public:
     void kes();
     bool ac();
     void dondur();
-    void coz();
+    // `eskilerMs` > 0: links made before go on only that much later (the panel's
+    // reconnection then meets its old session still waiting on the server).
+    void coz(int eskilerMs = 0);
+    // Freezes at the next client packet that holds `metin` (that packet is held too).
+    void metindeDondur(const QByteArray &metin);
 
 private:
     class Ic;
