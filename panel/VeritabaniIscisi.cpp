@@ -250,6 +250,9 @@ bool VeritabaniIscisi::oturumBitti(const QString &oturum) {
                            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND HOST = ?"),
                            {id, oturum.section(u'@', 1)});
     if (q.next() && q.value(0).toInt() == 0) return true;
+    // A local-socket session has no client port to tell it from another's
+    // that got the same id: wait for it instead.
+    if (!oturum.section(u'@', 1).contains(u':')) return false;
     // Still there (a resumed server working through what it had, or a link
     // that died without a word): end it, so nothing of it commits later.
     QSqlQuery kill(denetci_->db());
