@@ -33,8 +33,14 @@ void BaglantiDenetcisi::setYoklamaAraligi(int ms) {
     else if (bagli_) yoklamaZamani_.start();
 }
 
+void BaglantiDenetcisi::baglantiyiBirak() {
+    if (!db_.isValid()) return;
+    emit kapanacak();
+    baglantiyiKapat(db_);
+}
+
 Sonuc<> BaglantiDenetcisi::baglanVeHazirla() {
-    if (db_.isValid()) baglantiyiKapat(db_);
+    baglantiyiBirak();
     BaglantiSonucu b = baglan(ayar_, amac_);
     if (!b.tamam()) {
         if (b.db.isValid()) baglantiyiKapat(b.db);
@@ -82,7 +88,7 @@ void BaglantiDenetcisi::kapat() {
     denemeZamani_.stop();
     yoklamaZamani_.stop();
     bagli_ = false;
-    if (db_.isValid()) baglantiyiKapat(db_);
+    baglantiyiBirak();
 }
 
 void BaglantiDenetcisi::kopukSay(const QString &neden) {
@@ -90,7 +96,7 @@ void BaglantiDenetcisi::kopukSay(const QString &neden) {
     bagli_ = false;
     yoklamaZamani_.stop();
     sonHata_ = neden.isEmpty() ? QStringLiteral("bağlantı yok") : neden;
-    if (db_.isValid()) baglantiyiKapat(db_);
+    baglantiyiBirak();
     if (yeni) {
         qCWarning(lcDb).noquote() << "Veritabanı bağlantısı yok (" + amac_ + "):" << sonHata_;
         emit koptu(sonHata_);

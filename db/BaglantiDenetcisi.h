@@ -88,9 +88,13 @@ signals:
     void kuruldu();
     // Reconnects stopped for good (a permanent preparation failure).
     void vazgecildi(const QString &neden);
+    // The open connection is about to be closed (lost, replaced or shut):
+    // release prepared statements made on it now.
+    void kapanacak();
 
 private:
     Sonuc<> baglanVeHazirla();
+    void baglantiyiBirak();
     void kopukSay(const QString &neden);
     void sonrakiDenemeyiKur();
     void denemeZamani();

@@ -337,6 +337,7 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
         s.kuralId = kuralId;
         s.kuralKaynagi = kaynak;
         s.kontor = kontor;
+        gecKaldiysaReddet(s);
         if (personelYaz(s) == KayitDurumu::KontorYetmedi) {
             // Another station spent the credits between our read and our charge.
             if (deneme + 1 < kEnCokDeneme) throw YenidenKarar{};
@@ -476,6 +477,7 @@ GecisSonucu GecisMotoru::ziyaretciDegerlendir(const QString &kartno, const Cihaz
         s.isim = isim;
         s.izin = izin;
         s.mesaj = mesaj;
+        gecKaldiysaReddet(s);
         ziyaretciYaz(s);
         return s;
     };
@@ -548,6 +550,13 @@ void GecisMotoru::hareketKirp() {
     q.finish();
     if (sayi > ayarlar_.HareketSilLimit && ayarlar_.HareketSilSayi > 0)
         calistir(hareketSil_, {ayarlar_.HareketSilSayi}).finish();
+}
+
+void GecisMotoru::gecKaldiysaReddet(GecisSonucu &s) const {
+    if (s.izin != 1 || !gecKaldi_ || !gecKaldi_()) return;
+    s.izin = 2;
+    s.mesaj = Mesaj::Diger;
+    s.kontor = 0;
 }
 
 GecisSonucu GecisMotoru::bitir(GecisSonucu s) {

@@ -45,6 +45,7 @@ inline constexpr int TarihHatasi = 9;
 inline constexpr int YontemIzniYok = 11;  // + passage type 0, 1, 2
 inline constexpr int ZiyaretSaatiDisi = 15;
 inline constexpr int KartZiyareteAcilmamis = 16;
+inline constexpr int Diger = 30;          // "Diğer": refused for a reason outside the rules
 } // namespace Mesaj
 
 // Rule source (`girisplan_tip`).
@@ -147,6 +148,11 @@ public:
     // Called after the rows of a read are written and before they are committed
     // and the verdict is sent; for tests that widen race windows.
     void setKayitSonrasi(std::function<void()> f) { kayitSonrasi_ = std::move(f); }
+    // Asked just before a read's rows are written: true when its verdict can no
+    // longer reach the door in time (the host refuses it at the terminal). An
+    // allowed verdict is then written as a refusal with message Diger and no
+    // credits charged; a refusal stays as it is.
+    void setGecKaldi(std::function<bool()> f) { gecKaldi_ = std::move(f); }
 
     // Server round trips made so far (prepares, executions, transaction control).
     long istekSayisi() const { return istek_; }
@@ -179,6 +185,7 @@ private:
     void ziyaretciYaz(const GecisSonucu &s);
     void tanimsizYaz(const GecisSonucu &s);
     void hareketKirp();
+    void gecKaldiysaReddet(GecisSonucu &s) const;
     GecisSonucu bitir(GecisSonucu s);
     // A recording operation called on its own: its own transaction, then the verdict.
     GecisSonucu tekKayit(GecisSonucu s, const std::function<void(GecisSonucu &)> &yaz);
@@ -191,6 +198,7 @@ private:
     Saat saat_;
     std::function<void()> hareketDegisti_;
     std::function<void()> kayitSonrasi_;
+    std::function<bool()> gecKaldi_;
 
     bool hazir_ = false;
     bool islemli_ = false;

@@ -1,7 +1,5 @@
 #include "panel/CihazModeli.h"
 
-#include "db/Veritabani.h"
-
 #include <QColor>
 #include <QIcon>
 #include <QPainter>
@@ -48,11 +46,37 @@ QString CihazModeli::baslik(int sutun) {
     }
 }
 
-QString CihazModeli::alanAdi(int sutun) {
-    static const char *const adlar[SutunSayisi] = {"aktif",    "cihazno", "cihazadi", "baglantitipi",
-                                                   "makineno", "portno",  "baudrate", "ipadres",
-                                                   "ipport",   "giris_cikis", "kapi_grubu", "durum"};
-    return sutun >= 0 && sutun < SutunSayisi ? QString::fromLatin1(adlar[sutun]) : QString();
+QVariant CihazModeli::alan(const CihazSatiri &s, int sutun) {
+    switch (sutun) {
+    case Aktif: return s.aktif;
+    case CzNo: return s.cihazno;
+    case CihazAdi: return s.cihazadi;
+    case BaglantiTipi: return s.baglantitipi;
+    case MkNo: return s.makineno;
+    case Port: return s.portno;
+    case Baudrate: return s.baudrate;
+    case IpAdres: return s.ipadres;
+    case IpPort: return s.ipport;
+    case GirCik: return s.giris_cikis;
+    case KapiGrubu: return s.kapi_grubu;
+    case Durum: return s.durum;
+    default: return {};
+    }
+}
+
+void CihazModeli::alanYaz(CihazSatiri &s, int sutun, const QVariant &d) {
+    switch (sutun) {
+    case Aktif: s.aktif = d.toInt(); break;
+    case CzNo: s.cihazno = d.toInt(); break;
+    case CihazAdi: s.cihazadi = d.toString(); break;
+    case BaglantiTipi: s.baglantitipi = d.toInt(); break;
+    case MkNo: s.makineno = d.toInt(); break;
+    case Port: s.portno = d.toInt(); break;
+    case Baudrate: s.baudrate = d.toInt(); break;
+    case IpAdres: s.ipadres = d.toString(); break;
+    case IpPort: s.ipport = d.toInt(); break;
+    default: break;
+    }
 }
 
 bool CihazModeli::duzenlenebilir(int sutun) { return sutun >= Aktif && sutun <= IpPort; }
@@ -82,32 +106,31 @@ QString CihazModeli::durumMetni(int kod) {
     return {};
 }
 
-void CihazModeli::yukle(const QSqlDatabase &db) {
+void CihazModeli::yukle(const CihazListesi &liste) {
     QVector<Satir> yeni;
-    QSqlQuery q = calistir(db, QStringLiteral("select * from cihazlar order by cihazno"));
-    while (q.next()) yeni.append(Satir{q.record(), q.record(), false});
-    QHash<int, QString> kapilar;
-    QSqlQuery k = calistir(db, QStringLiteral("select id, kapi_adi from kapi_gruplari"));
-    while (k.next()) kapilar.insert(k.value(0).toInt(), k.value(1).toString());
+    for (const CihazSatiri &r : liste.satirlar) yeni.append(Satir{r, r, false});
     beginResetModel();
     satirlar_ = std::move(yeni);
-    kapiAdlari_ = std::move(kapilar);
+    kapiAdlari_ = liste.kapiAdlari;
     endResetModel();
 }
 
-void CihazModeli::kaydet(const QSqlDatabase &db) {
-    for (int i = 0; i < satirlar_.size(); ++i) {
-        Satir &s = satirlar_[i];
-        if (!s.degisti) continue;
-        QVariantList degerler;
-        for (int c = Aktif; c <= IpPort; ++c) degerler.append(s.duzen.value(alanAdi(c)));
-        degerler.append(s.kayit.value(QStringLiteral("id")));
-        calistir(db,
-                 QStringLiteral("update cihazlar set aktif = ?, cihazno = ?, cihazadi = ?, baglantitipi = ?, "
-                                "makineno = ?, portno = ?, baudrate = ?, ipadres = ?, ipport = ? where id = ?"),
-                 degerler);
-        s.kayit = s.duzen;
-        s.degisti = false;
+QList<CihazSatiri> CihazModeli::degisenler() const {
+    QList<CihazSatiri> l;
+    for (const Satir &s : satirlar_)
+        if (s.degisti) l.append(s.duzen);
+    return l;
+}
+
+void CihazModeli::kaydedildi(const QList<CihazSatiri> &yazilanlar) {
+    for (Satir &s : satirlar_) {
+        for (const CihazSatiri &y : yazilanlar) {
+            if (y.id != s.kayit.id) continue;
+            CihazSatiri yazilan = y;
+            yazilan.durum = s.duzen.durum; // the link state moves on its own
+            s.kayit = yazilan;
+            s.degisti = !(s.duzen == yazilan);
+        }
     }
 }
 
@@ -128,20 +151,19 @@ bool CihazModeli::duzenleniyor() const {
 
 void CihazModeli::durumYaz(int cihazNo, int durum) {
     for (int i = 0; i < satirlar_.size(); ++i) {
-        if (satirlar_[i].duzen.value(QStringLiteral("cihazno")).toInt() != cihazNo) continue;
-        satirlar_[i].kayit.setValue(QStringLiteral("durum"), durum);
-        satirlar_[i].duzen.setValue(QStringLiteral("durum"), durum);
+        if (satirlar_[i].duzen.cihazno != cihazNo) continue;
+        satirlar_[i].kayit.durum = durum;
+        satirlar_[i].duzen.durum = durum;
         emit dataChanged(index(i, Durum), index(i, Durum));
     }
 }
 
 int CihazModeli::cihazNo(int satir) const {
-    return satir >= 0 && satir < satirlar_.size() ? satirlar_[satir].kayit.value(QStringLiteral("cihazno")).toInt()
-                                                  : -1;
+    return satir >= 0 && satir < satirlar_.size() ? satirlar_[satir].kayit.cihazno : -1;
 }
 
 int CihazModeli::durum(int satir) const {
-    return satir >= 0 && satir < satirlar_.size() ? satirlar_[satir].kayit.value(QStringLiteral("durum")).toInt() : 0;
+    return satir >= 0 && satir < satirlar_.size() ? satirlar_[satir].kayit.durum : 0;
 }
 
 int CihazModeli::rowCount(const QModelIndex &ebeveyn) const { return ebeveyn.isValid() ? 0 : int(satirlar_.size()); }
@@ -149,7 +171,7 @@ int CihazModeli::columnCount(const QModelIndex &ebeveyn) const { return ebeveyn.
 
 QVariant CihazModeli::data(const QModelIndex &i, int rol) const {
     if (!i.isValid() || i.row() >= satirlar_.size()) return {};
-    const QVariant v = satirlar_[i.row()].duzen.value(alanAdi(i.column()));
+    const QVariant v = alan(satirlar_[i.row()].duzen, i.column());
     const int kod = v.toInt();
     if (rol == Qt::EditRole) return v;
     if (i.column() == Aktif) {
@@ -179,8 +201,8 @@ bool CihazModeli::setData(const QModelIndex &i, const QVariant &deger, int rol) 
     else
         return false;
     Satir &s = satirlar_[i.row()];
-    if (s.duzen.value(alanAdi(i.column())) == yeni) return true;
-    s.duzen.setValue(alanAdi(i.column()), yeni);
+    if (alan(s.duzen, i.column()) == yeni) return true;
+    alanYaz(s.duzen, i.column(), yeni);
     s.degisti = true;
     emit dataChanged(i, i);
     return true;

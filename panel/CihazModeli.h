@@ -1,12 +1,13 @@
 #pragma once
-// The device grid's data: every row and column of `cihazlar` in the order of
-// `cihazno`, the door group shown by its name and the link state with a small
-// picture. Edits stay here until saved (navigator: save, cancel, refresh).
+// The device grid's presentation: the rows of `cihazlar` in the order of
+// `cihazno` as the device store gives them, the door group shown by its name
+// and the link state with a small picture. Edits stay here until saved
+// (navigator: save, cancel, refresh); reading and saving are the store's.
+
+#include "panel/CihazDeposu.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlRecord>
 #include <QVector>
 
 namespace velkora::panel {
@@ -19,11 +20,12 @@ public:
 
     explicit CihazModeli(QObject *ebeveyn = nullptr);
 
-    // Re-reads the rows; throws VeritabaniHatasi. Unsaved edits are dropped.
-    void yukle(const QSqlDatabase &db);
-    // Writes the edited rows (one update per row, values bound); throws
-    // VeritabaniHatasi and keeps the edits then.
-    void kaydet(const QSqlDatabase &db);
+    // Takes the rows as read; unsaved edits are dropped.
+    void yukle(const CihazListesi &liste);
+    // The edited rows, for the store's save.
+    QList<CihazSatiri> degisenler() const;
+    // The store saved these rows: they count as read (edits made since stay).
+    void kaydedildi(const QList<CihazSatiri> &yazilanlar);
     void iptal();
     bool duzenleniyor() const;
     // A channel's report while the rows cannot be re-read (or are being edited).
@@ -39,7 +41,6 @@ public:
     static QString baudMetni(int kod);
     static QString yonMetni(int kod);
     static QString durumMetni(int kod);
-    static QString alanAdi(int sutun);
     static bool duzenlenebilir(int sutun);
 
     int rowCount(const QModelIndex &ebeveyn = {}) const override;
@@ -51,10 +52,12 @@ public:
 
 private:
     struct Satir {
-        QSqlRecord kayit;  // as read (id and cihazadres included, not shown)
-        QSqlRecord duzen;  // with the edits
+        CihazSatiri kayit; // as read (id and cihazadres included, not shown)
+        CihazSatiri duzen; // with the edits
         bool degisti = false;
     };
+    static QVariant alan(const CihazSatiri &s, int sutun);
+    static void alanYaz(CihazSatiri &s, int sutun, const QVariant &deger);
     QVector<Satir> satirlar_;
     QHash<int, QString> kapiAdlari_;
 };

@@ -1,33 +1,17 @@
 #include "panel/PanelServisi.h"
 
-#include "data/Tdatalar.h"
-#include "db/Veritabani.h"
 #include "devices/zk/KartOkuma.h"
+#include "helpers/Gunluk.h"
 #include "helpers/SurumBilgisi.h"
-#include "engine/Fonksiyonlar.h"
 #include "panel/SurumDenetimi.h"
-#include "panel/TLogReader.h"
+#include "panel/VeritabaniIscisi.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRunnable>
-#include <QSqlRecord>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace velkora::panel {
 namespace {
-
-constexpr int kIlkBeklemeMs = 500;
-constexpr int kEnUzunBeklemeMs = 8000;
-constexpr int kSaglikAraligiMs = 5000;
-
-// Client errors that mean the server is out of reach or the link is gone.
-bool baglantiKoptu(const QSqlError &e, const QSqlDatabase &db) {
-    bool tamam = false;
-    const int kod = e.nativeErrorCode().toInt(&tamam);
-    if (tamam && (kod == 2002 || kod == 2003 || kod == 2005 || kod == 2006 || kod == 2013 || kod == 2055))
-        return true;
-    return e.type() == QSqlError::ConnectionError || !db.isOpen();
-}
 
 class KapiAcici : public QRunnable {
 public:
@@ -47,18 +31,15 @@ private:
 PanelServisi::PanelServisi(QString ayarKlasoru, QString arguman, QObject *ebeveyn)
     : QObject(ebeveyn), ayarKlasoru_(std::move(ayarKlasoru)), arguman_(std::move(arguman)),
       uretici_([] { return std::shared_ptr<zk::Terminal>(zk::terminalOlustur()); }) {
+    qRegisterMetaType<CihazListesi>();
     // A verdict holds its worker for about a second; never let them queue.
     kararIscileri_.setMaxThreadCount(512);
     kararIscileri_.setExpiryTimeout(5000);
-    Timer1_.setInterval(500);
-    connect(&Timer1_, &QTimer::timeout, this, &PanelServisi::Timer1Timer);
+    kapanisZamani_.setInterval(500);
+    connect(&kapanisZamani_, &QTimer::timeout, this, &PanelServisi::kapanisiDenetle);
     yenilemeZamani_.setInterval(100);
     connect(&yenilemeZamani_, &QTimer::timeout, this, &PanelServisi::yenilemeAdimi);
-    yenidenBaglanZamani_.setSingleShot(true);
-    connect(&yenidenBaglanZamani_, &QTimer::timeout, this, &PanelServisi::yenidenBaglanmayiDene);
-    connect(&yoklama_, &QFutureWatcher<bool>::finished, this, &PanelServisi::yoklamaBitti);
-    saglikZamani_.setInterval(kSaglikAraligiMs);
-    connect(&saglikZamani_, &QTimer::timeout, this, &PanelServisi::saglikYoklamasi);
+    isciIpligi_.setObjectName(QStringLiteral("panel-veritabani"));
 }
 
 PanelServisi::~PanelServisi() {
@@ -68,15 +49,24 @@ PanelServisi::~PanelServisi() {
     }
     kanallariBirak();
     kararIscileri_.waitForDone();
-    yoklama_.waitForFinished();
-    motor_.reset();
-    datalar_.reset();
+    isciyiDurdur();
 }
 
 void PanelServisi::gunluk(const QString &satir) {
-    qInfo().noquote() << satir;
+    qCInfo(lcPanel).noquote() << satir;
     emit gunlukSatiri(satir);
 }
+
+QString PanelServisi::okumaDefteriYolu() const {
+    // The program's data folder: VELKORA_DATA_DIR, systemd's StateDirectory, or
+    // the settings folder.
+    QString klasor = qEnvironmentVariable("VELKORA_DATA_DIR");
+    if (klasor.isEmpty()) klasor = qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0);
+    if (klasor.isEmpty()) klasor = ayarKlasoru_;
+    return QDir(klasor).filePath(QStringLiteral("PanelOkumaDefteri.txt"));
+}
+
+qint64 PanelServisi::enUzunOkumaUs() const { return isci_ ? isci_->enUzunOkumaUs() : 0; }
 
 PanelServisi::Baslangic PanelServisi::baslat(const QString &sdkSurumu) {
     const VelkoraIni ini = VelkoraIni::yukle(ayarKlasoru_, Program::Panel);
@@ -88,89 +78,117 @@ PanelServisi::Baslangic PanelServisi::baslat(const QString &sdkSurumu) {
         gunluk(surumDusukMesaji());
         return Baslangic::SurumDusuk;
     }
-    if (!veritabaniAc()) {
-        kesintiBaslat(QString());
+
+    isci_ = std::make_unique<VeritabaniIscisi>(
+        baglantiAyar_, ayarlar_, okumaDefteriYolu(),
+        [this](const Okuma &o, int karar, const QString &kart, const QString &ad) { kararGonder(o, karar, kart, ad); });
+    isci_->moveToThread(&isciIpligi_);
+    connect(isci_.get(), &VeritabaniIscisi::gunlukSatiri, this, &PanelServisi::gunlukSatiri);
+    connect(isci_.get(), &VeritabaniIscisi::ilkBaglanti, this, [this] {
+        if (!baslangicTamam_) baslangiciTamamla();
+    });
+    connect(isci_.get(), &VeritabaniIscisi::veritabaniDurumu, this, [this](bool bagli, const QString &mesaj) {
+        kesinti_ = !bagli;
+        kesintiMesaji_ = bagli ? QString() : mesaj;
+        emit veritabaniDurumu(bagli, mesaj);
+        // Channels that could not be made while the server was away.
+        if (bagli && gosterildi_ && baslangicTamam_ && liste_.isEmpty() && !yenileniyor_ && !kapaniyor_)
+            CihazlaraBaglan();
+    });
+    connect(isci_.get(), &VeritabaniIscisi::cihazlarDegisti, this, &PanelServisi::cihazlarDegisti);
+    connect(isci_.get(), &VeritabaniIscisi::kayitBitti, this, &PanelServisi::kayitBitti);
+    connect(isci_.get(), &VeritabaniIscisi::cihazListesi, this,
+            [this](int amac, bool tamam, const CihazListesi &l) {
+                if (amac == GridIcin) {
+                    if (tamam) emit cihazListesiGeldi(l);
+                    return;
+                }
+                kanalIstegi_ = false;
+                if (tamam) kanallariKur(l.satirlar);
+            });
+    isciIpligi_.start();
+
+    VeritabaniIscisi::Baslangic b;
+    QMetaObject::invokeMethod(isci_.get(), [&] { b = isci_->baslat(); }, Qt::BlockingQueuedConnection);
+    if (!b.bagli) {
+        kesinti_ = true;
+        kesintiMesaji_ = b.uyari;
         return Baslangic::VeritabaniYok;
     }
     baslangiciTamamla();
     return Baslangic::Tamam;
 }
 
-bool PanelServisi::veritabaniAc() {
-    motor_.reset();
-    datalar_ = std::make_unique<Tdatalar>(ModulTuru::Panel, baglantiAyar_, ayarKlasoru_);
-    if (!datalar_->baglantikur()) {
-        gunluk(QStringLiteral("Veritabanı bağlantısı kurulamadı: %1").arg(datalar_->gunluk().baglantiHatasi));
-        datalar_.reset();
-        return false;
-    }
-    motor_ = std::make_unique<GecisMotoru>(datalar_->baglanti(), ayarlar_, Program::Panel,
-                                           [this](int no, int karar, const QString &kart, const QString &ad) {
-                                               cihazagonder(no, karar, kart, ad);
-                                           });
-    saglikZamani_.start();
-    return true;
-}
-
 void PanelServisi::baslangiciTamamla() {
     const QString dosya = QCoreApplication::applicationFilePath();
     baslik_ = pencereBasligi(arguman_, DosyaSurumBilgisi(dosya, QStringLiteral("FileVersion")));
-    emit baslikDegisti(baslik_);
-    try {
-        calistir(datalar_->baglanti(), QStringLiteral("update cihazlar set durum = 0"));
-    } catch (const VeritabaniHatasi &e) {
-        veritabaniHatasi(e, QStringLiteral("durum sıfırlama"));
-        return;
-    }
     baslangicTamam_ = true;
-    gunluk(QStringLiteral("Veritabanına bağlanıldı: %1:%2/%3")
-               .arg(baglantiAyar_.server).arg(baglantiAyar_.port).arg(baglantiAyar_.database));
+    kesinti_ = false;
+    kesintiMesaji_.clear();
+    emit baslikDegisti(baslik_);
     emit cihazlarDegisti();
-    if (gosterildi_) CihazlaraBaglan();
+    if (gosterildi_ && liste_.isEmpty() && !yenileniyor_ && !kapaniyor_) CihazlaraBaglan();
 }
 
-void PanelServisi::FormShow() {
+void PanelServisi::kanallariBaslat() {
     if (gosterildi_) return;
     gosterildi_ = true;
     if (baslangicTamam_ && !kesinti_) CihazlaraBaglan();
 }
 
-std::shared_ptr<zk::Terminal> PanelServisi::terminal(int cihazNo) const { return terminaller_.value(cihazNo); }
+std::shared_ptr<zk::Terminal> PanelServisi::terminal(int cihazNo) const {
+    QMutexLocker k(&terminalKilidi_);
+    return terminaller_.value(cihazNo).terminal;
+}
 
 void PanelServisi::CihazlaraBaglan() {
-    QList<QSqlRecord> satirlar;
-    try {
-        QSqlQuery q = calistir(datalar_->baglanti(), QStringLiteral("select * from cihazlar order by cihazno"));
-        while (q.next()) satirlar.append(q.record());
-    } catch (const VeritabaniHatasi &e) {
-        veritabaniHatasi(e, QStringLiteral("cihaz listesi"));
+    if (kanalIstegi_ || !isci_) return;
+    kanalIstegi_ = true;
+    QMetaObject::invokeMethod(isci_.get(), [i = isci_.get()] { i->cihazListesiOku(KanallarIcin); });
+}
+
+void PanelServisi::cihazListesiIste() {
+    if (!isci_) return;
+    QMetaObject::invokeMethod(isci_.get(), [i = isci_.get()] { i->cihazListesiOku(GridIcin); });
+}
+
+void PanelServisi::cihazlariKaydet(const QList<CihazSatiri> &satirlar) {
+    if (!isci_) {
+        emit kayitBitti(false, QStringLiteral("Veritabanı bağlantısı yok; kaydedilemedi."));
         return;
     }
-    for (const QSqlRecord &r : satirlar) {
-        const int no = r.value(QStringLiteral("cihazno")).toInt();
-        const bool aktif = r.value(QStringLiteral("aktif")).toInt() == 1;
+    QMetaObject::invokeMethod(isci_.get(), [i = isci_.get(), satirlar] { i->cihazlariKaydet(satirlar); });
+}
+
+void PanelServisi::kanallariKur(const QList<CihazSatiri> &satirlar) {
+    // The list may come after a renewal or the closing started, or twice.
+    if (kapaniyor_ || yenileniyor_ || !liste_.isEmpty()) return;
+    for (const CihazSatiri &r : satirlar) {
+        const int no = r.cihazno;
+        const bool aktif = r.aktif == 1;
         std::shared_ptr<zk::Terminal> t = uretici_();
         const QString onek = QString::fromLatin1(zk::kPanelOneki);
-        // Reads arrive on the terminal's reader thread; the engine runs here (queued).
+        // Reads arrive on the terminal's reader thread and go from there to the
+        // database worker; this thread only watches their deadlines.
         auto kopru = std::make_unique<zk::KartOkumaKoprusu>();
         kopru->bagla(*t, zk::terminalAdi(onek, no), onek);
         connect(kopru.get(), &zk::KartOkumaKoprusu::okundu, this,
-                [this](const QString &kart, int cihaz, int tip) { kartOkundu(cihaz, kart, tip); },
-                Qt::QueuedConnection);
+                [this](const QString &kart, int cihaz, int tip) { okumaGeldi(cihaz, kart, tip); },
+                Qt::DirectConnection);
         kopruler_.push_back(std::move(kopru));
         TBaglantiKanal *k;
-        if (r.value(QStringLiteral("baglantitipi")).toInt() == 1)
-            k = new TBaglantiKanal(t, no, int(liste_.size()), r.value(QStringLiteral("ipport")).toInt(),
-                                   r.value(QStringLiteral("ipadres")).toString(), aktif, sdkSurumu_, this);
+        if (r.baglantitipi == 1)
+            k = new TBaglantiKanal(t, no, int(liste_.size()), r.ipport, r.ipadres, aktif, sdkSurumu_, this);
         else
-            k = new TBaglantiKanal(t, no, int(liste_.size()), r.value(QStringLiteral("baudrate")).toInt(),
-                                   r.value(QStringLiteral("portno")).toInt(),
-                                   r.value(QStringLiteral("makineno")).toInt(), aktif, sdkSurumu_, this);
+            k = new TBaglantiKanal(t, no, int(liste_.size()), r.baudrate, r.portno, r.makineno, aktif, sdkSurumu_,
+                                   this);
         k->setAralikCarpani(10);
         connect(k, &TBaglantiKanal::durumBildir, this, &PanelServisi::UpdateState, Qt::QueuedConnection);
         connect(k, &TBaglantiKanal::bitti, this, &PanelServisi::kanalBitti, Qt::QueuedConnection);
-        terminaller_.insert(no, t);
-        gosterimSayaclari_.insert(no, std::make_shared<GosterimSayaci>(0));
+        {
+            QMutexLocker kilit(&terminalKilidi_);
+            terminaller_.insert(no, {t, std::make_shared<GosterimSayaci>(0)});
+        }
         liste_.append(Giris{no, k, true});
         k->start();
     }
@@ -182,59 +200,69 @@ void PanelServisi::UpdateState(int cihazNo, bool bagli) {
     gunluk(QStringLiteral("Cihaz %1: %2").arg(cihazNo).arg(bagli ? QStringLiteral("Bağlantı Kuruldu")
                                                                   : QStringLiteral("Bağ. Kurulamadı")));
     emit durumDegisti(cihazNo, durum);
-    if (kesinti_ || !datalar_) {
-        bekleyenDurumlar_[cihazNo] = bagli;
-        return;
-    }
-    try {
-        calistir(datalar_->baglanti(), QStringLiteral("update cihazlar set durum = ? where cihazno = ?"),
-                 {durum, cihazNo});
-    } catch (const VeritabaniHatasi &e) {
-        bekleyenDurumlar_[cihazNo] = bagli;
-        veritabaniHatasi(e, QStringLiteral("cihaz %1 durumu").arg(cihazNo));
-        return;
-    }
-    emit cihazlarDegisti();
+    if (isci_)
+        QMetaObject::invokeMethod(isci_.get(), [i = isci_.get(), cihazNo, bagli] { i->durumYaz(cihazNo, bagli); });
 }
 
-void PanelServisi::kartOkundu(int cihazNo, const QString &kartMetni, int gecisTipi) {
-    if (kesinti_ || !motor_) {
-        // Nobody can decide without the database: keep the door shut and say so.
-        gunluk(QStringLiteral("Veritabanı bağlantısı yok: kart %1, cihaz %2 reddedildi (kaydedilmedi)")
-                   .arg(kartMetni).arg(cihazNo));
-        cihazagonder(cihazNo, 2, kartMetni, QString());
+void PanelServisi::okumaGeldi(int cihazNo, const QString &kart, int gecisTipi) {
+    const Okuma o = Okuma::simdi(cihazNo, kart, gecisTipi);
+    QMetaObject::invokeMethod(isci_.get(), [i = isci_.get(), o] { i->okumaIsle(o); });
+    QMetaObject::invokeMethod(this, [this, o] { sureyiIzle(o); });
+}
+
+void PanelServisi::sureyiIzle(const Okuma &o) {
+    const auto kalan = std::chrono::duration_cast<std::chrono::milliseconds>(o.sonAn() - MonotonSaat::now());
+    QTimer::singleShot(std::max<qint64>(0, kalan.count()), this, [this, o] {
+        if (!o.suresiniDoldur()) return; // a verdict went out in time
+        ++gecKalan_;
+        gunluk(QStringLiteral("Karar %1 ms içinde gelmedi: kart %2, cihaz %3 reddedildi (kapı açılmadı)")
+                   .arg(kKararSiniri.count())
+                   .arg(o.kart)
+                   .arg(o.cihazNo));
+        gostericiBaslat(o.cihazNo, 2, o.kart, QString(), nullptr);
+    });
+}
+
+void PanelServisi::kararGonder(const Okuma &o, int karar, const QString &kart, const QString &ad) {
+    if (!o.gosterimiAl()) {
+        // The deadline watch refused it already. An allowed verdict can only get
+        // here when its commit itself straddled the deadline: the row says
+        // allowed, the door stayed shut.
+        if (karar == 1)
+            qCWarning(lcPanel).noquote() << QStringLiteral("Geç kalan izin: kart %1, cihaz %2 izinli kaydedildi "
+                                                           "ama kapı açılmadı (karar süresi doldu)")
+                                                .arg(kart)
+                                                .arg(o.cihazNo);
         return;
     }
-    QElapsedTimer sure;
-    sure.start();
-    try {
-        if (const std::optional<GecisSonucu> r = motor_->GecisKontrol(kartMetni, cihazNo, gecisTipi))
-            gunluk(QStringLiteral("Cihaz %1, kart %2 (%3): %4, mesaj %5")
-                       .arg(cihazNo)
-                       .arg(kartMetni, r->isim, r->izin == 1 ? QStringLiteral("izin verildi")
-                                                             : QStringLiteral("izin verilmedi"))
-                       .arg(r->mesaj));
-    } catch (const VeritabaniHatasi &e) {
-        veritabaniHatasi(e, QStringLiteral("kart %1, cihaz %2 (kapı açılmadı)").arg(kartMetni).arg(cihazNo));
-    } catch (const std::exception &e) {
-        // A read the engine cannot take (an unknown verification method): door stays shut.
-        gunluk(QStringLiteral("Okuma işlenemedi: kart %1, cihaz %2, yöntem %3: %4 (kapı açılmadı)")
-                   .arg(kartMetni).arg(cihazNo).arg(gecisTipi).arg(QString::fromUtf8(e.what())));
-    }
-    enUzunOkumaUs_ = std::max<qint64>(enUzunOkumaUs_, sure.nsecsElapsed() / 1000);
+    gostericiBaslat(o.cihazNo, karar, kart, ad, &o);
 }
 
 void PanelServisi::cihazagonder(int cihazNo, int karar, const QString &kartNo, const QString &ad) {
-    std::shared_ptr<zk::Terminal> t = terminaller_.value(cihazNo);
-    if (!t) return; // a row added after the channels were made has no terminal object yet
-    zk::KararGosterimi g = zk::kararGosterimi(zk::Mod::Panel, karar, kartNo, ad, ayarlar_.tetiksuresi,
-                                              ayarlar_.izinlisesi & 0xFF, ayarlar_.izinsizsesi & 0xFF);
-    kararIscileri_.start(new TLogReader(std::move(t), gosterimSayaclari_.value(cihazNo), std::move(g)));
+    gostericiBaslat(cihazNo, karar, kartNo, ad, nullptr);
 }
 
-void PanelServisi::KapiAcButonClick(int cihazNo, int durum) {
+void PanelServisi::gostericiBaslat(int cihazNo, int karar, const QString &kartNo, const QString &ad,
+                                   const Okuma *o) {
+    TerminalKaydi t;
+    {
+        QMutexLocker k(&terminalKilidi_);
+        t = terminaller_.value(cihazNo);
+    }
+    if (!t.terminal) return; // a row added after the channels were made has no terminal object yet
+    auto gosterim = [&](int k, const QString &a) {
+        return zk::kararGosterimi(zk::Mod::Panel, k, kartNo, a, ayarlar_.tetiksuresi, ayarlar_.izinlisesi & 0xFF,
+                                  ayarlar_.izinsizsesi & 0xFF);
+    };
+    auto *g = new KararGosterici(std::move(t.terminal), std::move(t.sayac), gosterim(karar, ad));
+    // The door opens only within the read's deadline, wherever the time went.
+    if (o && karar == 1) g->setSonAn(o->sonAn(), gosterim(2, QString()));
+    kararIscileri_.start(g);
+}
+
+void PanelServisi::kapiyiElleAc(int cihazNo, int durum) {
     if (durum != 1) return;
-    std::shared_ptr<zk::Terminal> t = terminaller_.value(cihazNo);
+    std::shared_ptr<zk::Terminal> t = terminal(cihazNo);
     if (!t) return;
     gunluk(QStringLiteral("Cihaz %1: kapı elle açıldı").arg(cihazNo));
     kararIscileri_.start(new KapiAcici(std::move(t), ayarlar_.tetiksuresi));
@@ -256,23 +284,20 @@ void PanelServisi::kanallariBirak() {
         delete g.kanal;
     }
     liste_.clear();
-    for (const auto &t : std::as_const(terminaller_)) t->baglantiyiKes();
-    terminaller_.clear();
-    gosterimSayaclari_.clear();
+    QHash<int, TerminalKaydi> eski;
+    {
+        QMutexLocker k(&terminalKilidi_);
+        eski.swap(terminaller_);
+    }
+    for (const TerminalKaydi &t : std::as_const(eski)) t.terminal->baglantiyiKes();
+    eski.clear();
     kopruler_.clear();
 }
 
-void PanelServisi::GuncelButonClick() {
+void PanelServisi::baglantilariYenile() {
     if (yenileniyor_ || kapaniyor_) return;
     gunluk(QStringLiteral("Bağlantılar güncelleniyor"));
-    if (!kesinti_ && datalar_) {
-        try {
-            calistir(datalar_->baglanti(), QStringLiteral("update cihazlar set durum = 0"));
-        } catch (const VeritabaniHatasi &e) {
-            veritabaniHatasi(e, QStringLiteral("durum sıfırlama"));
-        }
-        emit cihazlarDegisti();
-    }
+    if (isci_) QMetaObject::invokeMethod(isci_.get(), [i = isci_.get()] { i->yenilemeBasliyor(); });
     yenileniyor_ = true;
     // All channels stop together; each ends within one slice (or its running request).
     for (Giris &g : liste_) {
@@ -290,8 +315,8 @@ void PanelServisi::yenilemeAdimi() {
     kanallariBirak();
     yenileniyor_ = false;
     if (kapaniyor_) return;
-    bekleyenDurumlar_.clear();
-    if (!kesinti_ && datalar_ && baslangicTamam_) CihazlaraBaglan();
+    if (isci_) QMetaObject::invokeMethod(isci_.get(), [i = isci_.get()] { i->bekleyenDurumlariUnut(); });
+    if (!kesinti_ && baslangicTamam_) CihazlaraBaglan();
 }
 
 void PanelServisi::kapanisBaslat() {
@@ -299,104 +324,32 @@ void PanelServisi::kapanisBaslat() {
     kapaniyor_ = true;
     gunluk(QStringLiteral("Program kapatılıyor"));
     yenilemeZamani_.stop();
-    saglikZamani_.stop();
-    yenidenBaglanZamani_.stop();
     for (Giris &g : liste_) g.bitti = g.kanal->isFinished();
     emit kapanisBasladi(int(liste_.size()));
     for (Giris &g : liste_) g.kanal->durdur();
-    Timer1_.start();
+    kapanisZamani_.start();
 }
 
-void PanelServisi::Timer1Timer() {
+void PanelServisi::kapanisiDenetle() {
     for (const Giris &g : liste_)
         if (!g.bitti) return;
-    Timer1_.stop();
+    kapanisZamani_.stop();
     kanallariBirak();
     // Verdicts already under way finish before the program ends.
     kararIscileri_.waitForDone(3000);
-    yoklama_.waitForFinished();
-    motor_.reset();
-    datalar_.reset();
+    // Reads already handed over are decided or journaled before the worker stops.
+    isciyiDurdur();
     gunluk(QStringLiteral("Program kapandı"));
     emit kapandi();
 }
 
-// ---- Database outages -------------------------------------------------------
-
-void PanelServisi::veritabaniHatasi(const VeritabaniHatasi &e, const QString &nerede) {
-    gunluk(QStringLiteral("Veritabanı hatası (%1): %2").arg(nerede, QString::fromUtf8(e.what())));
-    if (datalar_ && baglantiKoptu(e.hata(), datalar_->baglanti())) kesintiBaslat(e.hata().text());
-}
-
-void PanelServisi::kesintiBaslat(const QString &neden) {
-    if (kapaniyor_) return;
-    if (!kesinti_) {
-        kesinti_ = true;
-        beklemeMs_ = kIlkBeklemeMs;
-        saglikZamani_.stop();
-        const QString mesaj = (baslangicTamam_ ? QStringLiteral("Veritabanı bağlantısı koptu (%1)").arg(neden)
-                                               : QStringLiteral("Veritabanına bağlanılamadı")) +
-                              QStringLiteral("; yeniden bağlanılıyor. Bu sırada okunan kartlar reddedilir.");
-        kesintiMesaji_ = mesaj;
-        gunluk(mesaj);
-        emit veritabaniDurumu(false, mesaj);
+void PanelServisi::isciyiDurdur() {
+    if (!isci_) return;
+    if (isciIpligi_.isRunning()) {
+        QMetaObject::invokeMethod(isci_.get(), [i = isci_.get()] { i->kapat(); });
+        isciIpligi_.wait();
     }
-    if (!yenidenBaglanZamani_.isActive() && !yoklama_.isRunning()) yenidenBaglanZamani_.start(beklemeMs_);
-}
-
-void PanelServisi::yenidenBaglanmayiDene() {
-    if (kapaniyor_ || yoklama_.isRunning()) return;
-    // Try the server on a worker first, so that a slow or dead server never holds
-    // the user-interface thread; the real connection is opened here only after.
-    const BaglantiAyarlari ayar = baglantiAyar_;
-    yoklama_.setFuture(QtConcurrent::run([ayar] {
-        BaglantiSonucu s = baglan(ayar, QStringLiteral("panel-yoklama"));
-        const bool tamam = s.tamam();
-        baglantiyiKapat(s.db);
-        return tamam;
-    }));
-}
-
-void PanelServisi::yoklamaBitti() {
-    if (kapaniyor_) return;
-    if (!yoklama_.result() || !veritabaniAc()) {
-        beklemeMs_ = std::min(beklemeMs_ * 2, kEnUzunBeklemeMs);
-        yenidenBaglanZamani_.start(beklemeMs_);
-        return;
-    }
-    kesinti_ = false;
-    // Link states reported while the server was away, each written once.
-    const std::map<int, bool> bekleyen = std::exchange(bekleyenDurumlar_, {});
-    const bool ilkBaslangic = !baslangicTamam_;
-    if (ilkBaslangic) {
-        baslangiciTamamla();
-        if (kesinti_) return;
-    } else {
-        for (const auto &[no, bagli] : bekleyen) {
-            try {
-                calistir(datalar_->baglanti(), QStringLiteral("update cihazlar set durum = ? where cihazno = ?"),
-                         {bagli ? 1 : 2, no});
-            } catch (const VeritabaniHatasi &e) {
-                bekleyenDurumlar_[no] = bagli;
-                veritabaniHatasi(e, QStringLiteral("cihaz %1 durumu").arg(no));
-                return;
-            }
-        }
-        if (gosterildi_ && liste_.isEmpty() && !yenileniyor_) CihazlaraBaglan();
-    }
-    const QString mesaj = QStringLiteral("Veritabanı bağlantısı yeniden kuruldu");
-    gunluk(mesaj);
-    emit veritabaniDurumu(true, mesaj);
-    emit cihazlarDegisti();
-}
-
-void PanelServisi::saglikYoklamasi() {
-    if (kesinti_ || !datalar_ || kapaniyor_) return;
-    try {
-        calistir(datalar_->baglanti(), QStringLiteral("select 1"));
-    } catch (const VeritabaniHatasi &e) {
-        veritabaniHatasi(e, QStringLiteral("bağlantı yoklaması"));
-    }
+    isci_.reset();
 }
 
 } // namespace velkora::panel

@@ -1,7 +1,6 @@
 #include "panel/Tpanelform.h"
 
-#include "data/Tdatalar.h"
-#include "db/Veritabani.h"
+#include "helpers/Gunluk.h"
 #include "panel/CihazModeli.h"
 #include "panel/PanelServisi.h"
 #include "panel/SurumDenetimi.h"
@@ -107,7 +106,7 @@ Tpanelform::Tpanelform(PanelServisi &servis, QWidget *ebeveyn) : QMainWindow(ebe
     dikey->addWidget(navigator_);
     connect(kaydet, &QToolButton::clicked, this, &Tpanelform::navigatorKaydet);
     connect(iptal, &QToolButton::clicked, model_, &CihazModeli::iptal);
-    connect(yenile, &QToolButton::clicked, this, &Tpanelform::gridYenile);
+    connect(yenile, &QToolButton::clicked, this, [this] { gridYenile(true); });
 
     durumEtiketi_ = new QLabel(merkez);
     durumEtiketi_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
@@ -143,6 +142,8 @@ Tpanelform::Tpanelform(PanelServisi &servis, QWidget *ebeveyn) : QMainWindow(ebe
     connect(&servis_, &PanelServisi::cihazlarDegisti, this, [this] {
         if (!model_->duzenleniyor()) gridYenile();
     });
+    connect(&servis_, &PanelServisi::cihazListesiGeldi, this, &Tpanelform::listeGeldi);
+    connect(&servis_, &PanelServisi::kayitBitti, this, &Tpanelform::kayitBitti);
     connect(&servis_, &PanelServisi::durumDegisti, model_, &CihazModeli::durumYaz);
     connect(&servis_, &PanelServisi::veritabaniDurumu, this, [this](bool bagli, const QString &mesaj) {
         durumEtiketi_->setText(mesaj);
@@ -185,33 +186,44 @@ Tpanelform::Tpanelform(PanelServisi &servis, QWidget *ebeveyn) : QMainWindow(ebe
     gridYenile();
 }
 
-void Tpanelform::gridYenile() {
-    Tdatalar *d = servis_.datalar();
-    if (!d || !servis_.veritabaniBagli()) return;
-    try {
-        model_->yukle(d->baglanti());
-        grid_->resizeColumnsToContents();
-    } catch (const VeritabaniHatasi &e) {
-        qWarning().noquote() << "Cihaz listesi okunamadı:" << e.what();
-    }
+void Tpanelform::gridYenile(bool elle) {
+    if (!servis_.veritabaniBagli()) return;
+    elleYenile_ = elleYenile_ || elle;
+    servis_.cihazListesiIste();
+}
+
+void Tpanelform::listeGeldi(const CihazListesi &liste) {
+    // Edits in progress stay unless the operator asked for the refresh.
+    if (model_->duzenleniyor() && !elleYenile_) return;
+    elleYenile_ = false;
+    model_->yukle(liste);
+    grid_->resizeColumnsToContents();
 }
 
 void Tpanelform::navigatorKaydet() {
-    Tdatalar *d = servis_.datalar();
-    if (!d || !servis_.veritabaniBagli()) {
+    if (!servis_.veritabaniBagli()) {
         QMessageBox::warning(this, QStringLiteral("UYARI"), QStringLiteral("Veritabanı bağlantısı yok; kaydedilemedi."));
         return;
     }
-    try {
-        model_->kaydet(d->baglanti());
-    } catch (const VeritabaniHatasi &e) {
-        QMessageBox::warning(this, QStringLiteral("UYARI"), QString::fromUtf8(e.what()));
+    if (!kaydedilen_.isEmpty()) return; // the previous save has not answered yet
+    kaydedilen_ = model_->degisenler();
+    if (kaydedilen_.isEmpty()) return;
+    servis_.cihazlariKaydet(kaydedilen_);
+}
+
+void Tpanelform::kayitBitti(bool tamam, const QString &mesaj) {
+    const QList<CihazSatiri> yazilan = std::exchange(kaydedilen_, {});
+    if (!tamam) {
+        qCWarning(lcPanel).noquote() << "Cihazlar kaydedilemedi:" << mesaj;
+        QMessageBox::warning(this, QStringLiteral("UYARI"), mesaj);
+        return;
     }
+    model_->kaydedildi(yazilan);
 }
 
 void Tpanelform::showEvent(QShowEvent *e) {
     QMainWindow::showEvent(e);
-    servis_.FormShow(); // once per run; later showings from the tray do nothing
+    servis_.kanallariBaslat(); // once per run; later showings from the tray do nothing
 }
 
 void Tpanelform::closeEvent(QCloseEvent *e) {
@@ -239,12 +251,12 @@ void Tpanelform::FormCloseQuery() {
     servis_.kapanisBaslat();
 }
 
-void Tpanelform::GuncelButonClick() { servis_.GuncelButonClick(); }
+void Tpanelform::GuncelButonClick() { servis_.baglantilariYenile(); }
 
 void Tpanelform::KapiAcButonClick() {
     const int satir = grid_->currentIndex().row();
     if (satir < 0) return;
-    servis_.KapiAcButonClick(model_->cihazNo(satir), model_->durum(satir));
+    servis_.kapiyiElleAc(model_->cihazNo(satir), model_->durum(satir));
 }
 
 } // namespace velkora::panel

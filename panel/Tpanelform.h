@@ -3,6 +3,7 @@
 // icon and the closing sequence's progress. All behaviour is the service's.
 
 #include <QMainWindow>
+#include <QList>
 #include <functional>
 
 class QLabel;
@@ -16,6 +17,8 @@ namespace velkora::panel {
 
 class CihazModeli;
 class PanelServisi;
+struct CihazListesi;
+struct CihazSatiri;
 
 class Tpanelform : public QMainWindow {
     Q_OBJECT
@@ -40,8 +43,11 @@ protected:
 
 private:
     void FormCloseQuery();
-    void gridYenile();
+    // Asks the service for the rows; `elle`: the navigator's refresh (drops edits).
+    void gridYenile(bool elle = false);
+    void listeGeldi(const CihazListesi &liste);
     void navigatorKaydet();
+    void kayitBitti(bool tamam, const QString &mesaj);
 
     PanelServisi &servis_;
     CihazModeli *model_;
@@ -56,6 +62,8 @@ private:
     QSystemTrayIcon *tepsi_ = nullptr;
     std::function<bool()> soru_;
     bool bitti_ = false;
+    bool elleYenile_ = false;
+    QList<CihazSatiri> kaydedilen_; // rows on their way to the store
 };
 
 } // namespace velkora::panel

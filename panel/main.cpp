@@ -46,11 +46,11 @@ int main(int argc, char **argv) {
 
     TekOrnek tek(tekOrnekAdi(klasor));
     if (tek.digeriniOneGetir()) {
-        qInfo().noquote() << "Velkora Panel bu ayar klasörü için zaten çalışıyor; penceresi öne getirildi.";
+        qCInfo(lcPanel).noquote() << "Velkora Panel bu ayar klasörü için zaten çalışıyor; penceresi öne getirildi.";
         return 0;
     }
     QString hata;
-    if (!tek.dinle(&hata)) qWarning().noquote() << "Tek örnek soketi açılamadı:" << hata;
+    if (!tek.dinle(&hata)) qCWarning(lcPanel).noquote() << "Tek örnek soketi açılamadı:" << hata;
 
     PanelServisi servis(klasor, arguman);
     QString surum;
@@ -63,12 +63,12 @@ int main(int argc, char **argv) {
     Sinyaller sinyaller;
     // A stop request from the system closes in order, without the question.
     QObject::connect(&sinyaller, &Sinyaller::kapat, &servis, &PanelServisi::kapanisBaslat);
-    QObject::connect(&sinyaller, &Sinyaller::yenile, &servis, &PanelServisi::GuncelButonClick);
+    QObject::connect(&sinyaller, &Sinyaller::yenile, &servis, &PanelServisi::baglantilariYenile);
     QObject::connect(&servis, &PanelServisi::kapandi, app.get(), &QCoreApplication::quit, Qt::QueuedConnection);
 
     std::unique_ptr<Tpanelform> pencere;
     if (headless) {
-        servis.FormShow();
+        servis.kanallariBaslat();
     } else {
         static_cast<QApplication *>(app.get())->setQuitOnLastWindowClosed(false);
         pencere = std::make_unique<Tpanelform>(servis);

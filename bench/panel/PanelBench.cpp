@@ -1,6 +1,7 @@
 // One panel with many simulated terminals (zk-sim, a separate process) and card
 // reads injected at a steady rate. Prints the read-to-door-release latency
-// (median, p99, max) and the longest stall of the user-interface thread.
+// (median, p99, max), the longest stall of the user-interface thread and the
+// reads whose verdict came too late to release the door.
 //
 //   panel_bench [--terminals 100] [--rate 20] [--seconds 30]
 //
@@ -193,7 +194,7 @@ int main(int argc, char **argv) {
     QObject::connect(&servis, &panel::PanelServisi::durumDegisti, [&](int no, int d) { bagli[no] = d == 1; });
     QElapsedTimer baglanma;
     baglanma.start();
-    servis.FormShow();
+    servis.kanallariBaslat();
     bekle([&] { return std::count_if(bagli.begin(), bagli.end(), [](auto &p) { return p.second; }) == n; }, 120000);
     const auto bagliSayi = std::count_if(bagli.begin(), bagli.end(), [](auto &p) { return p.second; });
     std::printf("terminals connected: %ld of %d in %.1f s\n", long(bagliSayi), n, baglanma.elapsed() / 1000.0);
@@ -260,8 +261,9 @@ int main(int argc, char **argv) {
                 g.empty() ? 0.0 : *std::max_element(g.begin(), g.end()));
     double yuk[3] = {0, 0, 0};
     if (getloadavg(yuk, 3) > 0) std::printf("machine load average (1 min) at the end: %.2f\n", yuk[0]);
-    std::printf("longest user-interface thread stall: %.2f ms (2 ms tick gap); longest single read on it: %.2f ms\n",
-                enUzunBosluk / 1e6, servis.enUzunOkumaUs() / 1000.0);
+    std::printf("longest user-interface thread stall: %.2f ms (2 ms tick gap); longest single read on the database "
+                "worker: %.2f ms; reads refused for a late verdict: %d\n",
+                enUzunBosluk / 1e6, servis.enUzunOkumaUs() / 1000.0, servis.gecKalanOkuma());
 
     bool kapandi = false;
     QObject::connect(&servis, &panel::PanelServisi::kapandi, [&] { kapandi = true; });

@@ -35,7 +35,10 @@ Baytlar SimTerminal::yanit(std::uint16_t kmt, const Oturum &o, std::uint16_t no,
     return paketYap(kmt, o.id, no, veri);
 }
 
-void SimTerminal::kaydet(QJsonObject istek) { istekler_.append(istek); }
+void SimTerminal::kaydet(QJsonObject istek) {
+    istekler_.append(istek);
+    istekZamanlari_.append(QDateTime::currentMSecsSinceEpoch());
+}
 
 SimTerminal::Yanit SimTerminal::isle(int anahtar, const Paket &p) {
     std::lock_guard k(kilit_);
@@ -231,6 +234,7 @@ bool SimTerminal::dusuk() const {
 void SimTerminal::sifirla() {
     std::lock_guard k(kilit_);
     istekler_ = {};
+    istekZamanlari_ = {};
     kayitlar_ = {};
     sesler_ = {};
     kapilar_ = {};
@@ -255,6 +259,7 @@ QJsonObject SimTerminal::durum() const {
         {"doors", kapilar_},
         {"closing", kapanislar_},
         {"requests", istekler_},
+        {"requestTimes", istekZamanlari_},
     };
 }
 

@@ -78,6 +78,7 @@ private:
 
     // Record.
     QJsonArray istekler_;
+    QJsonArray istekZamanlari_; // milliseconds since the epoch, one per request
     QJsonArray kayitlar_;  // REG_EVENT masks
     QJsonArray sesler_;
     QJsonArray kapilar_;

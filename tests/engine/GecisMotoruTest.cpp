@@ -233,6 +233,53 @@ TEST_F(GecisMotoruTesti, BaglantiKopunca) {
     EXPECT_EQ(giden, 1);
 }
 
+// A verdict that can no longer reach the door in time is written and sent as a
+// refusal: nothing charged, message "Diğer"; a refusal keeps its own reason.
+TEST_F(GecisMotoruTesti, GecKalanIzinReddolarakYazilir) {
+    struct Durum {
+        const char *ad;
+        const char *kart;
+        bool gec;
+        bool izinsizlerikaydet;
+        int izin, mesaj, kalanKontor, kayit;
+    };
+    const Durum durumlar[] = {
+        {"zamaninda izin", "1001", false, false, 1, Mesaj::GecisIzniVerildi, 0, 1},
+        {"gec izin", "1001", true, false, 2, Mesaj::Diger, 1, 0},
+        {"gec izin, retler de yazilir", "1001", true, true, 2, Mesaj::Diger, 1, 1},
+        {"gec ret nedenini korur", "1002", true, true, 2, Mesaj::YetkiYok, 0, 1},
+    };
+    for (const Durum &d : durumlar) {
+        sql("UPDATE personel_kartlari SET kontor = IF(id = 1, 1, 0)");
+        sql("DELETE FROM personel_giriscikis");
+        sql("DELETE FROM hareketler");
+        DavranisAyarlari ayar;
+        ayar.izinsizlerikaydet = d.izinsizlerikaydet;
+        QList<int> giden;
+        GecisMotoru motor(db_, ayar, Program::Panel,
+                          [&](int, int izin, const QString &, const QString &) { giden << izin; },
+                          [] { return an("2024-03-06 20:00:00"); });
+        motor.setGecKaldi([&] { return d.gec; });
+        const auto s = motor.GecisKontrol(QString::fromLatin1(d.kart), 10, 2);
+        ASSERT_TRUE(s) << d.ad;
+        EXPECT_EQ(s->izin, d.izin) << d.ad;
+        EXPECT_EQ(s->mesaj, d.mesaj) << d.ad;
+        EXPECT_EQ(giden, QList<int>{d.izin}) << d.ad;
+        EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE kartno = ?", {d.kart}).toInt(), d.kalanKontor)
+            << d.ad;
+        EXPECT_EQ(deger("SELECT COUNT(*) FROM hareketler WHERE gecisdurum = ? AND durummesaj = ?", {d.izin, d.mesaj})
+                      .toInt(),
+                  1)
+            << d.ad;
+        EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis WHERE giris_izin = ? AND mesaj = ? AND kontor = "
+                        "IF(? = 1, 1, 0)",
+                        {d.izin, d.mesaj, d.izin})
+                      .toInt(),
+                  d.kayit)
+            << d.ad;
+    }
+}
+
 // The recording operations called on their own write, charge and send like GecisKontrol.
 TEST_F(GecisMotoruTesti, KayitIslemleriTekBasina) {
     QStringList gidenler;

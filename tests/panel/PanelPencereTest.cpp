@@ -3,12 +3,11 @@
 // VELKORA_PANEL_EKRAN=FILE.png saves a picture of the window.
 
 #include "UcUcaYardimcilari.h"
+#include "panel/CihazDeposu.h"
 #include "panel/CihazModeli.h"
 #include "panel/PanelServisi.h"
 #include "panel/Tpanelform.h"
 #include "tests/support/TestVeritabani.h"
-
-#include "data/Tdatalar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,13 +15,16 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QHeaderView>
+#include <QJsonArray>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 namespace velkora::test {
 namespace {
 
+using panel::CihazDeposu;
 using panel::CihazModeli;
 
 class PanelPencere : public VeritabaniTesti {
@@ -44,7 +46,7 @@ TEST_F(PanelPencere, GridBasliklariVeMetinleri) {
     cihaz(1, 1, 1, 1, 1, 1, 1);
     cihaz(3, 1, 4, 1, 0, 1, 0);
     CihazModeli m;
-    m.yukle(db_);
+    m.yukle(CihazDeposu(db_).oku());
     QStringList basliklar;
     for (int c = 0; c < m.columnCount(); ++c) basliklar << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(basliklar, (QStringList{"Aktif", "Cz.No", "Cihaz Adı", "Bağlan.Tipi", "Mk.No", "Port", "Baudrate",
@@ -79,7 +81,7 @@ TEST_F(PanelPencere, GridBasliklariVeMetinleri) {
 TEST_F(PanelPencere, NavigatorKaydetVeIptal) {
     cihaz(1, 1, 1, 1, 1, 1, 1);
     CihazModeli m;
-    m.yukle(db_);
+    m.yukle(CihazDeposu(db_).oku());
     ASSERT_TRUE(m.setData(m.index(0, CihazModeli::CihazAdi), QStringLiteral("Ön \"Kapı\""), Qt::EditRole));
     ASSERT_TRUE(m.setData(m.index(0, CihazModeli::Aktif), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_TRUE(m.duzenleniyor());
@@ -90,7 +92,9 @@ TEST_F(PanelPencere, NavigatorKaydetVeIptal) {
     ASSERT_TRUE(m.setData(m.index(0, CihazModeli::CihazAdi), QStringLiteral("Ön \"Kapı\""), Qt::EditRole));
     ASSERT_TRUE(m.setData(m.index(0, CihazModeli::Aktif), Qt::Unchecked, Qt::CheckStateRole));
     ASSERT_TRUE(m.setData(m.index(0, CihazModeli::Baudrate), 5, Qt::EditRole));
-    m.kaydet(db_);
+    const QList<panel::CihazSatiri> degisen = m.degisenler();
+    ASSERT_TRUE(CihazDeposu(db_).kaydet(degisen));
+    m.kaydedildi(degisen);
     EXPECT_FALSE(m.duzenleniyor());
     EXPECT_EQ(deger(QStringLiteral("select cihazadi from cihazlar where cihazno = 1")).toString(),
               QStringLiteral("Ön \"Kapı\""));
@@ -98,6 +102,30 @@ TEST_F(PanelPencere, NavigatorKaydetVeIptal) {
     EXPECT_EQ(deger(QStringLiteral("select baudrate from cihazlar where cihazno = 1")).toInt(), 5);
     // Read-only columns cannot be changed.
     EXPECT_FALSE(m.setData(m.index(0, CihazModeli::Durum), 1, Qt::EditRole));
+}
+
+// The window's navigator saves through the service's database worker; the grid
+// never runs a statement itself.
+TEST_F(PanelPencere, NavigatorKaydiVeritabaniIscisindenGecer) {
+    cihaz(1, 1, 1, 1, 1, 0, 0);
+    cihaz(2, 1, 1, 1, 2, 0, 0);
+    panel::PanelServisi servis(iniKlasoru(), QString());
+    ASSERT_EQ(servis.baslat(QStringLiteral("6.1.0.0")), panel::PanelServisi::Baslangic::Tamam);
+    panel::Tpanelform pencere(servis);
+    CihazModeli *m = pencere.model();
+    ASSERT_TRUE(bekle([&] { return m->rowCount() == 2; }, 10000));
+    ASSERT_TRUE(m->setData(m->index(1, CihazModeli::IpAdres), QStringLiteral("10.0.0.9"), Qt::EditRole));
+    QToolButton *kaydet = nullptr;
+    for (auto *d : pencere.findChildren<QToolButton *>())
+        if (d->toolTip() == QStringLiteral("Kaydet")) kaydet = d;
+    ASSERT_NE(kaydet, nullptr);
+    kaydet->click();
+    ASSERT_TRUE(bekle([&] { return !m->duzenleniyor(); }, 10000));
+    EXPECT_EQ(deger(QStringLiteral("select ipadres from cihazlar where cihazno = 2")).toString(),
+              QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(deger(QStringLiteral("select ipadres from cihazlar where cihazno = 1")).toString(),
+              QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(m->data(m->index(1, CihazModeli::IpAdres), Qt::DisplayRole).toString(), QStringLiteral("10.0.0.9"));
 }
 
 TEST_F(PanelPencere, PencereKapanisSorusuVeKapanis) {

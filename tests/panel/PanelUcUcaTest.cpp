@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <cstdlib>
 
 namespace velkora::test {
 namespace {
@@ -140,13 +141,16 @@ TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
     ASSERT_TRUE(bekle([&] { return panel.gunluk().contains(QStringLiteral("Veritabanı bağlantısı koptu")); }, 15000))
         << panel.gunluk().toStdString();
 
-    // A read meanwhile is refused at once on the terminal and logged, not recorded.
+    // A read meanwhile is refused at once on the terminal, logged and journaled.
     sim.komut(QStringLiteral("reset 1"));
+    const QDateTime okumaAni = QDateTime::currentDateTime();
     sim.komut(QStringLiteral("read 1 504 2"));
     ASSERT_TRUE(bekle([&] { return ekran(sim.durum(1), 0) == QStringLiteral(" İzin verilmedi  "); }, 10000))
         << panel.gunluk().toStdString();
     EXPECT_TRUE(sim.durum(1)[QStringLiteral("doors")].toArray().isEmpty());
     EXPECT_TRUE(bekle([&] { return panel.gunluk().contains(QStringLiteral("kart 00504, cihaz 1 reddedildi")); }, 5000));
+    // The same card again at once is a repeat read: dropped as when the server is there.
+    sim.komut(QStringLiteral("read 1 504 2"));
 
     // The link drops while the server is away: that state is written when it is back.
     sim.komut(QStringLiteral("drop 1"));
@@ -162,12 +166,19 @@ TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
     sim.komut(QStringLiteral("restore 1"));
     ASSERT_TRUE(bekle([&] { return durum(1) == 1; }, kKanalTuruMs)) << panel.gunluk().toStdString();
 
-    // After the outage reads are evaluated and recorded again, each once.
+    // After the outage reads are evaluated and recorded again, each once; the
+    // read refused meanwhile is recorded as a refusal ("Diğer") with its own time.
     sim.komut(QStringLiteral("read 1 777 2"));
-    ASSERT_TRUE(bekle([&] { return sayi(QStringLiteral("select count(*) from hareketler")) >= 1; }, 10000));
+    ASSERT_TRUE(bekle([&] { return sayi(QStringLiteral("select count(*) from hareketler")) >= 2; }, 10000));
     QThread::msleep(300);
-    EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler")), 1);
+    EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler")), 2);
     EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler where kartno = '00777' and gecisdurum = 1")), 1);
+    EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler where kartno = '00504' and gecisdurum = 2 "
+                                  "and durummesaj = 30")),
+              1);
+    const QDateTime kayitAni(deger(QStringLiteral("select tarih from hareketler where kartno = '00504'")).toDate(),
+                             deger(QStringLiteral("select saat from hareketler where kartno = '00504'")).toTime());
+    EXPECT_LE(std::abs(kayitAni.secsTo(okumaAni)), 1) << kayitAni.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(sayi(QStringLiteral("select count(*) from personel_giriscikis")), 1);
 
     panel.sinyal(SIGTERM);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
 
 namespace velkora::test {
@@ -76,21 +77,63 @@ public:
             s->deleteLater();
         }
         soketler_.clear();
+        ciftler_.clear();
+        tutulan_.clear();
+    }
+    void dondur() { donuk_ = true; }
+    void metindeDondur(const QByteArray &metin) { tetik_ = metin; }
+    void coz(int eskilerMs) {
+        donuk_ = false;
+        if (eskilerMs > 0) {
+            tutulan_ = ciftler_;
+            QTimer::singleShot(eskilerMs, this, [this] {
+                const QList<Cift> birak = std::exchange(tutulan_, {});
+                for (const Cift &c : birak) aktar(c);
+            });
+        }
+        for (const Cift &c : std::as_const(ciftler_)) aktar(c);
     }
 
 private:
+    struct Cift {
+        QTcpSocket *istemci;
+        QTcpSocket *hedef;
+    };
+
+    // Moves what is waiting both ways and passes a close on; nothing while frozen.
+    void aktar(const Cift &c) {
+        if (!donuk_ && !tetik_.isEmpty() && c.istemci->peek(c.istemci->bytesAvailable()).contains(tetik_)) {
+            donuk_ = true;
+            tetik_.clear();
+        }
+        if (donuk_) return;
+        for (const Cift &t : std::as_const(tutulan_))
+            if (t.istemci == c.istemci) return;
+        if (c.hedef->state() == QAbstractSocket::ConnectedState && c.istemci->bytesAvailable() > 0)
+            c.hedef->write(c.istemci->readAll());
+        if (c.istemci->state() == QAbstractSocket::ConnectedState && c.hedef->bytesAvailable() > 0)
+            c.istemci->write(c.hedef->readAll());
+        if (c.istemci->state() == QAbstractSocket::UnconnectedState &&
+            c.hedef->state() == QAbstractSocket::ConnectedState)
+            c.hedef->disconnectFromHost();
+        if (c.hedef->state() == QAbstractSocket::UnconnectedState &&
+            c.istemci->state() == QAbstractSocket::ConnectedState)
+            c.istemci->disconnectFromHost();
+    }
+
     void yeniBaglanti() {
         while (QTcpSocket *istemci = sunucu_.nextPendingConnection()) {
             auto *hedef = new QTcpSocket(this);
             soketler_ << istemci << hedef;
+            const Cift c{istemci, hedef};
+            ciftler_.append(c);
             hedef->connectToHost(hedefAdres_, hedefPort_);
-            connect(istemci, &QTcpSocket::readyRead, hedef, [istemci, hedef] {
-                if (hedef->state() == QAbstractSocket::ConnectedState) hedef->write(istemci->readAll());
-            });
-            connect(hedef, &QTcpSocket::connected, istemci, [istemci, hedef] { hedef->write(istemci->readAll()); });
-            connect(hedef, &QTcpSocket::readyRead, istemci, [istemci, hedef] { istemci->write(hedef->readAll()); });
-            connect(istemci, &QTcpSocket::disconnected, hedef, &QTcpSocket::disconnectFromHost);
-            connect(hedef, &QTcpSocket::disconnected, istemci, &QTcpSocket::disconnectFromHost);
+            auto aktarim = [this, c] { aktar(c); };
+            connect(istemci, &QTcpSocket::readyRead, this, aktarim);
+            connect(hedef, &QTcpSocket::connected, this, aktarim);
+            connect(hedef, &QTcpSocket::readyRead, this, aktarim);
+            connect(istemci, &QTcpSocket::disconnected, this, aktarim);
+            connect(hedef, &QTcpSocket::disconnected, this, aktarim);
         }
     }
 
@@ -98,6 +141,10 @@ private:
     quint16 hedefPort_;
     QTcpServer sunucu_{this};
     QList<QTcpSocket *> soketler_;
+    QList<Cift> ciftler_;
+    QList<Cift> tutulan_; // held on after a thaw
+    bool donuk_ = false;
+    QByteArray tetik_;
 };
 
 VeritabaniRolesi::VeritabaniRolesi(QString hedefAdres, quint16 hedefPort)
@@ -115,6 +162,18 @@ VeritabaniRolesi::~VeritabaniRolesi() {
 }
 
 void VeritabaniRolesi::kes() { QMetaObject::invokeMethod(ic_, [this] { ic_->kes(); }, Qt::BlockingQueuedConnection); }
+
+void VeritabaniRolesi::dondur() {
+    QMetaObject::invokeMethod(ic_, [this] { ic_->dondur(); }, Qt::BlockingQueuedConnection);
+}
+
+void VeritabaniRolesi::coz(int eskilerMs) {
+    QMetaObject::invokeMethod(ic_, [this, eskilerMs] { ic_->coz(eskilerMs); }, Qt::BlockingQueuedConnection);
+}
+
+void VeritabaniRolesi::metindeDondur(const QByteArray &metin) {
+    QMetaObject::invokeMethod(ic_, [this, metin] { ic_->metindeDondur(metin); }, Qt::BlockingQueuedConnection);
+}
 
 bool VeritabaniRolesi::ac() {
     bool tamam = false;

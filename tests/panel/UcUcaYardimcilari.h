@@ -47,7 +47,11 @@ private:
 
 // Loopback relay to the database server, on a thread of its own (so a panel in
 // the test's own process can block on it); `kes` drops every link and refuses
-// new ones, `ac` listens again on the same port.
+// new ones, `ac` listens again on the same port. `dondur` stops forwarding as a
+// frozen server (SIGSTOP) or a silent network does: connections are taken,
+// bytes are held, nothing is answered; `coz` delivers what was held (so a
+// statement sent meanwhile still runs, as on a resumed server) and goes on.
+// `metindeDondur` freezes just as a given statement goes out (a COMMIT, say).
 class VeritabaniRolesi {
 public:
     VeritabaniRolesi(QString hedefAdres, quint16 hedefPort);
@@ -55,6 +59,12 @@ public:
     quint16 port() const { return port_; }
     void kes();
     bool ac();
+    void dondur();
+    // `eskilerMs` > 0: links made before go on only that much later (the panel's
+    // reconnection then meets its old session still waiting on the server).
+    void coz(int eskilerMs = 0);
+    // Freezes at the next client packet that holds `metin` (that packet is held too).
+    void metindeDondur(const QByteArray &metin);
 
 private:
     class Ic;

@@ -12,6 +12,7 @@
 //   drop K / restore K       the link of terminal K stops answering / answers again
 //   state K                  one JSON object: sessions, registrations, display, clock,
 //                            voices, doors, closing requests, all requests in order
+//                            and their times (requestTimes, ms since the epoch)
 //   reset K                  forget the recorded requests
 
 #include "tools/zk-sim/SimSunucusu.h"
