@@ -3,6 +3,8 @@
 #include "db/Veritabani.h"
 #include "helpers/Gunluk.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace velkora::rapor {
@@ -24,6 +26,7 @@ void sunucudaDurdur(const BaglantiAyarlari &ayar, qint64 baglantiNo) {
 RaporCalistirici::RaporCalistirici(BaglantiAyarlari ayar, QObject *ebeveyn)
     : QObject(ebeveyn), ayar_(std::move(ayar)) {
     qRegisterMetaType<RaporSonucu>();
+    qRegisterMetaType<Secenek>();
     // A long report may keep the server busy for a while before its first row.
     ayar_.okumaSuresiSn = 0;
     connect(&izleyici_, &QFutureWatcher<RaporSonucu>::finished, this, [this] {
@@ -74,6 +77,32 @@ bool RaporCalistirici::baslat(RaporTuru tur, const RaporFiltresi &filtre) {
         return s;
     }));
     return true;
+}
+
+void RaporCalistirici::secenekleriOku() {
+    const BaglantiAyarlari ayar = ayar_;
+    QPointer<RaporCalistirici> ben(this);
+    (void)QtConcurrent::run([ayar, ben] {
+        QList<Secenek> kapilar, cihazlar;
+        QString hata;
+        BaglantiSonucu b = baglan(ayar, QStringLiteral("rapor-secenek"));
+        if (b.tamam()) {
+            try {
+                QSqlQuery k = calistir(b.db, QStringLiteral("SELECT id, kapi_adi FROM kapi_gruplari ORDER BY kapi_adi, id"));
+                while (k.next()) kapilar << Secenek{k.value(0).toInt(), k.value(1).toString()};
+                QSqlQuery c = calistir(b.db, QStringLiteral("SELECT cihazno, cihazadi FROM cihazlar ORDER BY cihazno"));
+                while (c.next()) cihazlar << Secenek{c.value(0).toInt(), c.value(1).toString()};
+            } catch (const VeritabaniHatasi &e) {
+                hata = e.hata().text();
+            }
+        } else {
+            hata = QStringLiteral("Veritabanına bağlanılamadı: %1").arg(b.mesaj);
+        }
+        if (b.db.isValid()) baglantiyiKapat(b.db);
+        QMetaObject::invokeMethod(qApp, [ben, kapilar, cihazlar, hata] {
+            if (ben) emit ben->seceneklerHazir(kapilar, cihazlar, hata);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void RaporCalistirici::iptalEt() {

@@ -13,6 +13,12 @@
 
 namespace velkora::rapor {
 
+// An entry of the window's check lists: a door group (kapi_gruplari id) or a device (cihazno).
+struct Secenek {
+    int id = 0;
+    QString ad;
+};
+
 struct RaporSonucu {
     bool tamam = false;
     bool iptal = false;
@@ -34,8 +40,12 @@ public:
     bool baslat(RaporTuru tur, const RaporFiltresi &filtre);
     void iptalEt();
     bool calisiyor() const;
+    // Reads the door groups and devices for the check lists (answer: seceneklerHazir).
+    void secenekleriOku();
 
 signals:
+    void seceneklerHazir(const QList<velkora::rapor::Secenek> &kapilar, const QList<velkora::rapor::Secenek> &cihazlar,
+                         const QString &hata);
     void ilerledi(const QString &asama, int yuzde);
     void bitti(const velkora::rapor::RaporSonucu &sonuc);
 
@@ -49,3 +59,4 @@ private:
 } // namespace velkora::rapor
 
 Q_DECLARE_METATYPE(velkora::rapor::RaporSonucu)
+Q_DECLARE_METATYPE(velkora::rapor::Secenek)

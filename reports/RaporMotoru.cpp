@@ -103,31 +103,46 @@ private:
     Tablo gunSayisi();
     Tablo uyelikDurumu();
 
-    // Orders rows by their keys: texts by Turkish collation, then the rest as values.
+    // Orders rows by their keys: texts by Turkish collation, dates, times and
+    // numbers by value. Each text is ranked once, so the sort itself compares integers.
     struct SiraliSatir {
         QVariantList anahtar;
         QVariantList satir;
     };
-    void sirala(QList<SiraliSatir> &satirlar, Tablo &t) const {
-        std::stable_sort(satirlar.begin(), satirlar.end(), [this](const SiraliSatir &a, const SiraliSatir &b) {
-            for (qsizetype i = 0; i < a.anahtar.size(); ++i) {
-                const int c = karsilastir(a.anahtar[i], b.anahtar[i]);
-                if (c) return c < 0;
-            }
-            return false;
-        });
-        t.satirlar.reserve(satirlar.size());
-        for (SiraliSatir &s : satirlar) t.satirlar << std::move(s.satir);
-    }
-    int karsilastir(const QVariant &a, const QVariant &b) const {
-        if (a.typeId() == QMetaType::QString) {
-            const int c = sirala_.compare(a.toString(), b.toString());
-            return c ? c : QString::compare(a.toString(), b.toString());
+    static qint64 sayiyaCevir(const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::QDate: return v.toDate().toJulianDay();
+        case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay();
+        default: return v.isValid() ? v.toLongLong() : -1;
         }
-        const QPartialOrdering o = QVariant::compare(a, b);
-        if (o == QPartialOrdering::Less) return -1;
-        if (o == QPartialOrdering::Greater) return 1;
-        return 0;
+    }
+    void sirala(QList<SiraliSatir> &satirlar, Tablo &t) const {
+        const qsizetype n = satirlar.size();
+        const qsizetype genislik = n ? satirlar[0].anahtar.size() : 0;
+        std::vector<qint64> anahtar(static_cast<size_t>(n * genislik));
+        for (qsizetype k = 0; k < genislik; ++k) {
+            if (satirlar[0].anahtar[k].typeId() == QMetaType::QString) {
+                QHash<QString, qint64> sira;
+                for (const SiraliSatir &r : satirlar) sira.insert(r.anahtar[k].toString(), 0);
+                QStringList farkli = sira.keys();
+                std::sort(farkli.begin(), farkli.end(), [this](const QString &a, const QString &b) {
+                    const int c = sirala_.compare(a, b);
+                    return c ? c < 0 : a < b;
+                });
+                for (qsizetype i = 0; i < farkli.size(); ++i) sira[farkli[i]] = i;
+                for (qsizetype r = 0; r < n; ++r) anahtar[size_t(r * genislik + k)] = sira.value(satirlar[r].anahtar[k].toString());
+            } else {
+                for (qsizetype r = 0; r < n; ++r) anahtar[size_t(r * genislik + k)] = sayiyaCevir(satirlar[r].anahtar[k]);
+            }
+        }
+        std::vector<qsizetype> dizin(static_cast<size_t>(n));
+        for (qsizetype i = 0; i < n; ++i) dizin[size_t(i)] = i;
+        std::stable_sort(dizin.begin(), dizin.end(), [&](qsizetype a, qsizetype b) {
+            const qint64 *x = &anahtar[size_t(a * genislik)], *y = &anahtar[size_t(b * genislik)];
+            return std::lexicographical_compare(x, x + genislik, y, y + genislik);
+        });
+        t.satirlar.reserve(n);
+        for (qsizetype i : dizin) t.satirlar << std::move(satirlar[i].satir);
     }
 
     static QVariant saatDegeri(const QTime &t) { return t.isValid() ? QVariant(t) : QVariant(); }
