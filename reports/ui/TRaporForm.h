@@ -8,6 +8,7 @@
 //   f.goster(RaporTuru::UyeAktivite);
 
 #include "db/BaglantiAyarlari.h"
+#include "reports/Aktarim.h"
 #include "reports/RaporCalistirici.h"
 
 #include <QDialog>
