@@ -17,6 +17,9 @@ namespace {
 
 struct IptalEdildi {};
 
+// TO_DAYS() counts from year 0; QDate counts Julian days.
+constexpr qint64 kToDaysJulian = 1721060;
+
 // Thousandths from a DECIMAL text ("20.000", "-1.5").
 qint64 binde(const QVariant &v) {
     if (v.isNull()) return 0;
@@ -274,9 +277,11 @@ namespace {
 void Hesap::kalislariHesapla() {
     kapilariOku(f_.kapilar);
     bildir(QStringLiteral("Geçişler okunuyor"));
+    // Day and second packed into whole numbers: the many rows of a month convert
+    // faster than dates and times.
     QString sql = QStringLiteral(
-        "SELECT personel_id, kapi, tarih, saat, cihaz, giris_izin, giris_cikis FROM personel_giriscikis "
-        "WHERE tarih BETWEEN ? AND ?");
+        "SELECT personel_id, kapi, TO_DAYS(tarih), TIME_TO_SEC(saat), cihaz, giris_izin, giris_cikis "
+        "FROM personel_giriscikis WHERE tarih BETWEEN ? AND ?");
     QVariantList d{TarihYazi(f_.baslangic), TarihYazi(f_.bitis)};
     if (f_.uyeler) listeKosulu(sql, d, QStringLiteral("personel_id"), *f_.uyeler);
     listeKosulu(sql, d, QStringLiteral("kapi"), f_.kapilar);
@@ -309,8 +314,10 @@ void Hesap::kalislariHesapla() {
             saatlik = gecerli ? kp->ucretBinde : 0;
         }
         if (!gecerli) continue;
-        grup << Gecis{q.value(2).toDate(), q.value(3).toTime(), q.value(4).toInt(), q.value(5).toInt(),
-                      q.value(6).toInt()};
+        const QVariant saniye = q.value(3);
+        grup << Gecis{QDate::fromJulianDay(q.value(2).toLongLong() + kToDaysJulian),
+                      saniye.isNull() ? QTime() : QTime::fromMSecsSinceStartOfDay(int(saniye.toLongLong() % 86400) * 1000),
+                      q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()};
     }
     bitir();
     denetle();

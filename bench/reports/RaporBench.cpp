@@ -224,7 +224,7 @@ int main(int argc, char **argv) {
     baglantiyiKapat(s.db);
     BaglantiSonucu b = baglan(a, QStringLiteral("bench"));
     if (!b.tamam()) return 1;
-    const QSqlDatabase db = b.db;
+    const QSqlDatabase &db = b.db;
 
     const QDate ayBas(2025, 6, 1), ayson(2025, 6, 30), haftaBas(2025, 6, 2), haftaSon(2025, 6, 8), gun(2025, 6, 15);
     std::printf("report_bench: %d members, 12 door groups, %d passages\n", kUyeSayisi, gecisSayisi);

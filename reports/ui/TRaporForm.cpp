@@ -195,6 +195,7 @@ TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSe
     izgara_->setModel(&model_);
     izgara_->setAlternatingRowColors(true);
     izgara_->setUniformRowHeights(true);
+    izgara_->header()->setStretchLastSection(false);
     izgara_->setMinimumWidth(750);
     sag->addWidget(izgara_, 1);
     calisiyorGoster(false);

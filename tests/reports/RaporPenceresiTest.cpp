@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace velkora;
@@ -33,6 +35,20 @@ private:
         for (QPushButton *d : f.findChildren<QPushButton *>())
             if (d->text() == metin) return d;
         return nullptr;
+    }
+    // With VELKORA_PENCERE_BEKLE=ms (and a display) the window stays up that long
+    // to be looked at, then the print preview as well.
+    void ekraniGoster(TRaporForm &f, bool onizleme) {
+        const int ms = qEnvironmentVariableIntValue("VELKORA_PENCERE_BEKLE");
+        if (ms <= 0) return;
+        f.show();
+        QTest::qWait(ms);
+        if (onizleme) {
+            QTimer::singleShot(ms, qApp, [] {
+                if (QWidget *w = QApplication::activeModalWidget()) w->close();
+            });
+            f.onizle();
+        }
     }
     bool raporBekle(TRaporForm &f) {
         QSignalSpy bitti(&f, &TRaporForm::raporBitti);
@@ -109,6 +125,7 @@ private slots:
         QCOMPARE(m->index(2, 2, grup).data().toString(), QStringLiteral("Toplam :"));
         QCOMPARE(m->index(2, 3, grup).data().toString(), QStringLiteral("45,00")); // 30.00 + 15.00
         QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("45,00"));
+        ekraniGoster(f, true);
 
         // a chosen member replaces "all"
         f.findChild<QCheckBox *>()->setChecked(false);

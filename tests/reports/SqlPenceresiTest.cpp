@@ -53,6 +53,8 @@ private slots:
         QCOMPARE(f.sonuc().sutunlar[1].baslik, QStringLiteral("Soyad"));
         QCOMPARE(f.mesaj(), QStringLiteral("3 adet kayıt listelendi"));
         QVERIFY(f.sorguSayfalari()->isTabEnabled(1));
+        // VELKORA_PENCERE_BEKLE=ms (with a display) keeps the window up to be looked at
+        if (const int ms = qEnvironmentVariableIntValue("VELKORA_PENCERE_BEKLE"); ms > 0) QTest::qWait(ms);
 
         QVERIFY(calistir(f, QStringLiteral("select adi, soyadi from personel_kartlari"), QStringLiteral("Ad")));
         QCOMPARE(f.sonuc().sutunlar[1].baslik, QStringLiteral("soyadi"));
