@@ -3,6 +3,8 @@
 #include "tools/velkora-ctl/Komut.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <cstdio>
 
 using namespace velkora;
@@ -18,8 +20,22 @@ void kullanimYaz(QTextStream &s) {
 
 } // namespace
 
+// PDF pages need fonts, that is a GUI application; the tool never shows a window.
+bool pdfIstendi(int argc, char **argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--format") == 0 && qstrcmp(argv[i + 1], "pdf") == 0) return true;
+    return false;
+}
+
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> uygulama;
+    if (pdfIstendi(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        uygulama = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        uygulama = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *uygulama;
     QTextStream out(stdout), err(stderr);
     const QStringList hepsi = app.arguments().mid(1);
     const QString klasor = ayarKlasoru(hepsi);

@@ -1,0 +1,285 @@
+// Report timings on a generated club: 10 000 members, 12 door groups with day
+// schedules and windows, 5 000 000 passages over two years (2024-2025), plans
+// and instalments. Prints the time of each report over all members and, on a
+// 500-member slice, the ratio to the literal computation (one passage query per
+// member and door group, stays inserted one by one into a work table; one or
+// two plan queries per member and door group for the membership states).
+//
+// Run by hand (see README): the server comes from VELKORA_BENCH_DB_HOST/PORT/
+// USER/PASSWORD (else VELKORA_TEST_DB_*); the data goes to `velkora_rapor_bench`,
+// generated at the first run and reused afterwards (VELKORA_BENCH_YENIDEN=1
+// generates it again). VELKORA_BENCH_GECIS sets a smaller passage count.
+#include "data/Kurulum.h"
+#include "db/Veritabani.h"
+#include "helpers/Yardimcilar.h"
+#include "reports/RaporMotoru.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cstdio>
+#include <functional>
+
+using namespace velkora;
+using namespace velkora::rapor;
+
+namespace {
+
+constexpr const char *kVeritabani = "velkora_rapor_bench";
+constexpr int kUyeSayisi = 10000;
+constexpr int kDilim = 500;
+
+QString ortam(const char *ad, const char *yedek, const QString &varsayilan) {
+    if (qEnvironmentVariableIsSet(ad)) return qEnvironmentVariable(ad);
+    if (qEnvironmentVariableIsSet(yedek)) return qEnvironmentVariable(yedek);
+    return varsayilan;
+}
+
+BaglantiAyarlari sunucu() {
+    BaglantiAyarlari a;
+    a.server = ortam("VELKORA_BENCH_DB_HOST", "VELKORA_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
+    a.port = ortam("VELKORA_BENCH_DB_PORT", "VELKORA_TEST_DB_PORT", QStringLiteral("3306")).toInt();
+    a.user = ortam("VELKORA_BENCH_DB_USER", "VELKORA_TEST_DB_USER", QStringLiteral("root"));
+    a.password = ortam("VELKORA_BENCH_DB_PASSWORD", "VELKORA_TEST_DB_PASSWORD", QString());
+    a.database = QString::fromLatin1(kVeritabani);
+    a.okumaSuresiSn = 0;
+    a.yazmaSuresiSn = 0;
+    return a;
+}
+
+double sure(const std::function<void()> &is) {
+    QElapsedTimer t;
+    t.start();
+    is();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void adim(const QString &ne, const std::function<void()> &is) {
+    std::fprintf(stderr, "  %s ...", qPrintable(ne));
+    std::fprintf(stderr, " %.1f s\n", sure(is));
+}
+
+// Server-side generation from MariaDB's sequence tables, in date order. A visit is an entry and
+// the exit 30-120 minutes later at the same door group; every 25th exit is refused,
+// every 10th visit is made on credits.
+void veriUret(const QSqlDatabase &db, int gecisSayisi) {
+    auto k = [&](const QString &s) { calistir(db, s); };
+    adim("door groups, devices, day schedules", [&] {
+        k("INSERT INTO kapi_gruplari (id, kapi_adi, Ucret, kontor) SELECT seq, CONCAT('Kapı ', LPAD(seq, 2, '0')), "
+          "10 + seq * 2.5, 1 FROM seq_1_to_12");
+        k("INSERT INTO cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu) SELECT seq, CONCAT('Cihaz ', seq), "
+          "IF(seq > 12, 2, 1), ((seq - 1) % 12) + 1 FROM seq_1_to_24");
+        k("INSERT INTO gunler (id, gun_adi) SELECT seq, CONCAT('Program ', seq) FROM seq_1_to_7");
+        k("INSERT INTO gun_detay (gun_id, basla, bitis, BasTolerans, SonTolerans) SELECT g.seq, "
+          "SEC_TO_TIME(21600 + w.seq * 10800), SEC_TO_TIME(21600 + w.seq * 10800 + 5400), 10, 15 "
+          "FROM seq_1_to_7 g, seq_1_to_4 w");
+    });
+    adim("10 000 members, plans, instalments", [&] {
+        k("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) SELECT seq, LPAD(seq, 8, '0'), CONCAT('Ad', seq), "
+          "CONCAT('Soyad', seq) FROM seq_1_to_10000");
+        // A running plan at the member's own door group (every 8th all day), an
+        // ended one at the next group, a third running one for every 5th member.
+        k("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler, Pazartesi, Sali, Carsamba, "
+          "Persembe, Cuma, Cumartesi, Pazar) SELECT seq, (seq % 12) + 1, '2024-01-01', "
+          "'2025-12-31' - INTERVAL (seq % 400) DAY, seq % 8 = 0, (seq % 7) + 1, NULL, (seq % 7) + 1, NULL, "
+          "(seq % 7) + 1, NULL, NULL FROM seq_1_to_10000");
+        k("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler, Sali, Persembe) SELECT seq, "
+          "((seq + 1) % 12) + 1, '2023-01-01', '2024-06-30', 0, (seq % 7) + 1, (seq % 7) + 1 FROM seq_1_to_10000");
+        k("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler) SELECT seq, (seq % 12) + 1, "
+          "'2025-01-01', '2026-06-30', 1 FROM seq_1_to_10000 WHERE seq % 5 = 0");
+        k("INSERT INTO odeme_plani (Personel_Id, Uyelik_Kayit_ID, Tarih, Ucret, Odenen, Kalan) SELECT m.seq, 1, "
+          "'2024-01-15' + INTERVAL i.seq MONTH, 250, IF(i.seq % 3 = 0, 0, 250), IF(i.seq % 3 = 0, 250, 0) "
+          "FROM seq_1_to_10000 m, seq_0_to_23 i");
+    });
+    k("ALTER TABLE personel_giriscikis DROP INDEX TarihIndex, DROP INDEX PerIDIndex, DROP INDEX CihazIndex, "
+      "DROP INDEX PlanIndex");
+    const int ziyaret = gecisSayisi / 2;
+    // Visits in date order, as a club's log grows: a date range is a stretch of ids.
+    const int gunlukZiyaret = (ziyaret + 729) / 730;
+    const int parca = 500000;
+    for (int bas = 0; bas < ziyaret; bas += parca) {
+        const int adet = std::min(parca, ziyaret - bas);
+        for (int cikis = 0; cikis < 2; ++cikis)
+            adim(QStringLiteral("visits %1-%2 (%3)").arg(bas + 1).arg(bas + adet).arg(cikis ? "exits" : "entries"), [&] {
+                k(QStringLiteral(
+                      "INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, giris_cikis, "
+                      "girisplan_tip, kapi, kontor) SELECT u, '2024-01-01' + INTERVAL ((v - 1) DIV %4) DAY, "
+                      "SEC_TO_TIME(21600 + (v * 104729) % 50400 + %3 * (1800 + (v % 7) * 900)), "
+                      "IF(%3 = 1 AND v % 25 = 0, 2, 1), kp + 12 * %3, 1 + %3, IF(v % 10 = 0, 2, 0), kp, "
+                      "IF(v % 10 = 0 AND %3 = 0, 1, 0) "
+                      "FROM (SELECT seq + %1 AS v, ((seq + %1) * 7919) % 10000 + 1 AS u, "
+                      "(((((seq + %1) * 7919) % 10000 + 1) + IF((seq + %1) % 5 = 0, 1, 0)) % 12) + 1 AS kp "
+                      "FROM seq_1_to_%2) x")
+                      .arg(bas)
+                      .arg(adet)
+                      .arg(cikis)
+                      .arg(gunlukZiyaret));
+            });
+    }
+    adim("passage keys", [&] {
+        k("ALTER TABLE personel_giriscikis ADD KEY TarihIndex (tarih, saat, personel_id), "
+          "ADD KEY PerIDIndex (personel_id, tarih, saat), ADD KEY CihazIndex (personel_id, cihaz, tarih, saat), "
+          "ADD KEY PlanIndex (girisplan_tip, girisplan_id, giris_izin, tarih)");
+    });
+    k("ANALYZE TABLE personel_giriscikis, personel_kartlari, personel_plan, kapi_gruplari, gun_detay");
+}
+
+// The literal pairing: one passage query per member and door group, each stay
+// inserted on its own into a work table.
+void literalSureHesapla(const QSqlDatabase &db, const QDate &bas, const QDate &son, int uyeSayisi) {
+    calistir(db, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS bench_sonuc (id int unsigned NOT NULL "
+                                "AUTO_INCREMENT PRIMARY KEY, Personel_ID int, Tarih date, KapiId int, GirisCihazID int, "
+                                "CikisCihazID int, Ucret float(9,3), GirisSaati time, CikisSaati time, saatfloat double, "
+                                "Tip int)"));
+    calistir(db, QStringLiteral("DELETE FROM bench_sonuc"));
+    QList<std::pair<int, qint64>> kapilar;
+    QSqlQuery k = calistir(db, QStringLiteral("SELECT id, ROUND(Ucret * 1000) FROM kapi_gruplari"));
+    while (k.next()) kapilar << std::pair{k.value(0).toInt(), k.value(1).toLongLong()};
+    QSqlQuery u = calistir(db, QStringLiteral("SELECT id FROM personel_kartlari WHERE id <= ?"), {uyeSayisi});
+    QList<int> uyeler;
+    while (u.next()) uyeler << u.value(0).toInt();
+    for (int uye : uyeler) {
+        for (const auto &[kapi, ucret] : kapilar) {
+            QSqlQuery g = calistir(db, QStringLiteral("SELECT tarih, saat, cihaz, giris_izin, giris_cikis FROM "
+                                                      "personel_giriscikis WHERE personel_id = ? AND kapi = ? AND "
+                                                      "tarih BETWEEN ? AND ? ORDER BY tarih, saat"),
+                                   {uye, kapi, TarihYazi(bas), TarihYazi(son)});
+            QList<Gecis> gecisler;
+            while (g.next())
+                gecisler << Gecis{g.value(0).toDate(), g.value(1).toTime(), g.value(2).toInt(), g.value(3).toInt(),
+                                  g.value(4).toInt()};
+            QList<Kalis> kalislar;
+            kalislariEsle(uye, kapi, ucret, gecisler, kalislar);
+            for (const Kalis &s : kalislar)
+                calistir(db, QStringLiteral("INSERT INTO bench_sonuc (Personel_ID, Tarih, KapiId, GirisCihazID, "
+                                            "CikisCihazID, Ucret, GirisSaati, CikisSaati, saatfloat, Tip) VALUES "
+                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                         {uye, TarihYazi(s.tarih), kapi, s.girisCihaz, s.cikisCihaz, s.ucretBinde / 1000.0,
+                          s.giris.isValid() ? SaatYazi(s.giris) : QVariant(), s.cikis.isValid() ? SaatYazi(s.cikis) : QVariant(),
+                          s.dakika / 60.0});
+        }
+    }
+}
+
+// The literal membership states: up to two plan queries per member and door group, one insert each.
+void literalUyelikDurumu(const QSqlDatabase &db, const QDate &gun, int uyeSayisi) {
+    calistir(db, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS bench_durum (id int unsigned NOT NULL "
+                                "AUTO_INCREMENT PRIMARY KEY, PersonelID int, AlanID int, Durum varchar(20), DurumInt "
+                                "tinyint, Tarih date, KalanGun int, GecenGun int)"));
+    calistir(db, QStringLiteral("DELETE FROM bench_durum"));
+    const QString g = TarihYazi(gun);
+    for (int uye = 1; uye <= uyeSayisi; ++uye) {
+        for (int kapi = 1; kapi <= 12; ++kapi) {
+            QSqlQuery a = calistir(db, QStringLiteral("SELECT Tarihine FROM personel_plan WHERE Personel_ID = ? AND "
+                                                      "KapiNo = ? AND Tarihinden <= ? AND Tarihine >= ?"),
+                                   {uye, kapi, g, g});
+            if (a.next()) {
+                calistir(db, QStringLiteral("INSERT INTO bench_durum (PersonelID, AlanID, DurumInt, Tarih) VALUES (?, ?, 1, ?)"),
+                         {uye, kapi, a.value(0)});
+                continue;
+            }
+            QSqlQuery b = calistir(db, QStringLiteral("SELECT Tarihine FROM personel_plan WHERE Personel_ID = ? AND "
+                                                      "KapiNo = ? AND Tarihinden <= ? AND Tarihine < ?"),
+                                   {uye, kapi, g, g});
+            calistir(db, QStringLiteral("INSERT INTO bench_durum (PersonelID, AlanID, DurumInt, Tarih) VALUES (?, ?, ?, ?)"),
+                     {uye, kapi, b.next() ? 2 : 3, b.isValid() ? b.value(0) : QVariant()});
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int gecisSayisi = qEnvironmentVariableIsSet("VELKORA_BENCH_GECIS")
+                                ? qEnvironmentVariableIntValue("VELKORA_BENCH_GECIS")
+                                : 5000000;
+    BaglantiAyarlari a = sunucu();
+    BaglantiSonucu s = baglan(a, QStringLiteral("bench-sunucu"), false);
+    if (!s.tamam()) {
+        std::fprintf(stderr, "report_bench: no server at %s:%d (%s)\n", qPrintable(a.server), a.port, qPrintable(s.mesaj));
+        return 1;
+    }
+    bool yeniden = qEnvironmentVariableIntValue("VELKORA_BENCH_YENIDEN") != 0;
+    if (!yeniden) {
+        QSqlQuery q(s.db);
+        yeniden = !(q.exec(QStringLiteral("SELECT COUNT(*) FROM %1.personel_giriscikis").arg(QLatin1String(kVeritabani))) &&
+                    q.next() && q.value(0).toInt() == gecisSayisi);
+    }
+    if (yeniden) {
+        std::fprintf(stderr, "report_bench: generating %s with %d passages ...\n", kVeritabani, gecisSayisi);
+        const double t = sure([&] {
+            calistir(s.db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(QLatin1String(kVeritabani)));
+            QString hata;
+            if (veritabaniKur(s.db, a.database, &hata) != KurulumSonucu::Kuruldu) {
+                std::fprintf(stderr, "report_bench: %s\n", qPrintable(hata));
+                std::exit(1);
+            }
+            BaglantiSonucu v = baglan(a, QStringLiteral("bench-uret"));
+            veriUret(v.db, gecisSayisi);
+            baglantiyiKapat(v.db);
+        });
+        std::fprintf(stderr, "report_bench: generated in %.0f s\n", t);
+    }
+    baglantiyiKapat(s.db);
+    BaglantiSonucu b = baglan(a, QStringLiteral("bench"));
+    if (!b.tamam()) return 1;
+    const QSqlDatabase &db = b.db;
+
+    const QDate ayBas(2025, 6, 1), ayson(2025, 6, 30), haftaBas(2025, 6, 2), haftaSon(2025, 6, 8), gun(2025, 6, 15);
+    std::printf("report_bench: %d members, 12 door groups, %d passages\n", kUyeSayisi, gecisSayisi);
+    std::printf("%-44s %9s %9s\n", "report (all members)", "seconds", "rows");
+    struct Olcum {
+        const char *ad;
+        RaporTuru tur;
+        QDate bas, son;
+    } olcumler[] = {
+        {"kind 1  activity per door group, one month", RaporTuru::UyeAktivite, ayBas, ayson},
+        {"kind 2  activity per member, one month", RaporTuru::KapiUyeAktivite, ayBas, ayson},
+        {"kind 3  missed time slots, one week", RaporTuru::GelmedigiSeanslar, haftaBas, haftaSon},
+        {"kind 4  total absences, one week", RaporTuru::ToplamDevamsizlik, haftaBas, haftaSon},
+        {"kind 14 membership states", RaporTuru::UyelikDurum, gun, gun},
+        {"kind 0  passage list, one week", RaporTuru::AyrintiliGecis, haftaBas, haftaSon},
+        {"kind 13 days with entries, one month", RaporTuru::GunSayisi, ayBas, ayson},
+    };
+    for (const Olcum &o : olcumler) {
+        RaporFiltresi f;
+        f.baslangic = o.bas;
+        f.bitis = o.son;
+        qsizetype satir = 0;
+        // once to warm the server's caches, then measured
+        (void)raporHazirla(db, o.tur, f);
+        const double t = sure([&] {
+            const Sonuc<Tablo> r = raporHazirla(db, o.tur, f);
+            if (!r) std::fprintf(stderr, "  %s: %s\n", o.ad, qPrintable(r.hata()));
+            else satir = r->satirlar.size();
+        });
+        std::printf("%-44s %9.3f %9lld\n", o.ad, t, static_cast<long long>(satir));
+        std::fflush(stdout);
+    }
+
+    std::printf("\n%d-member slice: computed here vs literal (per member x door group, row-by-row inserts)\n", kDilim);
+    QList<int> dilim;
+    for (int i = 1; i <= kDilim; ++i) dilim << i;
+    {
+        RaporFiltresi f;
+        f.baslangic = ayBas;
+        f.bitis = ayson;
+        f.uyeler = dilim;
+        const double bu = sure([&] { (void)raporHazirla(db, RaporTuru::UyeAktivite, f); });
+        const double literal = sure([&] { literalSureHesapla(db, ayBas, ayson, kDilim); });
+        std::printf("kind 1, one month:   %8.3f s vs %8.3f s  ratio %6.1f x  (literal for all members ~%.0f s)\n", bu,
+                    literal, literal / bu, literal * kUyeSayisi / kDilim);
+    }
+    {
+        RaporFiltresi f;
+        f.baslangic = f.bitis = gun;
+        f.uyeler = dilim;
+        const double bu = sure([&] { (void)raporHazirla(db, RaporTuru::UyelikDurum, f); });
+        const double literal = sure([&] { literalUyelikDurumu(db, gun, kDilim); });
+        std::printf("kind 14:             %8.3f s vs %8.3f s  ratio %6.1f x  (literal for all members ~%.0f s)\n", bu,
+                    literal, literal / bu, literal * kUyeSayisi / kDilim);
+    }
+    baglantiyiKapat(b.db);
+    return 0;
+}

@@ -1,0 +1,187 @@
+// The report window offscreen against the test server: filters per kind, the
+// checks before a run, the grid's groups and footers, export.
+#include "reports/ui/TRaporForm.h"
+#include "tests/reports/PencereVeritabani.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace velkora;
+using namespace velkora::rapor;
+
+class RaporPenceresiTest : public QObject {
+    Q_OBJECT
+private:
+    test::PencereVeritabani vt_;
+    QStringList uyarilar_;
+
+    QGroupBox *kutu(TRaporForm &f, const QString &baslik) {
+        for (QGroupBox *k : f.findChildren<QGroupBox *>())
+            if (k->title() == baslik) return k;
+        return nullptr;
+    }
+    QPushButton *dugme(TRaporForm &f, const QString &metin) {
+        for (QPushButton *d : f.findChildren<QPushButton *>())
+            if (d->text() == metin) return d;
+        return nullptr;
+    }
+    // With VELKORA_PENCERE_BEKLE=ms (and a display) the window stays up that long
+    // to be looked at, then the print preview as well.
+    void ekraniGoster(TRaporForm &f, bool onizleme) {
+        const int ms = qEnvironmentVariableIntValue("VELKORA_PENCERE_BEKLE");
+        if (ms <= 0) return;
+        f.show();
+        QTest::qWait(ms);
+        if (onizleme) {
+            QTimer::singleShot(ms, qApp, [] {
+                if (QWidget *w = QApplication::activeModalWidget()) w->close();
+            });
+            f.onizle();
+        }
+    }
+    bool raporBekle(TRaporForm &f) {
+        QSignalSpy bitti(&f, &TRaporForm::raporBitti);
+        f.raporCikar();
+        return bitti.wait(30000) && bitti.first().first().toBool();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(vt_.hazir());
+        QVERIFY(vt_.sql("INSERT INTO kapi_gruplari (id, kapi_adi, Ucret) VALUES (1, 'Havuz', 20), (2, 'Salon', 0)"));
+        QVERIFY(vt_.sql("INSERT INTO cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu) VALUES (11, 'Havuz Giriş', 1, 1), "
+                        "(12, 'Havuz Çıkış', 2, 1)"));
+        QVERIFY(vt_.sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (1, '1001', 'Ali', 'Yılmaz'), "
+                        "(2, '1002', 'Ayşe', 'Kaya')"));
+        QVERIFY(vt_.sql("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, giris_cikis, kapi) "
+                        "VALUES (1, '2026-03-02', '10:00:00', 1, 11, 1, 1), (1, '2026-03-02', '11:30:00', 1, 12, 2, 1), "
+                        "(2, '2026-03-02', '09:00:00', 1, 11, 1, 1), (2, '2026-03-02', '09:45:00', 1, 12, 2, 1)"));
+    }
+
+    void filtersFollowTheKind() {
+        TRaporForm f(vt_.ayar(), true, {});
+        f.hazirla(RaporTuru::UyeAktivite);
+        QCOMPARE(f.windowTitle(), QStringLiteral("RAPOR : Üye Bazında Aktivite Raporu"));
+        QVERIFY(!kutu(f, QStringLiteral("İzin Durumu "))->isHidden());
+        QVERIFY(kutu(f, QStringLiteral("Ödeme Durumu"))->isHidden());
+        QVERIFY(kutu(f, QStringLiteral(" Üyelik Durumu "))->isHidden());
+        f.hazirla(RaporTuru::UyelikDurum);
+        QVERIFY(!kutu(f, QStringLiteral(" Üyelik Durumu "))->isHidden());
+        QVERIFY(kutu(f, QStringLiteral("İzin Durumu "))->isHidden());
+        bool tekTarih = false;
+        for (QLabel *l : f.findChildren<QLabel *>()) tekTarih = tekTarih || l->text() == QStringLiteral("    Tarih");
+        QVERIFY(tekTarih);
+        f.hazirla(RaporTuru::UyeListesi);
+        QVERIFY(kutu(f, QStringLiteral("Tarih Seçimi"))->isHidden());
+        // the member selection button works while "Tüm Üyeler" is not ticked
+        QCheckBox *tum = f.findChild<QCheckBox *>();
+        QPushButton *secim = dugme(f, QStringLiteral("Üye Seçimi"));
+        tum->setChecked(true);
+        QVERIFY(!secim->isEnabled());
+        tum->setChecked(false);
+        QVERIFY(secim->isEnabled());
+        // the check lists are filled from the database
+        QListWidget *kapilar = f.findChildren<QListWidget *>().first();
+        QTRY_COMPARE(kapilar->count(), 2);
+    }
+
+    void refusesWithoutSelectionThenGroupsAndTotals() {
+        int secimSayisi = 0;
+        TRaporForm f(vt_.ayar(), true, [&](QWidget *) {
+            ++secimSayisi;
+            return std::optional<QList<int>>(QList<int>{2});
+        });
+        f.uyari = [this](const QString &b, const QString &m) { uyarilar_ << b + QLatin1Char('|') + m; };
+        f.hazirla(RaporTuru::UyeAktivite);
+        uyarilar_.clear();
+        f.raporCikar();
+        QCOMPARE(uyarilar_, QStringList{QStringLiteral("UYARI|Personel Seçimi Yapılmamış...")});
+        QVERIFY(!f.calisiyor());
+
+        f.findChild<QCheckBox *>()->setChecked(true);
+        const auto tarihler = f.findChildren<QDateEdit *>();
+        tarihler[0]->setDate(QDate(2026, 3, 1));
+        tarihler[1]->setDate(QDate(2026, 3, 31));
+        QVERIFY(raporBekle(f));
+        QCOMPARE(f.tablo().satirlar.size(), 2);
+        const QAbstractItemModel *m = f.izgara()->model();
+        // one group "Kapı : Havuz" with two rows and a footer, then the totals
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("Kapı : Havuz"));
+        const QModelIndex grup = m->index(0, 0);
+        QCOMPARE(m->rowCount(grup), 3);
+        QCOMPARE(m->index(0, 1, grup).data().toString(), QStringLiteral("Ali Yılmaz"));
+        QCOMPARE(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Süre"));
+        QCOMPARE(m->index(2, 2, grup).data().toString(), QStringLiteral("Toplam :"));
+        QCOMPARE(m->index(2, 3, grup).data().toString(), QStringLiteral("45,00")); // 30.00 + 15.00
+        QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("45,00"));
+        ekraniGoster(f, true);
+
+        // a chosen member replaces "all"
+        f.findChild<QCheckBox *>()->setChecked(false);
+        dugme(f, QStringLiteral("Üye Seçimi"))->click();
+        QCOMPARE(secimSayisi, 1);
+        QVERIFY(raporBekle(f));
+        QCOMPARE(f.tablo().satirlar.size(), 1);
+        QCOMPARE(f.tablo().satirlar[0][2].toString(), QStringLiteral("Ayşe Kaya"));
+        // closing forgets the selection
+        f.close();
+        uyarilar_.clear();
+        f.raporCikar();
+        QCOMPARE(uyarilar_.size(), 1);
+    }
+
+    void exportsTheGridAndSkipsASingleRow() {
+        TRaporForm f(vt_.ayar(), true, {});
+        QTemporaryDir dir;
+        QString sorulan;
+        f.kayitYeri = [&](const QString &, const QString &filtre, const QString &) {
+            sorulan = filtre;
+            return dir.filePath(QStringLiteral("rapor"));
+        };
+        f.hazirla(RaporTuru::UyeListesi);
+        f.findChild<QCheckBox *>()->setChecked(true);
+        QVERIFY(raporBekle(f));
+        QCOMPARE(f.tablo().satirlar.size(), 2);
+        f.excelAktar();
+        QCOMPARE(sorulan, QStringLiteral("Excel Sayfası (*.xlsx)"));
+        QFile x(dir.filePath(QStringLiteral("rapor.xlsx")));
+        QVERIFY(x.open(QIODevice::ReadOnly));
+        QVERIFY(x.read(2) == "PK");
+        f.disaAktar(AktarimBicimi::Pdf);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("rapor.pdf"))));
+
+        // one row: the spreadsheet export does nothing
+        f.hazirla(RaporTuru::UyeListesi);
+        f.findChild<QCheckBox *>()->setChecked(false);
+        f.findChild<QCheckBox *>()->setChecked(true);
+        sorulan.clear();
+        QVERIFY(vt_.sql("DELETE FROM personel_kartlari WHERE id = 2"));
+        QVERIFY(raporBekle(f));
+        QCOMPARE(f.tablo().satirlar.size(), 1);
+        f.excelAktar();
+        QVERIFY(sorulan.isEmpty());
+        QVERIFY(vt_.sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (2, '1002', 'Ayşe', 'Kaya')"));
+    }
+
+    void withoutTheRightNothingOpens() {
+        TRaporForm f(vt_.ayar(), false, {});
+        f.uyari = [this](const QString &b, const QString &m) { uyarilar_ << b + QLatin1Char('|') + m; };
+        uyarilar_.clear();
+        QCOMPARE(f.goster(RaporTuru::UyeListesi), int(QDialog::Rejected));
+        QCOMPARE(uyarilar_, QStringList{QStringLiteral("Yetkisiz Kullanıcı|Bu menüye giriş yetkiniz yok.")});
+    }
+};
+
+QTEST_MAIN(RaporPenceresiTest)
+#include "RaporPenceresiTest.moc"

@@ -1,0 +1,149 @@
+// The SQL console offscreen against the test server: captions, query and
+// change messages, errors, one statement per run, confirmation, stopping.
+#include "reports/ui/TSQLform.h"
+#include "tests/reports/PencereVeritabani.h"
+
+#include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace velkora;
+using namespace velkora::rapor;
+
+class SqlPenceresiTest : public QObject {
+    Q_OBJECT
+private:
+    test::PencereVeritabani vt_;
+
+    bool calistir(TSQLform &f, const QString &komut, const QString &basliklar = {}, bool betik = false) {
+        f.komutKutusu()->setPlainText(komut);
+        f.baslikKutusu()->setPlainText(basliklar);
+        QSignalSpy bitti(&f, &TSQLform::bitti);
+        f.calistir(betik);
+        if (!f.mesgul()) return false; // answered at once, nothing sent
+        return bitti.wait(30000);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(vt_.hazir());
+        QVERIFY(vt_.sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (1, '1001', 'Ali', 'Yılmaz'), "
+                        "(2, '1002', 'Ayşe', 'Kaya'), (3, '1003', 'Can', 'Demir')"));
+    }
+
+    void tablesCaptionsAndMessages() {
+        TSQLform f(vt_.ayar(), true);
+        f.onayla = [](const QString &) { return true; };
+        QSignalSpy bitti(&f, &TSQLform::bitti);
+        f.show();
+        QVERIFY(bitti.wait(30000));
+        QVERIFY(!f.tabloListesi()->findItems(QStringLiteral("personel_kartlari"), Qt::MatchExactly).isEmpty());
+        QCOMPARE(f.sorguSayfalari()->currentIndex(), 0);
+        QVERIFY(!f.sorguSayfalari()->isTabEnabled(1));
+
+        QVERIFY(calistir(f, QStringLiteral("select adi, soyadi from personel_kartlari order by id"),
+                         QStringLiteral("Ad,Soyad")));
+        QCOMPARE(f.sonuc().sutunlar[0].baslik, QStringLiteral("Ad"));
+        QCOMPARE(f.sonuc().sutunlar[1].baslik, QStringLiteral("Soyad"));
+        QCOMPARE(f.mesaj(), QStringLiteral("3 adet kayıt listelendi"));
+        QVERIFY(f.sorguSayfalari()->isTabEnabled(1));
+        // VELKORA_PENCERE_BEKLE=ms (with a display) keeps the window up to be looked at
+        if (const int ms = qEnvironmentVariableIntValue("VELKORA_PENCERE_BEKLE"); ms > 0) QTest::qWait(ms);
+
+        QVERIFY(calistir(f, QStringLiteral("select adi, soyadi from personel_kartlari"), QStringLiteral("Ad")));
+        QCOMPARE(f.sonuc().sutunlar[1].baslik, QStringLiteral("soyadi"));
+
+        QVERIFY(calistir(f, QStringLiteral("   \n  sHoW tables")));
+        QVERIFY(f.mesaj().endsWith(QStringLiteral("adet kayıt listelendi")));
+        QVERIFY(f.sonuc().satirlar.size() > 10);
+
+        QVERIFY(calistir(f, QStringLiteral("UPDATE personel_kartlari SET adi = 'X' WHERE id = 999")));
+        QCOMPARE(f.mesaj(), QStringLiteral("0 adet kayıt işlem gördü"));
+        QVERIFY(!f.sorguSayfalari()->isTabEnabled(1));
+
+        QVERIFY(calistir(f, QStringLiteral("SELECT * FROM personel_kartlarii")));
+        QVERIFY2(f.mesaj().contains(QStringLiteral("personel_kartlarii")), qPrintable(f.mesaj()));
+
+        // the table panel
+        QSignalSpy tablo(&f, &TSQLform::bitti);
+        f.tabloAc(QStringLiteral("personel_kartlari"));
+        QVERIFY(tablo.wait(30000));
+        QCOMPARE(f.alanlar().satirlar[0][0].toString(), QStringLiteral("id"));
+    }
+
+    void confirmsChangesAndRunsOneStatementAtATime() {
+        TSQLform f(vt_.ayar(), true);
+        QStringList sorular;
+        bool cevap = false;
+        f.onayla = [&](const QString &s) {
+            sorular << s;
+            return cevap;
+        };
+        QVERIFY(!calistir(f, QStringLiteral("UPDATE personel_kartlari SET adi = 'Veli' WHERE id = 1")));
+        QCOMPARE(sorular.size(), 1);
+        QCOMPARE(vt_.deger("SELECT adi FROM personel_kartlari WHERE id = 1").toString(), QStringLiteral("Ali"));
+
+        // two statements are not run by a plain run, not even the first
+        cevap = true;
+        QVERIFY(!calistir(f, QStringLiteral("UPDATE personel_kartlari SET adi = 'Veli' WHERE id = 1; "
+                                            "DELETE FROM personel_kartlari WHERE id = 3")));
+        QVERIFY(f.mesaj().contains(QStringLiteral("2 komut")));
+        QCOMPARE(vt_.deger("SELECT COUNT(*) FROM personel_kartlari").toInt(), 3);
+
+        // as a script, on purpose
+        QVERIFY(calistir(f,
+                         QStringLiteral("UPDATE personel_kartlari SET adi = 'Veli' WHERE id = 1; "
+                                        "UPDATE personel_kartlari SET adi = 'Ali' WHERE id = 1"),
+                         {}, true));
+        QCOMPARE(f.mesaj(), QStringLiteral("2 adet kayıt işlem gördü"));
+
+        // a session setting stays on the console's connection
+        QVERIFY(calistir(f, QStringLiteral("SET @konsol = 42")));
+        QVERIFY(calistir(f, QStringLiteral("SELECT @konsol")));
+        QCOMPARE(f.sonuc().satirlar[0][0].toString(), QStringLiteral("42"));
+        QVERIFY(vt_.deger("SELECT @konsol").isNull());
+
+        // nothing to export: no dialog
+        int dialog = 0;
+        f.dosyaSec = [&](const QString &, const QString &, const QString &, bool) {
+            ++dialog;
+            return QString();
+        };
+        QVERIFY(calistir(f, QStringLiteral("SELECT * FROM personel_kartlari WHERE id = 999")));
+        f.aktar(f.sonuc(), AktarimBicimi::Xlsx);
+        QCOMPARE(dialog, 0);
+    }
+
+    void aLongStatementCanBeStopped() {
+        TSQLform f(vt_.ayar(), true);
+        f.komutKutusu()->setPlainText(QStringLiteral("SELECT SLEEP(60)"));
+        QSignalSpy bitti(&f, &TSQLform::bitti);
+        QElapsedTimer t;
+        t.start();
+        f.calistir();
+        QVERIFY(f.mesgul());
+        QTest::qWait(500);
+        for (QAction *a : f.findChildren<QAction *>())
+            if (a->text() == QStringLiteral("Durdur")) a->trigger();
+        QVERIFY(bitti.wait(20000));
+        QVERIFY(t.elapsed() < 30000);
+        QVERIFY(!f.mesgul());
+    }
+
+    void onlyForAdministrators() {
+        TSQLform f(vt_.ayar(), false);
+        f.komutKutusu()->setPlainText(QStringLiteral("DELETE FROM personel_kartlari"));
+        f.calistir();
+        QVERIFY(!f.mesgul());
+        QCOMPARE(vt_.deger("SELECT COUNT(*) FROM personel_kartlari").toInt(), 3);
+    }
+};
+
+QTEST_MAIN(SqlPenceresiTest)
+#include "SqlPenceresiTest.moc"
