@@ -3,6 +3,7 @@
 #include "db/IsBirimi.h"
 #include "db/Veritabani.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -31,6 +32,10 @@ qint64 bindeOku(const QVariant &v) {
 }
 } // namespace
 
+KapiCihazDeposu::KapiCihazDeposu(const QSqlDatabase &db) : baglanti_(db.connectionName()) {}
+
+QSqlDatabase KapiCihazDeposu::db() const { return QSqlDatabase::database(baglanti_, false); }
+
 QString paraMetni(qint64 binde) {
     const bool eksi = binde < 0;
     const qint64 kurus = qRound64(double(eksi ? -binde : binde) / 10.0);
@@ -41,7 +46,7 @@ QString paraMetni(qint64 binde) {
 
 Sonuc<std::vector<CihazSatiri>> KapiCihazDeposu::cihazlar() {
     return guvenli(QStringLiteral("Cihazlar okunamadı"), [&]() -> Sonuc<std::vector<CihazSatiri>> {
-        QSqlQuery q = calistir(db_, QStringLiteral(
+        QSqlQuery q = calistir(db(), QStringLiteral(
             "select c.id, c.cihazno, c.cihazadi, c.aktif, c.giris_cikis, c.kapi_grubu, g.kapi_adi, c.cihazadres, "
             "c.baglantitipi, c.makineno, c.portno, c.baudrate, c.ipport, c.durum, c.ipadres "
             "from cihazlar c left join kapi_gruplari g on g.id = c.kapi_grubu order by c.cihazno"));
@@ -71,7 +76,7 @@ Sonuc<std::vector<CihazSatiri>> KapiCihazDeposu::cihazlar() {
 
 Sonuc<int> KapiCihazDeposu::yeniZkNumarasi() {
     return guvenli(QStringLiteral("Cihaz numarası bulunamadı"), [&]() -> Sonuc<int> {
-        QSqlQuery q = calistir(db_, QStringLiteral("select cihazno from cihazlar order by cihazno"));
+        QSqlQuery q = calistir(db(), QStringLiteral("select cihazno from cihazlar order by cihazno"));
         int aday = 1;
         while (q.next())
             if (q.value(0).toInt() == aday) ++aday;
@@ -81,7 +86,7 @@ Sonuc<int> KapiCihazDeposu::yeniZkNumarasi() {
 
 Sonuc<int> KapiCihazDeposu::yeniMwNumarasi() {
     return guvenli(QStringLiteral("Cihaz numarası bulunamadı"), [&]() -> Sonuc<int> {
-        QSqlQuery q = calistir(db_, QStringLiteral("select cihazno from cihazlar order by cihazno desc limit 1"));
+        QSqlQuery q = calistir(db(), QStringLiteral("select cihazno from cihazlar order by cihazno desc limit 1"));
         return q.next() ? q.value(0).toInt() + 1 : 1;
     });
 }
@@ -115,9 +120,9 @@ std::optional<QString> numaraKullaniliyor(const QSqlDatabase &db, const CihazSat
 
 Sonuc<> KapiCihazDeposu::cihazKaydet(const CihazSatiri &c) {
     return guvenli(QStringLiteral("Cihaz kaydedilemedi"), [&]() -> Sonuc<> {
-        if (auto ad = numaraKullaniliyor(db_, c))
+        if (auto ad = numaraKullaniliyor(db(), c))
             return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz zaten var (%2).").arg(c.cihazno).arg(*ad));
-        yaz(db_, c);
+        yaz(db(), c);
         return {};
     });
 }
@@ -126,21 +131,21 @@ Sonuc<> KapiCihazDeposu::mwCihazKaydet(const CihazSatiri &c, std::optional<int> 
     if (c.cihazno < 1 || c.cihazno > 999)
         return Sonuc<>::basarisiz(QStringLiteral("Cihaz numarası 1 ile 999 arasında olmalıdır."));
     return guvenli(QStringLiteral("Cihaz kaydedilemedi"), [&]() -> Sonuc<> {
-        Islem islem(db_);
-        if (auto ad = numaraKullaniliyor(db_, c))
+        Islem islem(db());
+        if (auto ad = numaraKullaniliyor(db(), c))
             return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz zaten var (%2).").arg(c.cihazno).arg(*ad));
         const bool tasi = eskiNo && *eskiNo != c.cihazno;
         if (tasi && c.cihazno > 127) {
             // Special permissions keep the device in a small column: they cannot follow past 127.
-            QSqlQuery q = calistir(db_, QStringLiteral("select count(*) from ozel_izinler where cihaz = ?"), {*eskiNo});
+            QSqlQuery q = calistir(db(), QStringLiteral("select count(*) from ozel_izinler where cihaz = ?"), {*eskiNo});
             if (q.next() && q.value(0).toInt() > 0)
                 return Sonuc<>::basarisiz(QStringLiteral(
                     "Bu cihazın özel izinleri var; özel izinler 127'den büyük cihaz numarasına taşınamaz."));
         }
-        yaz(db_, c);
+        yaz(db(), c);
         if (tasi) {
-            calistir(db_, QStringLiteral("update kapi_yetkileri set cihazno = ? where cihazno = ?"), {c.cihazno, *eskiNo});
-            calistir(db_, QStringLiteral("update ozel_izinler set cihaz = ? where cihaz = ?"), {c.cihazno, *eskiNo});
+            calistir(db(), QStringLiteral("update kapi_yetkileri set cihazno = ? where cihazno = ?"), {c.cihazno, *eskiNo});
+            calistir(db(), QStringLiteral("update ozel_izinler set cihaz = ? where cihaz = ?"), {c.cihazno, *eskiNo});
         }
         islem.onayla();
         return {};
@@ -149,14 +154,14 @@ Sonuc<> KapiCihazDeposu::mwCihazKaydet(const CihazSatiri &c, std::optional<int> 
 
 Sonuc<> KapiCihazDeposu::cihazSil(qint64 id) {
     return guvenli(QStringLiteral("Cihaz silinemedi"), [&]() -> Sonuc<> {
-        calistir(db_, QStringLiteral("delete from cihazlar where id = ?"), {id});
+        calistir(db(), QStringLiteral("delete from cihazlar where id = ?"), {id});
         return {};
     });
 }
 
 Sonuc<std::vector<KapiGrubu>> KapiCihazDeposu::kapiGruplari() {
     return guvenli(QStringLiteral("Kapı grupları okunamadı"), [&]() -> Sonuc<std::vector<KapiGrubu>> {
-        QSqlQuery q = calistir(db_, QStringLiteral("select id, kapi_adi, antipassback, Ucret, kontor from kapi_gruplari "
+        QSqlQuery q = calistir(db(), QStringLiteral("select id, kapi_adi, antipassback, Ucret, kontor from kapi_gruplari "
                                                    "order by id"));
         std::vector<KapiGrubu> l;
         while (q.next())
@@ -171,14 +176,14 @@ Sonuc<qint64> KapiCihazDeposu::kapiGrubuKaydet(const KapiGrubu &g) {
         if (g.kapiAdi.trimmed().isEmpty()) return Sonuc<qint64>::basarisiz(QStringLiteral("Kapı adı boş olamaz."));
         const QVariantList d = {g.kapiAdi, g.antipassback ? 1 : 0, ondalik(g.ucretBinde), g.kontor};
         if (g.id == 0) {
-            QSqlQuery q = calistir(db_, QStringLiteral("insert into kapi_gruplari (kapi_adi, antipassback, Ucret, kontor) "
+            QSqlQuery q = calistir(db(), QStringLiteral("insert into kapi_gruplari (kapi_adi, antipassback, Ucret, kontor) "
                                                        "values (?, ?, ?, ?)"),
                                    d);
             return q.lastInsertId().toLongLong();
         }
         QVariantList u = d;
         u << g.id;
-        calistir(db_, QStringLiteral("update kapi_gruplari set kapi_adi = ?, antipassback = ?, Ucret = ?, kontor = ? "
+        calistir(db(), QStringLiteral("update kapi_gruplari set kapi_adi = ?, antipassback = ?, Ucret = ?, kontor = ? "
                                      "where id = ?"),
                  u);
         return g.id;
@@ -187,13 +192,13 @@ Sonuc<qint64> KapiCihazDeposu::kapiGrubuKaydet(const KapiGrubu &g) {
 
 Sonuc<> KapiCihazDeposu::kapiGrubuSil(qint64 id) {
     return guvenli(QStringLiteral("Kapı grubu silinemedi"), [&]() -> Sonuc<> {
-        Islem islem(db_);
-        QSqlQuery q = calistir(db_, QStringLiteral("select count(*) from cihazlar where kapi_grubu = ?"), {id});
+        Islem islem(db());
+        QSqlQuery q = calistir(db(), QStringLiteral("select count(*) from cihazlar where kapi_grubu = ?"), {id});
         const int n = q.next() ? q.value(0).toInt() : 0;
         if (n > 0)
             return Sonuc<>::basarisiz(
                 QStringLiteral("Bu kapı grubu %1 cihazda kullanılıyor; önce cihazların kapı grubunu değiştirin.").arg(n));
-        calistir(db_, QStringLiteral("delete from kapi_gruplari where id = ?"), {id});
+        calistir(db(), QStringLiteral("delete from kapi_gruplari where id = ?"), {id});
         islem.onayla();
         return {};
     });
@@ -201,7 +206,7 @@ Sonuc<> KapiCihazDeposu::kapiGrubuSil(qint64 id) {
 
 Sonuc<std::vector<UyeGrubu>> KapiCihazDeposu::uyeGruplari() {
     return guvenli(QStringLiteral("Gruplar okunamadı"), [&]() -> Sonuc<std::vector<UyeGrubu>> {
-        QSqlQuery q = calistir(db_, QStringLiteral("select id, kod, grup_adi from gruplar order by id"));
+        QSqlQuery q = calistir(db(), QStringLiteral("select id, kod, grup_adi from gruplar order by id"));
         std::vector<UyeGrubu> l;
         while (q.next()) l.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString()});
         return l;
@@ -211,18 +216,18 @@ Sonuc<std::vector<UyeGrubu>> KapiCihazDeposu::uyeGruplari() {
 Sonuc<qint64> KapiCihazDeposu::uyeGrubuKaydet(const UyeGrubu &g) {
     return guvenli(QStringLiteral("Grup kaydedilemedi"), [&]() -> Sonuc<qint64> {
         if (g.id == 0) {
-            QSqlQuery q = calistir(db_, QStringLiteral("insert into gruplar (kod, grup_adi) values (?, ?)"),
+            QSqlQuery q = calistir(db(), QStringLiteral("insert into gruplar (kod, grup_adi) values (?, ?)"),
                                    {g.kod, g.grupAdi});
             return q.lastInsertId().toLongLong();
         }
-        calistir(db_, QStringLiteral("update gruplar set kod = ?, grup_adi = ? where id = ?"), {g.kod, g.grupAdi, g.id});
+        calistir(db(), QStringLiteral("update gruplar set kod = ?, grup_adi = ? where id = ?"), {g.kod, g.grupAdi, g.id});
         return g.id;
     });
 }
 
 Sonuc<> KapiCihazDeposu::uyeGrubuSil(qint64 id) {
     return guvenli(QStringLiteral("Grup silinemedi"), [&]() -> Sonuc<> {
-        calistir(db_, QStringLiteral("delete from gruplar where id = ?"), {id});
+        calistir(db(), QStringLiteral("delete from gruplar where id = ?"), {id});
         return {};
     });
 }

@@ -4,10 +4,11 @@
 
 #include "db/Sonuc.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 #include <vector>
+
+class QSqlDatabase;
 
 namespace velkora {
 
@@ -40,7 +41,8 @@ struct UyeGrubu {
 
 class KapiCihazDeposu {
 public:
-    explicit KapiCihazDeposu(QSqlDatabase db) : db_(std::move(db)) {}
+    // A window may hold the store without seeing QtSql: only the connection's name is kept.
+    explicit KapiCihazDeposu(const QSqlDatabase &db);
 
     Sonuc<std::vector<CihazSatiri>> cihazlar();
     // ZK: the lowest number no device has. MW: one above the highest.
@@ -64,7 +66,8 @@ public:
     Sonuc<> uyeGrubuSil(qint64 id);
 
 private:
-    QSqlDatabase db_;
+    QSqlDatabase db() const;
+    QString baglanti_;
 };
 
 // "1.234,50" style money text <-> thousandths (exact; no floating point).
