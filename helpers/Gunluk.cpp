@@ -8,6 +8,8 @@ namespace velkora {
 Q_LOGGING_CATEGORY(lcDb, "velkora.db")
 Q_LOGGING_CATEGORY(lcEngine, "velkora.engine")
 Q_LOGGING_CATEGORY(lcZk, "velkora.zk")
+Q_LOGGING_CATEGORY(lcEgs, "velkora.egs")
+Q_LOGGING_CATEGORY(lcMw, "velkora.mw")
 Q_LOGGING_CATEGORY(lcPanel, "velkora.panel")
 Q_LOGGING_CATEGORY(lcPulsend, "velkora.pulsend")
 Q_LOGGING_CATEGORY(lcDesk, "velkora.desk")

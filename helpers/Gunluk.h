@@ -11,6 +11,8 @@ namespace velkora {
 Q_DECLARE_LOGGING_CATEGORY(lcDb)        // velkora.db: connections, upgrades
 Q_DECLARE_LOGGING_CATEGORY(lcEngine)    // velkora.engine: card-read verdicts
 Q_DECLARE_LOGGING_CATEGORY(lcZk)        // velkora.zk: terminal links
+Q_DECLARE_LOGGING_CATEGORY(lcEgs)       // velkora.egs: the EGS serial bus
+Q_DECLARE_LOGGING_CATEGORY(lcMw)        // velkora.mw: MW serial readers
 Q_DECLARE_LOGGING_CATEGORY(lcPanel)     // velkora.panel
 Q_DECLARE_LOGGING_CATEGORY(lcPulsend)   // velkora.pulsend
 Q_DECLARE_LOGGING_CATEGORY(lcDesk)      // velkora.desk

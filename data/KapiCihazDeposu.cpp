@@ -1,0 +1,235 @@
+#include "data/KapiCihazDeposu.h"
+
+#include "db/IsBirimi.h"
+#include "db/Veritabani.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace velkora {
+
+namespace {
+template <class F>
+auto guvenli(const QString &ne, F &&f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const VeritabaniHatasi &e) {
+        return decltype(f())::basarisiz(QStringLiteral("%1: %2").arg(ne, QString::fromUtf8(e.what())));
+    }
+}
+
+// Thousandths as an exact decimal text for a bound parameter.
+QString ondalik(qint64 binde) {
+    const bool eksi = binde < 0;
+    const quint64 m = eksi ? quint64(-(binde + 1)) + 1 : quint64(binde);
+    return QStringLiteral("%1%2.%3").arg(eksi ? "-" : "").arg(m / 1000).arg(m % 1000, 3, 10, QLatin1Char('0'));
+}
+
+qint64 bindeOku(const QVariant &v) {
+    // float(9,3) column: round the text the server gives to thousandths.
+    return qRound64(v.toDouble() * 1000.0);
+}
+} // namespace
+
+KapiCihazDeposu::KapiCihazDeposu(const QSqlDatabase &db) : baglanti_(db.connectionName()) {}
+
+QSqlDatabase KapiCihazDeposu::db() const { return QSqlDatabase::database(baglanti_, false); }
+
+QString paraMetni(qint64 binde) {
+    const bool eksi = binde < 0;
+    const qint64 kurus = qRound64(double(eksi ? -binde : binde) / 10.0);
+    QString tam = QString::number(kurus / 100);
+    for (int i = tam.size() - 3; i > 0; i -= 3) tam.insert(i, QLatin1Char('.'));
+    return QStringLiteral("%1%2,%3").arg(eksi ? "-" : "", tam).arg(kurus % 100, 2, 10, QLatin1Char('0'));
+}
+
+Sonuc<std::vector<CihazSatiri>> KapiCihazDeposu::cihazlar() {
+    return guvenli(QStringLiteral("Cihazlar okunamadı"), [&]() -> Sonuc<std::vector<CihazSatiri>> {
+        QSqlQuery q = calistir(db(), QStringLiteral(
+            "select c.id, c.cihazno, c.cihazadi, c.aktif, c.giris_cikis, c.kapi_grubu, g.kapi_adi, c.cihazadres, "
+            "c.baglantitipi, c.makineno, c.portno, c.baudrate, c.ipport, c.durum, c.ipadres "
+            "from cihazlar c left join kapi_gruplari g on g.id = c.kapi_grubu order by c.cihazno"));
+        std::vector<CihazSatiri> l;
+        while (q.next()) {
+            CihazSatiri c;
+            c.id = q.value(0).toLongLong();
+            c.cihazno = q.value(1).toInt();
+            c.cihazadi = q.value(2).toString();
+            c.aktif = q.value(3).toInt();
+            c.girisCikis = q.value(4).toInt();
+            c.kapiGrubu = q.value(5).toInt();
+            c.kapiAdi = q.value(6).toString();
+            c.cihazadres = q.value(7).toInt();
+            c.baglantitipi = q.value(8).toInt();
+            c.makineno = q.value(9).toInt();
+            c.portno = q.value(10).toInt();
+            c.baudrate = q.value(11).toInt();
+            c.ipport = q.value(12).toInt();
+            c.durum = q.value(13).toInt();
+            c.ipadres = q.value(14).toString();
+            l.push_back(std::move(c));
+        }
+        return l;
+    });
+}
+
+Sonuc<int> KapiCihazDeposu::yeniZkNumarasi() {
+    return guvenli(QStringLiteral("Cihaz numarası bulunamadı"), [&]() -> Sonuc<int> {
+        QSqlQuery q = calistir(db(), QStringLiteral("select cihazno from cihazlar order by cihazno"));
+        int aday = 1;
+        while (q.next())
+            if (q.value(0).toInt() == aday) ++aday;
+        return aday;
+    });
+}
+
+Sonuc<int> KapiCihazDeposu::yeniMwNumarasi() {
+    return guvenli(QStringLiteral("Cihaz numarası bulunamadı"), [&]() -> Sonuc<int> {
+        QSqlQuery q = calistir(db(), QStringLiteral("select cihazno from cihazlar order by cihazno desc limit 1"));
+        return q.next() ? q.value(0).toInt() + 1 : 1;
+    });
+}
+
+namespace {
+void yaz(const QSqlDatabase &db, const CihazSatiri &c) {
+    const QVariantList d = {c.cihazno, c.cihazadi, c.aktif, c.girisCikis, c.kapiGrubu, c.cihazadres,
+                            c.baglantitipi, c.makineno, c.portno, c.baudrate, c.ipport, c.ipadres};
+    if (c.id == 0) {
+        calistir(db, QStringLiteral("insert into cihazlar (cihazno, cihazadi, aktif, giris_cikis, kapi_grubu, "
+                                    "cihazadres, baglantitipi, makineno, portno, baudrate, ipport, ipadres) "
+                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 d);
+    } else {
+        QVariantList g = d;
+        g << c.id;
+        calistir(db, QStringLiteral("update cihazlar set cihazno = ?, cihazadi = ?, aktif = ?, giris_cikis = ?, "
+                                    "kapi_grubu = ?, cihazadres = ?, baglantitipi = ?, makineno = ?, portno = ?, "
+                                    "baudrate = ?, ipport = ?, ipadres = ? where id = ?"),
+                 g);
+    }
+}
+
+std::optional<QString> numaraKullaniliyor(const QSqlDatabase &db, const CihazSatiri &c) {
+    QSqlQuery q = calistir(db, QStringLiteral("select cihazadi from cihazlar where cihazno = ? and id <> ?"),
+                           {c.cihazno, c.id});
+    if (q.next()) return q.value(0).toString();
+    return std::nullopt;
+}
+} // namespace
+
+Sonuc<> KapiCihazDeposu::cihazKaydet(const CihazSatiri &c) {
+    return guvenli(QStringLiteral("Cihaz kaydedilemedi"), [&]() -> Sonuc<> {
+        if (auto ad = numaraKullaniliyor(db(), c))
+            return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz zaten var (%2).").arg(c.cihazno).arg(*ad));
+        yaz(db(), c);
+        return {};
+    });
+}
+
+Sonuc<> KapiCihazDeposu::mwCihazKaydet(const CihazSatiri &c, std::optional<int> eskiNo) {
+    if (c.cihazno < 1 || c.cihazno > 999)
+        return Sonuc<>::basarisiz(QStringLiteral("Cihaz numarası 1 ile 999 arasında olmalıdır."));
+    return guvenli(QStringLiteral("Cihaz kaydedilemedi"), [&]() -> Sonuc<> {
+        Islem islem(db());
+        if (auto ad = numaraKullaniliyor(db(), c))
+            return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz zaten var (%2).").arg(c.cihazno).arg(*ad));
+        const bool tasi = eskiNo && *eskiNo != c.cihazno;
+        if (tasi && c.cihazno > 127) {
+            // Special permissions keep the device in a small column: they cannot follow past 127.
+            QSqlQuery q = calistir(db(), QStringLiteral("select count(*) from ozel_izinler where cihaz = ?"), {*eskiNo});
+            if (q.next() && q.value(0).toInt() > 0)
+                return Sonuc<>::basarisiz(QStringLiteral(
+                    "Bu cihazın özel izinleri var; özel izinler 127'den büyük cihaz numarasına taşınamaz."));
+        }
+        yaz(db(), c);
+        if (tasi) {
+            calistir(db(), QStringLiteral("update kapi_yetkileri set cihazno = ? where cihazno = ?"), {c.cihazno, *eskiNo});
+            calistir(db(), QStringLiteral("update ozel_izinler set cihaz = ? where cihaz = ?"), {c.cihazno, *eskiNo});
+        }
+        islem.onayla();
+        return {};
+    });
+}
+
+Sonuc<> KapiCihazDeposu::cihazSil(qint64 id) {
+    return guvenli(QStringLiteral("Cihaz silinemedi"), [&]() -> Sonuc<> {
+        calistir(db(), QStringLiteral("delete from cihazlar where id = ?"), {id});
+        return {};
+    });
+}
+
+Sonuc<std::vector<KapiGrubu>> KapiCihazDeposu::kapiGruplari() {
+    return guvenli(QStringLiteral("Kapı grupları okunamadı"), [&]() -> Sonuc<std::vector<KapiGrubu>> {
+        QSqlQuery q = calistir(db(), QStringLiteral("select id, kapi_adi, antipassback, Ucret, kontor from kapi_gruplari "
+                                                   "order by id"));
+        std::vector<KapiGrubu> l;
+        while (q.next())
+            l.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), bindeOku(q.value(3)),
+                         q.value(4).toInt()});
+        return l;
+    });
+}
+
+Sonuc<qint64> KapiCihazDeposu::kapiGrubuKaydet(const KapiGrubu &g) {
+    return guvenli(QStringLiteral("Kapı grubu kaydedilemedi"), [&]() -> Sonuc<qint64> {
+        if (g.kapiAdi.trimmed().isEmpty()) return Sonuc<qint64>::basarisiz(QStringLiteral("Kapı adı boş olamaz."));
+        const QVariantList d = {g.kapiAdi, g.antipassback ? 1 : 0, ondalik(g.ucretBinde), g.kontor};
+        if (g.id == 0) {
+            QSqlQuery q = calistir(db(), QStringLiteral("insert into kapi_gruplari (kapi_adi, antipassback, Ucret, kontor) "
+                                                       "values (?, ?, ?, ?)"),
+                                   d);
+            return q.lastInsertId().toLongLong();
+        }
+        QVariantList u = d;
+        u << g.id;
+        calistir(db(), QStringLiteral("update kapi_gruplari set kapi_adi = ?, antipassback = ?, Ucret = ?, kontor = ? "
+                                     "where id = ?"),
+                 u);
+        return g.id;
+    });
+}
+
+Sonuc<> KapiCihazDeposu::kapiGrubuSil(qint64 id) {
+    return guvenli(QStringLiteral("Kapı grubu silinemedi"), [&]() -> Sonuc<> {
+        Islem islem(db());
+        QSqlQuery q = calistir(db(), QStringLiteral("select count(*) from cihazlar where kapi_grubu = ?"), {id});
+        const int n = q.next() ? q.value(0).toInt() : 0;
+        if (n > 0)
+            return Sonuc<>::basarisiz(
+                QStringLiteral("Bu kapı grubu %1 cihazda kullanılıyor; önce cihazların kapı grubunu değiştirin.").arg(n));
+        calistir(db(), QStringLiteral("delete from kapi_gruplari where id = ?"), {id});
+        islem.onayla();
+        return {};
+    });
+}
+
+Sonuc<std::vector<UyeGrubu>> KapiCihazDeposu::uyeGruplari() {
+    return guvenli(QStringLiteral("Gruplar okunamadı"), [&]() -> Sonuc<std::vector<UyeGrubu>> {
+        QSqlQuery q = calistir(db(), QStringLiteral("select id, kod, grup_adi from gruplar order by id"));
+        std::vector<UyeGrubu> l;
+        while (q.next()) l.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString()});
+        return l;
+    });
+}
+
+Sonuc<qint64> KapiCihazDeposu::uyeGrubuKaydet(const UyeGrubu &g) {
+    return guvenli(QStringLiteral("Grup kaydedilemedi"), [&]() -> Sonuc<qint64> {
+        if (g.id == 0) {
+            QSqlQuery q = calistir(db(), QStringLiteral("insert into gruplar (kod, grup_adi) values (?, ?)"),
+                                   {g.kod, g.grupAdi});
+            return q.lastInsertId().toLongLong();
+        }
+        calistir(db(), QStringLiteral("update gruplar set kod = ?, grup_adi = ? where id = ?"), {g.kod, g.grupAdi, g.id});
+        return g.id;
+    });
+}
+
+Sonuc<> KapiCihazDeposu::uyeGrubuSil(qint64 id) {
+    return guvenli(QStringLiteral("Grup silinemedi"), [&]() -> Sonuc<> {
+        calistir(db(), QStringLiteral("delete from gruplar where id = ?"), {id});
+        return {};
+    });
+}
+
+} // namespace velkora

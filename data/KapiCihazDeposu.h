@@ -1,0 +1,76 @@
+#pragma once
+// Devices, door groups and member groups as the administration windows edit
+// them: plain structs in, Sonuc out, every SQL statement of those windows here.
+
+#include "db/Sonuc.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QSqlDatabase;
+
+namespace velkora {
+
+struct CihazSatiri {
+    qint64 id = 0;   // 0: a new row
+    int cihazno = 0;
+    QString cihazadi;
+    int aktif = 1;
+    int girisCikis = 1;   // 1 entry, 2 exit
+    int kapiGrubu = 0;
+    QString kapiAdi;      // read only: the door group's name
+    int cihazadres = 0;
+    int baglantitipi = 1, makineno = 1, portno = 1, baudrate = 5, ipport = 4370, durum = 0;
+    QString ipadres;
+};
+
+struct KapiGrubu {
+    qint64 id = 0;
+    QString kapiAdi;
+    int antipassback = 0;
+    qint64 ucretBinde = 0;   // fee in thousandths
+    int kontor = 1;          // entry credits charged (may be negative)
+};
+
+struct UyeGrubu {
+    qint64 id = 0;
+    int kod = 0;
+    QString grupAdi;
+};
+
+class KapiCihazDeposu {
+public:
+    // A window may hold the store without seeing QtSql: only the connection's name is kept.
+    explicit KapiCihazDeposu(const QSqlDatabase &db);
+
+    Sonuc<std::vector<CihazSatiri>> cihazlar();
+    // ZK: the lowest number no device has. MW: one above the highest.
+    Sonuc<int> yeniZkNumarasi();
+    Sonuc<int> yeniMwNumarasi();
+    // Inserts (id 0) or updates one device row.
+    Sonuc<> cihazKaydet(const CihazSatiri &c);
+    // The MW dialog's "Tamam": the number must be 1..999 and no other device's;
+    // when it changed, the device is saved first, then its door rights and
+    // special permissions move to the new number, all in one unit of work.
+    Sonuc<> mwCihazKaydet(const CihazSatiri &c, std::optional<int> eskiNo);
+    Sonuc<> cihazSil(qint64 id);
+
+    Sonuc<std::vector<KapiGrubu>> kapiGruplari();
+    Sonuc<qint64> kapiGrubuKaydet(const KapiGrubu &g);
+    // Refused while a device still points at the group.
+    Sonuc<> kapiGrubuSil(qint64 id);
+
+    Sonuc<std::vector<UyeGrubu>> uyeGruplari();
+    Sonuc<qint64> uyeGrubuKaydet(const UyeGrubu &g);
+    Sonuc<> uyeGrubuSil(qint64 id);
+
+private:
+    QSqlDatabase db() const;
+    QString baglanti_;
+};
+
+// "1.234,50" style money text <-> thousandths (exact; no floating point).
+QString paraMetni(qint64 binde);
+
+} // namespace velkora
