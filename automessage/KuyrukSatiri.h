@@ -3,8 +3,9 @@
 // what is written back once the row was handled.
 
 #include <QDate>
-#include <QSqlDatabase>
 #include <QString>
+
+class QSqlDatabase;
 
 namespace velkora {
 

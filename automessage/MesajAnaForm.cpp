@@ -10,9 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -32,41 +30,47 @@ TMesajAnaForm::TMesajAnaForm(MesajServisi &servis, QWidget *ust) : QWidget(ust),
         return kutu.exec() == QMessageBox::Yes;
     };
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    model_ = new QSqlQueryModel(this);
-    DBGrid1->setModel(model_);
+    kuyrukTablosu_ = new QTableView(this);
+    kuyrukTablosu_->setObjectName(QStringLiteral("kuyrukTablosu"));
+    kuyrukTablosu_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    kuyrukTablosu_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    kuyrukTablosu_->horizontalHeader()->setStretchLastSection(true);
+    model_ = new QStandardItemModel(0, 4, this);
+    model_->setHorizontalHeaderLabels({QStringLiteral("Mesaj"), QStringLiteral("Telefonlar"), QStringLiteral("Hata Kodu"),
+                                       QStringLiteral("Durum")});
+    kuyrukTablosu_->setModel(model_);
 
-    CikisButon = new QPushButton(QStringLiteral("Kapat"), this);
-    CikisButon->setObjectName(QStringLiteral("CikisButon"));
-    connect(CikisButon, &QPushButton::clicked, &servis_, &MesajServisi::ProgramKapa);
+    kapatDugmesi_ = new QPushButton(QStringLiteral("Kapat"), this);
+    kapatDugmesi_->setObjectName(QStringLiteral("kapatDugmesi"));
+    connect(kapatDugmesi_, &QPushButton::clicked, &servis_, &MesajServisi::ProgramKapa);
 
-    durumEtiketi = new QLabel(this);
-    durumEtiketi->setWordWrap(true);
+    durumEtiketi_ = new QLabel(this);
+    durumEtiketi_->setWordWrap(true);
 
     auto *alt = new QHBoxLayout;
-    alt->addWidget(durumEtiketi, 1);
-    alt->addWidget(CikisButon);
+    alt->addWidget(durumEtiketi_, 1);
+    alt->addWidget(kapatDugmesi_);
     auto *duzen = new QVBoxLayout(this);
-    duzen->addWidget(DBGrid1, 1);
+    duzen->addWidget(kuyrukTablosu_, 1);
     duzen->addLayout(alt);
 
-    PopupMenu1 = new QMenu(this);
-    Gster1 = PopupMenu1->addAction(QStringLiteral("Göster"));
-    k1 = PopupMenu1->addAction(QStringLiteral("Kapat"));
-    connect(Gster1, &QAction::triggered, this, &TMesajAnaForm::Gster1Click);
-    connect(k1, &QAction::triggered, this, &TMesajAnaForm::k1Click);
+    tepsiMenusu_ = new QMenu(this);
+    tepsiMenusu_->setObjectName(QStringLiteral("tepsiMenusu"));
+    gosterEylemi_ = tepsiMenusu_->addAction(QStringLiteral("Göster"));
+    gosterEylemi_->setObjectName(QStringLiteral("gosterEylemi"));
+    kapatEylemi_ = tepsiMenusu_->addAction(QStringLiteral("Kapat"));
+    kapatEylemi_->setObjectName(QStringLiteral("kapatEylemi"));
+    connect(gosterEylemi_, &QAction::triggered, this, &TMesajAnaForm::gosterSecildi);
+    connect(kapatEylemi_, &QAction::triggered, this, &TMesajAnaForm::kapatSecildi);
 
-    trayikon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation), this);
-    trayikon->setToolTip(QStringLiteral("Zelvaris Velkora Pulsend"));
-    trayikon->setContextMenu(PopupMenu1);
-    connect(trayikon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason neden) {
-        if (neden == QSystemTrayIcon::DoubleClick || neden == QSystemTrayIcon::Trigger) Gster1Click();
+    tepsiSimgesi_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation), this);
+    tepsiSimgesi_->setObjectName(QStringLiteral("tepsiSimgesi"));
+    tepsiSimgesi_->setToolTip(QStringLiteral("Zelvaris Velkora Pulsend"));
+    tepsiSimgesi_->setContextMenu(tepsiMenusu_);
+    connect(tepsiSimgesi_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason neden) {
+        if (neden == QSystemTrayIcon::DoubleClick || neden == QSystemTrayIcon::Trigger) gosterSecildi();
     });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) trayikon->show();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) tepsiSimgesi_->show();
 
     connect(&servis_, &MesajServisi::kuyrukDegisti, this, &TMesajAnaForm::kuyruguGoster);
     connect(&servis_, &MesajServisi::hataOlustu, this, [this](const QString &metin) { durumYaz(metin); });
@@ -74,31 +78,29 @@ TMesajAnaForm::TMesajAnaForm(MesajServisi &servis, QWidget *ust) : QWidget(ust),
 }
 
 void TMesajAnaForm::kuyruguGoster() {
-    const QSqlDatabase db = servis_.veritabani();
-    if (!db.isValid() || !db.isOpen()) {
-        model_->clear();
+    const Sonuc<QList<KuyrukGorunumu>> satirlar = servis_.kuyrukGorunumu();
+    if (!satirlar) {
+        durumYaz(satirlar.hata());
         return;
     }
-    model_->setQuery(QSqlQuery(MesajServisi::kKuyrukSorgusu, db));
-    if (model_->lastError().isValid()) {
-        durumYaz(model_->lastError().text());
-        return;
+    model_->setRowCount(0);
+    for (const KuyrukGorunumu &k : *satirlar) {
+        QList<QStandardItem *> hucreler{new QStandardItem(k.Mesaj), new QStandardItem(k.Telefonlar),
+                                        new QStandardItem(k.HataKodu), new QStandardItem(QString::number(k.Durum))};
+        hucreler.first()->setData(k.id, Qt::UserRole);
+        model_->appendRow(hucreler);
     }
-    model_->setHeaderData(2, Qt::Horizontal, QStringLiteral("Telefonlar"));
-    model_->setHeaderData(3, Qt::Horizontal, QStringLiteral("Hata Kodu"));
-    DBGrid1->setColumnHidden(0, true);
-    for (int c = 5; c < model_->columnCount(); ++c) DBGrid1->setColumnHidden(c, true);
 }
 
-void TMesajAnaForm::durumYaz(const QString &metin) { durumEtiketi->setText(metin); }
+void TMesajAnaForm::durumYaz(const QString &metin) { durumEtiketi_->setText(metin); }
 
-void TMesajAnaForm::Gster1Click() {
+void TMesajAnaForm::gosterSecildi() {
     showNormal();
     raise();
     activateWindow();
 }
 
-void TMesajAnaForm::k1Click() {
+void TMesajAnaForm::kapatSecildi() {
     if (soru(this, kCikisSorusu)) servis_.ProgramKapa();
 }
 

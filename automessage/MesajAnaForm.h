@@ -11,7 +11,7 @@ class QCloseEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QSqlQueryModel;
+class QStandardItemModel;
 class QSystemTrayIcon;
 class QTableView;
 
@@ -29,26 +29,26 @@ public:
     // The Yes/No question of the tray's "Kapat"; tests replace it.
     std::function<bool(QWidget *, const QString &)> soru;
 
-    void kuyruguGoster(); // refreshes the grid from the database
+    void kuyruguGoster(); // refreshes the grid from the service's queue rows
     void durumYaz(const QString &metin);
 
-    QTableView *DBGrid1 = nullptr;
-    QPushButton *CikisButon = nullptr;
-    QSystemTrayIcon *trayikon = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    QAction *Gster1 = nullptr;
-    QAction *k1 = nullptr;
-    QLabel *durumEtiketi = nullptr;
-
-    void Gster1Click();
-    void k1Click();
+    // The tray menu's "Göster" and "Kapat" (the latter asks first).
+    void gosterSecildi();
+    void kapatSecildi();
 
 protected:
     void closeEvent(QCloseEvent *olay) override; // FormCloseQuery
 
 private:
     MesajServisi &servis_;
-    QSqlQueryModel *model_ = nullptr;
+    QTableView *kuyrukTablosu_ = nullptr;
+    QStandardItemModel *model_ = nullptr;
+    QPushButton *kapatDugmesi_ = nullptr;
+    QSystemTrayIcon *tepsiSimgesi_ = nullptr;
+    QMenu *tepsiMenusu_ = nullptr;
+    QAction *gosterEylemi_ = nullptr;
+    QAction *kapatEylemi_ = nullptr;
+    QLabel *durumEtiketi_ = nullptr;
 };
 
 } // namespace velkora

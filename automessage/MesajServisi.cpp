@@ -1,7 +1,9 @@
 #include "automessage/MesajServisi.h"
 
 #include "automessage/MesajFonksiyonlari.h"
+#include "automessage/PlanTarayici.h"
 #include "automessage/TekKopya.h"
+#include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
 
@@ -39,7 +41,26 @@ MesajServisi::~MesajServisi() {
     postaIptal_->store(true);
     postaIzleyici_.waitForFinished();
     tarayici_.reset();
-    if (db_.isValid()) baglantiyiKapat(db_);
+    denetci_.reset();
+}
+
+const QSqlDatabase &MesajServisi::vt() const {
+    static const QSqlDatabase bos;
+    return denetci_ ? denetci_->db() : bos;
+}
+
+Sonuc<QList<KuyrukGorunumu>> MesajServisi::kuyrukGorunumu() const {
+    QList<KuyrukGorunumu> satirlar;
+    if (!denetci_ || !denetci_->bagli()) return satirlar;
+    try {
+        QSqlQuery q = calistir(vt(), kKuyrukSorgusu);
+        while (q.next())
+            satirlar.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                             q.value(4).toInt()});
+    } catch (const VeritabaniHatasi &e) {
+        return Sonuc<QList<KuyrukGorunumu>>::basarisiz(e.hata().text());
+    }
+    return satirlar;
 }
 
 bool MesajServisi::baslat(const QString &klasor) {
@@ -66,30 +87,40 @@ bool MesajServisi::baslat(const QString &klasor) {
         ayar_.sms.Gonderen = UrlKodla(ayar_.sms.Gonderen);
     }
 
-    BaglantiSonucu b = baglan(baglanti_, QStringLiteral("pulsend"));
-    if (!b.tamam()) {
-        qWarning().noquote() << "Veritabanı bağlantısı:" << b.mesaj;
-        hata_ = kBaglantiHatasi;
-        return false;
-    }
-    db_ = b.db;
-
     kilitAdi_ = tekKopyaKilidiAdi(baglanti_.database);
-    QString kilitHatasi;
-    switch (tekKopyaKilidiAl(db_, kilitAdi_, &kilitHatasi)) {
-    case KilitDurumu::Alindi:
-        break;
-    case KilitDurumu::BaskasiTutuyor:
-        hata_ = QStringLiteral("\"%1\" veritabanı için başka bir Pulsend zaten çalışıyor. İkinci bir kopya her mesajı "
-                               "iki kez gönderirdi; bu kopya çalıştırılmadı.")
-                    .arg(baglanti_.database);
-        return false;
-    case KilitDurumu::Hata:
-        hata_ = QStringLiteral("Tek kopya kilidi alınamadı: %1").arg(kilitHatasi);
+    denetci_ = std::make_unique<BaglantiDenetcisi>(baglanti_, QStringLiteral("pulsend"));
+    // A pass reconnects by itself when it finds the lock gone (no timer retries).
+    denetci_->setOtomatikYeniden(false);
+    denetci_->setHazirlayici([this](const QSqlDatabase &db) -> std::optional<BaglantiDenetcisi::HazirlikHatasi> {
+        kilitHatasi_.clear();
+        kilitDurumu_ = tekKopyaKilidiAl(db, kilitAdi_, &kilitHatasi_);
+        switch (kilitDurumu_) {
+        case KilitDurumu::Alindi:
+            return std::nullopt;
+        case KilitDurumu::BaskasiTutuyor:
+            return BaglantiDenetcisi::HazirlikHatasi{QStringLiteral("başka bir Pulsend çalışıyor"), true};
+        case KilitDurumu::Hata:
+            break;
+        }
+        return BaglantiDenetcisi::HazirlikHatasi{kilitHatasi_, false};
+    });
+    kilitDurumu_ = KilitDurumu::Hata;
+    const Sonuc<> acildi = denetci_->ac();
+    if (!acildi) {
+        if (kilitDurumu_ == KilitDurumu::BaskasiTutuyor) {
+            hata_ = QStringLiteral("\"%1\" veritabanı için başka bir Pulsend zaten çalışıyor. İkinci bir kopya her mesajı "
+                                   "iki kez gönderirdi; bu kopya çalıştırılmadı.")
+                        .arg(baglanti_.database);
+        } else if (!kilitHatasi_.isEmpty()) {
+            hata_ = QStringLiteral("Tek kopya kilidi alınamadı: %1").arg(kilitHatasi_);
+        } else {
+            qWarning().noquote() << "Veritabanı bağlantısı:" << acildi.hata();
+            hata_ = kBaglantiHatasi;
+        }
         return false;
     }
 
-    tarayici_ = std::make_unique<PlanTarayici>(db_, ayar_.tarihSutunlari());
+    tarayici_ = std::make_unique<PlanTarayici>(vt(), ayar_.tarihSutunlari());
     try {
         for (const QString &n : tarayici_->sutunlariDogrula()) qWarning().noquote() << n;
     } catch (const VeritabaniHatasi &e) {
@@ -193,26 +224,25 @@ void MesajServisi::hata(const QString &metin) {
 }
 
 bool MesajServisi::baglantiDenetle() {
-    if (tekKopyaKilidiBizde(db_, kilitAdi_)) return true;
+    if (!denetci_) return false;
+    if (denetci_->bagli() && tekKopyaKilidiBizde(vt(), kilitAdi_)) return true;
     // The connection (and with it the lock) was lost: open it again and take
     // the lock back, unless another instance took it in the meantime.
-    db_.close();
-    if (!db_.open()) {
-        hata(QStringLiteral("Veritabanı bağlantısı kurulamadı: %1").arg(db_.lastError().text()));
-        return false;
-    }
-    QString kilitHatasi;
-    switch (tekKopyaKilidiAl(db_, kilitAdi_, &kilitHatasi)) {
-    case KilitDurumu::Alindi:
-        qInfo() << "Veritabanı bağlantısı yeniden kuruldu";
+    tarayici_.reset();
+    kilitDurumu_ = KilitDurumu::Hata;
+    kilitHatasi_.clear();
+    const Sonuc<> acildi = denetci_->yenidenBaglan();
+    if (acildi) {
+        tarayici_ = std::make_unique<PlanTarayici>(vt(), ayar_.tarihSutunlari());
         return true;
-    case KilitDurumu::BaskasiTutuyor:
+    }
+    if (kilitDurumu_ == KilitDurumu::BaskasiTutuyor) {
         hata(QStringLiteral("Başka bir Pulsend bu veritabanında çalışmaya başladı; bu kopya mesaj göndermeyi durdurdu."));
         ProgramKapa();
-        return false;
-    case KilitDurumu::Hata:
-        hata(QStringLiteral("Tek kopya kilidi alınamadı: %1").arg(kilitHatasi));
-        return false;
+    } else if (!kilitHatasi_.isEmpty()) {
+        hata(QStringLiteral("Tek kopya kilidi alınamadı: %1").arg(kilitHatasi_));
+    } else {
+        hata(QStringLiteral("Veritabanı bağlantısı kurulamadı: %1").arg(acildi.hata()));
     }
     return false;
 }
@@ -247,7 +277,7 @@ void MesajServisi::pas() {
             emit taramaYapildi(t.kuyrukSatiri, t.uyari);
         }
         if (pasSayaci_ >= 3) pasSayaci_ = 0;
-        QSqlQuery q = calistir(db_, kKuyrukSorgusu);
+        QSqlQuery q = calistir(vt(), kKuyrukSorgusu);
         while (q.next()) {
             KuyrukSatiri s;
             s.id = q.value(0).toInt();
@@ -410,7 +440,7 @@ bool MesajServisi::sonIslem(const KuyrukSatiri &s) {
                              .arg(sonDurum_);
     const QDate gun = bugun_();
     try {
-        sonIslemYaz(db_, s, sonDurum_, gun);
+        sonIslemYaz(vt(), s, sonDurum_, gun);
     } catch (const VeritabaniHatasi &e) {
         // The message went: it must not go again. Its after-handling is kept
         // and written before anything else at the next pass.
@@ -426,7 +456,7 @@ bool MesajServisi::bekleyenSonIslemler() {
     while (!yazilacaklar_.isEmpty()) {
         const YazilacakSonIslem &y = yazilacaklar_.constFirst();
         try {
-            sonIslemYaz(db_, y.satir, y.durum, y.gun);
+            sonIslemYaz(vt(), y.satir, y.durum, y.gun);
         } catch (const VeritabaniHatasi &e) {
             hata(QString::fromStdString(e.what()));
             pasiBitir(false);

@@ -14,23 +14,35 @@
 // sent after the 10 s time-out, so no SMS is sent twice.
 
 #include "automessage/KuyrukSatiri.h"
-#include "automessage/PlanTarayici.h"
 #include "automessage/Postaci.h"
 #include "automessage/SmsGecidi.h"
 #include "data/Ayarlar.h"
 #include "data/MesajAyarlari.h"
+#include "db/Lehce.h"
+#include "db/Sonuc.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QFutureWatcher>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace velkora {
+
+class BaglantiDenetcisi;
+class PlanTarayici;
+
+// One row of the queue grid.
+struct KuyrukGorunumu {
+    int id = 0;
+    QString Mesaj;
+    QString Telefonlar;
+    QString HataKodu;
+    int Durum = 0;
+};
 
 class MesajServisi : public QObject {
     Q_OBJECT
@@ -74,7 +86,9 @@ public:
     // True when the last pass left rows waiting for an unreachable channel.
     bool bekleyenKaldi() const { return bekleyenKaldi_; }
 
-    QSqlDatabase veritabani() const { return db_; }
+    // The rows the window shows (the queue rows not yet sent); an empty list
+    // without a connection.
+    Sonuc<QList<KuyrukGorunumu>> kuyrukGorunumu() const;
     const MesajAyarlari &ayarlar() const { return ayar_; }
     bool pasSuruyor() const { return pasSuruyor_; }
 
@@ -127,7 +141,11 @@ private:
     QString klasor_;
     BaglantiAyarlari baglanti_;
     QString kilitAdi_;
-    QSqlDatabase db_;
+    // The service's connection; it holds the single-instance lock.
+    std::unique_ptr<BaglantiDenetcisi> denetci_;
+    KilitDurumu kilitDurumu_ = KilitDurumu::Hata;
+    QString kilitHatasi_;
+    const QSqlDatabase &vt() const;
     MesajAyarlari ayar_;
     std::unique_ptr<PlanTarayici> tarayici_;
     HttpIstemci http_;

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -11,6 +12,19 @@
 
 using namespace velkora;
 
+namespace {
+template <class T>
+T *bul(const QObject &ust, const char *ad) {
+    T *n = ust.findChild<T *>(QString::fromLatin1(ad));
+    if (!n) qFatal("no child %s", ad);
+    return n;
+}
+QPushButton *kapatDugmesi(const TMesajAnaForm &f) { return bul<QPushButton>(f, "kapatDugmesi"); }
+QSystemTrayIcon *tepsi(const TMesajAnaForm &f) { return bul<QSystemTrayIcon>(f, "tepsiSimgesi"); }
+QAction *goster(const TMesajAnaForm &f) { return bul<QAction>(f, "gosterEylemi"); }
+QAction *kapat(const TMesajAnaForm &f) { return bul<QAction>(f, "kapatEylemi"); }
+} // namespace
+
 class MesajAnaFormTest : public QObject {
     Q_OBJECT
 private slots:
@@ -18,11 +32,11 @@ private slots:
         MesajServisi servis;
         TMesajAnaForm form(servis);
         QCOMPARE(form.windowTitle(), QStringLiteral("Mesaj Gönderim Modülü"));
-        QCOMPARE(form.CikisButon->text(), QStringLiteral("Kapat"));
-        QCOMPARE(form.trayikon->toolTip(), QStringLiteral("Zelvaris Velkora Pulsend"));
-        QCOMPARE(form.Gster1->text(), QStringLiteral("Göster"));
-        QCOMPARE(form.k1->text(), QStringLiteral("Kapat"));
-        QCOMPARE(form.trayikon->contextMenu(), form.PopupMenu1);
+        QCOMPARE(kapatDugmesi(form)->text(), QStringLiteral("Kapat"));
+        QCOMPARE(tepsi(form)->toolTip(), QStringLiteral("Zelvaris Velkora Pulsend"));
+        QCOMPARE(goster(form)->text(), QStringLiteral("Göster"));
+        QCOMPARE(kapat(form)->text(), QStringLiteral("Kapat"));
+        QCOMPARE(tepsi(form)->contextMenu(), bul<QMenu>(form, "tepsiMenusu"));
     }
 
     void closeBoxIsRefusedUntilQuit() {
@@ -41,7 +55,7 @@ private slots:
         bool soruldu = false;
         form.soru = [&](QWidget *, const QString &) { return soruldu = true; };
         QSignalSpy kapanis(&servis, &MesajServisi::kapaniyor);
-        QTest::mouseClick(form.CikisButon, Qt::LeftButton);
+        QTest::mouseClick(kapatDugmesi(form), Qt::LeftButton);
         QCOMPARE(kapanis.count(), 1);
         QVERIFY(!soruldu);
         QVERIFY(servis.cikisIstendi());
@@ -57,12 +71,12 @@ private slots:
             return cevap;
         };
         QSignalSpy kapanis(&servis, &MesajServisi::kapaniyor);
-        form.k1->trigger();
+        kapat(form)->trigger();
         QCOMPARE(soru, QStringLiteral("Mesaj gönderim programından çıkmak istediğinize emin misiniz? "));
         QCOMPARE(kapanis.count(), 0);
         QVERIFY(!servis.cikisIstendi());
         cevap = true;
-        form.k1->trigger();
+        kapat(form)->trigger();
         QCOMPARE(kapanis.count(), 1);
     }
 
@@ -70,7 +84,7 @@ private slots:
         MesajServisi servis;
         TMesajAnaForm form(servis);
         form.hide();
-        form.Gster1->trigger();
+        goster(form)->trigger();
         QVERIFY(form.isVisible());
     }
 };
