@@ -24,17 +24,6 @@ int denetimAraligi(int beklemesuresi) { return beklemesuresi < 2 ? 60 : beklemes
 
 bool denetimZamani(int sayac, int aralik) { return sayac % aralik == 1 && sayac > aralik + 2; }
 
-int baudHizi(int kod) {
-    switch (kod) {
-    case 1: return 9600;
-    case 2: return 19200;
-    case 3: return 38400;
-    case 4: return 57600;
-    case 5: return 115200;
-    default: return 0;
-    }
-}
-
 CihazIstasyonu::CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarlari &ayarlar, QObject *ebeveyn)
     : QObject(ebeveyn), baglanti_(baglanti), ayarlar_(ayarlar), aralik_(denetimAraligi(ayarlar.beklemesuresi)) {
     uretici_ = [] { return std::shared_ptr<zk::Terminal>(zk::terminalOlustur()); };

@@ -7,6 +7,7 @@
 // probes run on workers; their results come back to this thread.
 
 #include "data/Ayarlar.h"
+#include "devices/zk/KartOkuma.h"
 #include "db/Sonuc.h"
 
 #include <QHash>
@@ -40,8 +41,8 @@ QString baglaniyorMetni(const QString &cihazadi);
 int denetimAraligi(int beklemesuresi);
 // Whether the tick `sayac` runs a supervision pass.
 bool denetimZamani(int sayac, int aralik);
-// Baud rate of a `baudrate` code (0 for an unknown code).
-int baudHizi(int kod);
+
+using zk::baudHizi;
 
 class CihazIstasyonu : public QObject {
     Q_OBJECT

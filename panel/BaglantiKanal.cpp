@@ -4,17 +4,6 @@
 
 namespace velkora::panel {
 
-int baudHizi(int kod) {
-    switch (kod) {
-    case 1: return 9600;
-    case 2: return 19200;
-    case 3: return 38400;
-    case 4: return 57600;
-    case 5: return 115200;
-    default: return 0;
-    }
-}
-
 TBaglantiKanal::TBaglantiKanal(std::shared_ptr<zk::Terminal> terminal, int cihazNo, int konum, int ipport,
                                const QString &ipadres, bool aktif, qint64 sdkSurumu, QObject *ebeveyn)
     : QThread(ebeveyn), terminal_(std::move(terminal)), cihazNo_(cihazNo), konum_(konum),

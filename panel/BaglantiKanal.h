@@ -4,6 +4,7 @@
 // user-interface thread. All terminal requests of the channel happen here, never
 // on the user-interface thread.
 
+#include "devices/zk/KartOkuma.h"
 #include "devices/zk/Terminal.h"
 
 #include <QString>
@@ -14,8 +15,7 @@
 
 namespace velkora::panel {
 
-// Baud rate of a `baudrate` code: 1..5 → 9600..115200; any other code gives 0.
-int baudHizi(int kod);
+using zk::baudHizi;
 
 class TBaglantiKanal : public QThread {
     Q_OBJECT

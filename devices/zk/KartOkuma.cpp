@@ -110,4 +110,15 @@ void kararGoster(Terminal &t, const KararGosterimi &g, const std::function<void(
     t.saatGoster(1);
 }
 
+int baudHizi(int kod) {
+    switch (kod) {
+    case 1: return 9600;
+    case 2: return 19200;
+    case 3: return 38400;
+    case 4: return 57600;
+    case 5: return 115200;
+    default: return 0;
+    }
+}
+
 } // namespace velkora::zk

@@ -19,6 +19,9 @@ inline constexpr const char *kPanelOneki = "Cihaz";  // panel mode
 
 QString terminalAdi(const QString &onek, int cihazNo);
 
+// Baud rate of a device row's `baudrate` code: 1..5 → 9600..115200; any other code gives 0.
+int baudHizi(int kod);
+
 // The SDK version number: the first four fields of the version text (split at
 // ".", a missing or non-numeric field counts 0) packed as a*2^24 + b*2^16 + c*2^8 + d.
 // From kYeniOlaySurumu (major version 6) on, hosts attach the new card-read event
