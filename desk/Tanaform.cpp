@@ -15,6 +15,8 @@
 #include "desk/Tkullaniciform.h"
 #include "desk/Tparolaform.h"
 #include "helpers/Gunluk.h"
+#include "reports/ui/TRaporForm.h"
+#include "reports/ui/TSQLform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -377,7 +379,22 @@ void Tanaform::girdiSec(const Girdi &g) {
             return;
         }
         break;
-    case Giris::Rapor: raporNo_ = g.raporNo; break;
+    case Giris::Rapor: {
+        raporNo_ = g.raporNo;
+        // The member selection dialog comes with the member windows; until then a
+        // report covers every member.
+        rapor::TRaporForm f(oturum_.ini().baglanti(), true, {}, this);
+        f.setObjectName(QStringLiteral("TRaporForm"));
+        f.hazirla(rapor::RaporTuru(g.raporNo));
+        pencereAc_(f);
+        return;
+    }
+    case Giris::SqlIslemleri: {
+        rapor::TSQLform f(oturum_.ini().baglanti(), oturum_.yetkiler().yonetici, this);
+        f.setObjectName(QStringLiteral("TSQLform"));
+        pencereAc_(f);
+        return;
+    }
     default: break;
     }
     mesaj_(QMessageBox::Information, kHazirDegilBaslik, hazirDegilMesaji(g.baslik));

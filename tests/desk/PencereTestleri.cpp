@@ -416,10 +416,11 @@ private slots:
         QCOMPARE(mesajlar.last().metin, QStringLiteral("Bu menüye giriş yetkiniz yok."));
         QVERIFY(acilan.isEmpty());
 
-        // A granted report: the number is kept; its window is not in this build.
+        // A granted report opens the report window for its kind.
         a.eylem(Yer::RaporlarMenusu, QStringLiteral("Ödeme Raporları"))->trigger();
         QCOMPARE(a.raporNo(), 5);
-        QVERIFY(mesajlar.last().metin.contains(QStringLiteral("henüz yok")));
+        QCOMPARE(acilan, QStringList{QStringLiteral("TRaporForm")});
+        acilan.clear();
         // Without the users right, "Kullanicilar" opens the password dialog.
         a.eylem(Yer::AyarlarMenusu, QStringLiteral("Kullanicilar"))->trigger();
         QCOMPARE(acilan, QStringList{QStringLiteral("Tparolaform")});
@@ -479,7 +480,7 @@ private slots:
         a.eylem(Yer::AyarlarMenusu, QStringLiteral("Kullanicilar"))->trigger();
         QCOMPARE(acilan, QStringList{QStringLiteral("Tkullaniciform")});
         a.eylem(Yer::AyarlarMenusu, QStringLiteral("SQL İşlemleri"))->trigger();
-        QVERIFY(mesajlar.last().metin.contains(QStringLiteral("henüz yok")));
+        QCOMPARE(acilan.last(), QStringLiteral("TSQLform"));
 
         QTest::mouseClick(a.uyariBasligi(), Qt::LeftButton);
         QCOMPARE(a.uyariBasligi()->text(), QStringLiteral("Uyarıları Gizle"));
