@@ -5,6 +5,7 @@
 #include "automessage/TekKopya.h"
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
+#include "helpers/Gunluk.h"
 #include "helpers/Yardimcilar.h"
 
 #include <QDir>
@@ -71,14 +72,14 @@ bool MesajServisi::baslat(const QString &klasor) {
     baglanti_ = VelkoraIni::yukle(klasor, Program::Pulsend).baglanti();
     QStringList uyarilar;
     ayar_ = MesajAyarlari::yukle(klasor, Program::Pulsend, GizliDepo(), &uyarilar);
-    for (const QString &u : uyarilar) qWarning().noquote() << u;
+    for (const QString &u : uyarilar) qCWarning(lcPulsend).noquote() << u;
     if (ayar_.sms.Adres.trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
         !ayar_.sms.Parola.isEmpty())
-        qWarning().noquote() << QStringLiteral("SMS ağ geçidi adresi şifresiz (http://) ve bir parola ayarlı: parola ağdan "
+        qCWarning(lcPulsend).noquote() << QStringLiteral("SMS ağ geçidi adresi şifresiz (http://) ve bir parola ayarlı: parola ağdan "
                                                "açık metin gider. Ağ geçidi destekliyorsa MesajAyar.ini [MesajAyar] "
                                                "Adres için https:// kullanın.");
     if (ayar_.sms.MesajOperatorNo != 1 && ayar_.sms.MesajOperatorNo != 2)
-        qWarning().noquote() << QStringLiteral("MesajOperatorNo %1 bilinmiyor (1 veya 2 olmalı): isteklere numara "
+        qCWarning(lcPulsend).noquote() << QStringLiteral("MesajOperatorNo %1 bilinmiyor (1 veya 2 olmalı): isteklere numara "
                                                "konmaz, ağ geçidi yanıtları okunmaz.")
                                     .arg(ayar_.sms.MesajOperatorNo);
     if (ayar_.sms.KarakterDegistir == 1) {
@@ -93,7 +94,10 @@ bool MesajServisi::baslat(const QString &klasor) {
     denetci_->setOtomatikYeniden(false);
     denetci_->setHazirlayici([this](const QSqlDatabase &db) -> std::optional<BaglantiDenetcisi::HazirlikHatasi> {
         kilitHatasi_.clear();
-        kilitDurumu_ = tekKopyaKilidiAl(db, kilitAdi_, &kilitHatasi_);
+        // After a lost connection the server may not have ended the old session
+        // yet (its lock goes with it): wait a little before deciding another
+        // instance took the lock.
+        kilitDurumu_ = adliKilitAl(db, kilitAdi_, yenidenBaglanma_ ? 3 : 0, &kilitHatasi_);
         switch (kilitDurumu_) {
         case KilitDurumu::Alindi:
             return std::nullopt;
@@ -114,7 +118,7 @@ bool MesajServisi::baslat(const QString &klasor) {
         } else if (!kilitHatasi_.isEmpty()) {
             hata_ = QStringLiteral("Tek kopya kilidi alınamadı: %1").arg(kilitHatasi_);
         } else {
-            qWarning().noquote() << "Veritabanı bağlantısı:" << acildi.hata();
+            qCWarning(lcPulsend).noquote() << "Veritabanı bağlantısı:" << acildi.hata();
             hata_ = kBaglantiHatasi;
         }
         return false;
@@ -122,12 +126,12 @@ bool MesajServisi::baslat(const QString &klasor) {
 
     tarayici_ = std::make_unique<PlanTarayici>(vt(), ayar_.tarihSutunlari());
     try {
-        for (const QString &n : tarayici_->sutunlariDogrula()) qWarning().noquote() << n;
+        for (const QString &n : tarayici_->sutunlariDogrula()) qCWarning(lcPulsend).noquote() << n;
     } catch (const VeritabaniHatasi &e) {
         hata_ = QString::fromStdString(e.what());
         return false;
     }
-    qInfo().noquote() << QStringLiteral("Pulsend başladı: veritabanı %1 (%2:%3), ağ geçidi operatörü %4")
+    qCInfo(lcPulsend).noquote() << QStringLiteral("Pulsend başladı: veritabanı %1 (%2:%3), ağ geçidi operatörü %4")
                              .arg(baglanti_.database, baglanti_.server)
                              .arg(baglanti_.port)
                              .arg(ayar_.sms.MesajOperatorNo);
@@ -171,7 +175,7 @@ void MesajServisi::Timer2Timer() {
             return;
         }
         // Sent and not answered: counting it as sent avoids a second SMS.
-        qWarning() << "SMS ağ geçidi yanıt vermedi; satır gönderilmiş sayılıyor, id" << satirlar_.value(sira_).id;
+        qCWarning(lcPulsend) << "SMS ağ geçidi yanıt vermedi; satır gönderilmiş sayılıyor, id" << satirlar_.value(sira_).id;
         ulasildi(sms_);
         sonDurum_ = Gonderildi;
         smsBitti();
@@ -191,7 +195,7 @@ void MesajServisi::HTTPGet1DoneString(const QString &govde) {
         if (op == 1 || op == 2) {
             // Neither "sent" nor "refused": the row is taken again at the next
             // pass, like a refused one. The reply is outside text: escaped.
-            qWarning().noquote() << QStringLiteral("SMS ağ geçidi yanıtı tanınmadı, satır %1 reddedilmiş sayılıyor: \"%2\"")
+            qCWarning(lcPulsend).noquote() << QStringLiteral("SMS ağ geçidi yanıtı tanınmadı, satır %1 reddedilmiş sayılıyor: \"%2\"")
                                         .arg(satirlar_.value(sira_).id)
                                         .arg(GunlukIcin(govde));
             durum = Reddedildi;
@@ -209,7 +213,7 @@ void MesajServisi::httpHatasi(const QString &hata, bool gitmedi) {
     if (!gitmedi) {
         // The request may have reached the gateway: the reply time-out decides,
         // as for a gateway that does not answer.
-        qWarning().noquote() << "SMS ağ geçidi isteği yanıtsız kaldı:" << GunlukIcin(hata);
+        qCWarning(lcPulsend).noquote() << "SMS ağ geçidi isteği yanıtsız kaldı:" << GunlukIcin(hata);
         return;
     }
     Timer2.stop();
@@ -219,7 +223,7 @@ void MesajServisi::httpHatasi(const QString &hata, bool gitmedi) {
 }
 
 void MesajServisi::hata(const QString &metin) {
-    qWarning().noquote() << "Veritabanı hatası:" << metin;
+    qCWarning(lcPulsend).noquote() << "Veritabanı hatası:" << metin;
     emit hataOlustu(metin);
 }
 
@@ -231,7 +235,9 @@ bool MesajServisi::baglantiDenetle() {
     tarayici_.reset();
     kilitDurumu_ = KilitDurumu::Hata;
     kilitHatasi_.clear();
+    yenidenBaglanma_ = true;
     const Sonuc<> acildi = denetci_->yenidenBaglan();
+    yenidenBaglanma_ = false;
     if (acildi) {
         tarayici_ = std::make_unique<PlanTarayici>(vt(), ayar_.tarihSutunlari());
         return true;
@@ -268,9 +274,9 @@ void MesajServisi::pas() {
         if (pasSayaci_ == 1) {
             const QDate bugun = bugun_();
             const TaramaSonucu t = tarayici_->PlanlaraBak(bugun);
-            for (const QString &n : t.notlar) qWarning().noquote() << n;
+            for (const QString &n : t.notlar) qCWarning(lcPulsend).noquote() << n;
             if (t.kuyrukSatiri > 0 || t.uyari > 0)
-                qInfo().noquote() << QStringLiteral("Tarama %1: %2 kuyruk satırı, %3 uyarı")
+                qCInfo(lcPulsend).noquote() << QStringLiteral("Tarama %1: %2 kuyruk satırı, %3 uyarı")
                                      .arg(TarihMetni(bugun))
                                          .arg(t.kuyrukSatiri)
                                          .arg(t.uyari);
@@ -363,11 +369,11 @@ void MesajServisi::smsBitti() {
     if (s.GonderimSekli == 2 && s.Tip == 0 && sonDurum_ == Reddedildi) {
         // The gateway refused: the row is taken again at the next pass, and
         // its e-mail goes with the SMS that is accepted, once.
-        qInfo() << "SMS reddedildi; satır" << s.id << "e-postasıyla birlikte yeniden denenecek";
+        qCInfo(lcPulsend) << "SMS reddedildi; satır" << s.id << "e-postasıyla birlikte yeniden denenecek";
     } else if (s.GonderimSekli == 2) {
         // The SMS went: the row is handled whatever becomes of the e-mail.
         if (posta_.dinleniyor())
-            qWarning().noquote() << QStringLiteral("E-posta gönderilemedi, satır %1: SMTP sunucusu erişilemez durumda; "
+            qCWarning(lcPulsend).noquote() << QStringLiteral("E-posta gönderilemedi, satır %1: SMTP sunucusu erişilemez durumda; "
                                                    "satır yalnız SMS ile gönderildi")
                                         .arg(s.id);
         else if (epostaBaslat())
@@ -394,8 +400,8 @@ void MesajServisi::epostaBitti(const PostaSonucu &sonuc) {
     const KuyrukSatiri &s = satirlar_.at(sira_);
     if (sonuc.ulasilamadi) ulasilamadi(posta_, sonuc.hata);
     else ulasildi(posta_);
-    if (sonuc.tamam) qInfo() << "E-posta gönderildi, satır" << s.id;
-    else qWarning().noquote() << QStringLiteral("E-posta gönderilemedi, satır %1: %2").arg(s.id).arg(GunlukIcin(sonuc.hata));
+    if (sonuc.tamam) qCInfo(lcPulsend) << "E-posta gönderildi, satır" << s.id;
+    else qCWarning(lcPulsend).noquote() << QStringLiteral("E-posta gönderilemedi, satır %1: %2").arg(s.id).arg(GunlukIcin(sonuc.hata));
     if (s.GonderimSekli == 1) {
         if (sonuc.ulasilamadi) {
             // Nothing was handed over: the row waits for the server.
@@ -420,7 +426,7 @@ void MesajServisi::ulasilamadi(Kanal &k, const QString &neden) {
     const QString metin = QStringLiteral("%1 ulaşılamıyor (%2); mesajlar gönderilmiş sayılmıyor, kuyrukta bekliyor ve "
                                          "yeniden denenecek.")
                               .arg(k.ad, GunlukIcin(neden));
-    qWarning().noquote() << metin;
+    qCWarning(lcPulsend).noquote() << metin;
     emit kanalDurumu(metin);
 }
 
@@ -428,12 +434,12 @@ void MesajServisi::ulasildi(Kanal &k) {
     k.dinlenme = 0;
     if (!k.kesinti) return;
     k.kesinti = false;
-    qInfo().noquote() << QStringLiteral("%1 yeniden ulaşıldı").arg(k.ad);
+    qCInfo(lcPulsend).noquote() << QStringLiteral("%1 yeniden ulaşıldı").arg(k.ad);
     emit kanalDurumu(QString());
 }
 
 bool MesajServisi::sonIslem(const KuyrukSatiri &s) {
-    qInfo().noquote() << QStringLiteral("Satır %1 (tip %2, yöntem %3) işlendi, durum %4")
+    qCInfo(lcPulsend).noquote() << QStringLiteral("Satır %1 (tip %2, yöntem %3) işlendi, durum %4")
                              .arg(s.id)
                              .arg(s.Tip)
                              .arg(s.GonderimSekli)
@@ -462,7 +468,7 @@ bool MesajServisi::bekleyenSonIslemler() {
             pasiBitir(false);
             return false;
         }
-        qInfo() << "Satır" << y.satir.id << "için bekleyen sonuç yazıldı";
+        qCInfo(lcPulsend) << "Satır" << y.satir.id << "için bekleyen sonuç yazıldı";
         yazilacaklar_.removeFirst();
     }
     return true;

@@ -144,6 +144,7 @@ private:
     // The service's connection; it holds the single-instance lock.
     std::unique_ptr<BaglantiDenetcisi> denetci_;
     KilitDurumu kilitDurumu_ = KilitDurumu::Hata;
+    bool yenidenBaglanma_ = false;
     QString kilitHatasi_;
     const QSqlDatabase &vt() const;
     MesajAyarlari ayar_;

@@ -71,7 +71,7 @@ int main(int argc, char **argv) {
 
     if (pasKipi || gorunmez) {
         if (!servis.baslat(klasor)) {
-            qCritical().noquote() << servis.hataMetni();
+            qCCritical(lcPulsend).noquote() << servis.hataMetni();
             return baslatmaKodu(servis);
         }
         QObject::connect(&servis, &MesajServisi::kapaniyor, uygulama.get(), [] { QCoreApplication::exit(0); },
@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
     });
     form.show();
     if (!servis.baslat(klasor)) {
-        qCritical().noquote() << servis.hataMetni();
+        qCCritical(lcPulsend).noquote() << servis.hataMetni();
         QMessageBox::warning(&form, QStringLiteral("UYARI"), servis.hataMetni());
         // Another instance: nothing to wait for. No connection: the window
         // stays idle until "Kapat".
