@@ -293,7 +293,7 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         "SELECT STRAIGHT_JOIN pm.id, pm.Personel_ID, pm.Tip, pm.Saat, pm.GonderimSekli, pm.UyariVer, pm.MesajAdi, "
         "pm.OzelGun_ID, pk.adi, pk.soyadi, pk.CepTel, pk.CepTel2, pk.MailAdres, "
         "CASE pm.Tip WHEN 0 THEN ik.once WHEN 1 THEN ik.gunu WHEN 2 THEN ik.sonra ELSE ik.gecmis END, "
-        "pp.id, ps.Tarihine, kg.kapi_adi, mt.Tip, %1 "
+        "pp.id, pp.Tarihine, kg.kapi_adi, mt.Tip, %1 "
         "FROM personel_mesaj pm "
         "LEFT JOIN (SELECT Personel_Id, "
         " MIN(CASE WHEN MesajOnce = 0 AND Tarih > ? THEN TO_DAYS(Tarih) * 4294967296 + id END) AS once, "
@@ -302,10 +302,8 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         " MIN(CASE WHEN Tarih < ? THEN COALESCE(TO_DAYS(Tarih), 0) * 4294967296 + id END) AS gecmis "
         " FROM odeme_plani WHERE Kalan > 0 AND Tarih IS NOT NULL GROUP BY Personel_Id) ik "
         " ON pm.Tip IN (0, 1, 2, 3, 4) AND ik.Personel_Id = pm.Personel_ID "
-        "LEFT JOIN (SELECT Personel_ID, Tarihine, MIN(id) AS id FROM personel_plan "
-        " WHERE Tarihine BETWEEN ? AND ? GROUP BY Personel_ID, Tarihine) ps "
-        " ON pm.Tip = 6 AND ps.Personel_ID = pm.Personel_ID AND ps.Tarihine = DATE_ADD(?, INTERVAL pm.Gun DAY) "
-        "LEFT JOIN personel_plan pp ON pp.id = ps.id "
+        "LEFT JOIN personel_plan pp "
+        " ON pm.Tip = 6 AND pp.Personel_ID = pm.Personel_ID AND pp.Tarihine = DATE_ADD(?, INTERVAL pm.Gun DAY) "
         "LEFT JOIN kapi_gruplari kg ON kg.id = pp.KapiNo "
         "LEFT JOIN mesaj_tipleri mt ON pm.Tip = 5 AND mt.id = pm.OzelGun_ID "
         "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
@@ -315,14 +313,12 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         " OR (pm.Tip = 2 AND ik.sonra >> 32 <= TO_DAYS(?) - pm.Gun)"
         " OR (pm.Tip = 3 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
         " OR (pm.Tip = 4 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
-        " OR (pm.Tip = 6 AND ps.id IS NOT NULL)"
+        " OR (pm.Tip = 6 AND pp.id IS NOT NULL)"
         " OR (pm.Tip = 5 AND (mt.Tip = 0 AND mt.Tarih = ? OR mt.Tip = 1))) "
         "AND (pm.Tip <> 5 OR mt.Tip = 0 OR %2)")
                                 .arg(ozelTarih, ozelKosul);
     QVariantList degerler = ozelDegerler; // the select list's CASE
-    // A plan's Gun is a tinyint: its end date lies within these days.
-    degerler << bugun << bugun << bugun << bugun.addDays(-128) << bugun.addDays(127) << bugun << bugun << bugun << bugun
-             << haftaGunu << bugun.day() << bugun;
+    degerler << bugun << bugun << bugun << bugun << bugun << bugun << bugun << haftaGunu << bugun.day() << bugun;
     degerler << ozelKosulDegerleri;
 
     // Each list is one step of the scan, in the order the steps run.
@@ -379,7 +375,13 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         }
     }
     for (QList<Aday> &l : adimlar)
-        std::sort(l.begin(), l.end(), [](const Aday &a, const Aday &b) { return a.id < b.id; });
+        std::sort(l.begin(), l.end(), [](const Aday &a, const Aday &b) {
+            return a.id < b.id || (a.id == b.id && a.uyelik < b.uyelik);
+        });
+    // A member with several membership plans ending that day: the first one.
+    QList<Aday> &bitenler = adimlar[UyelikSonu];
+    bitenler.erase(std::unique(bitenler.begin(), bitenler.end(), [](const Aday &a, const Aday &b) { return a.id == b.id; }),
+                   bitenler.end());
 
     Yazilacak y;
     const auto kuyruk = [&](const Aday &p, const QString &metin, int kuyrukTipi, int tabloId, int gonderimSekli) {
