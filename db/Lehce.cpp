@@ -1,5 +1,7 @@
 #include "db/Lehce.h"
 
+#include <algorithm>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,7 +65,25 @@ bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar) {
     return q.value(0).toLongLong() == tablolar.size();
 }
 
+namespace {
+// The client gives up on a statement after its read time-out and drops the
+// connection; a lock wait must end before that, or waiting for another station
+// would cost the session instead of giving a "busy" answer.
+int okumaSuresindenKisa(const QSqlDatabase &db, int beklemeSn) {
+    static const QString anahtar = QStringLiteral("MYSQL_OPT_READ_TIMEOUT=");
+    for (const QString &secenek : db.connectOptions().split(u';')) {
+        const QString s = secenek.trimmed();
+        if (!s.startsWith(anahtar)) continue;
+        bool ok = false;
+        const int sure = s.mid(anahtar.size()).toInt(&ok);
+        if (ok && sure > 0) return std::clamp(beklemeSn, 0, std::max(0, sure - 2));
+    }
+    return beklemeSn;
+}
+} // namespace
+
 KilitDurumu adliKilitAl(const QSqlDatabase &db, const QString &tamAd, int beklemeSn, QString *hata) {
+    beklemeSn = okumaSuresindenKisa(db, beklemeSn);
     QSqlQuery q(db);
     if (!q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"))) {
         if (hata) *hata = q.lastError().text();

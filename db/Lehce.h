@@ -52,7 +52,8 @@ bool yinelenenAnahtarMi(const QSqlError &e);
 bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar);
 
 // A named server lock scoped to the current database, held by the connection
-// until released or the connection ends (GET_LOCK). `beklemeSn` 0: do not wait.
+// until released or the connection ends (GET_LOCK). `beklemeSn` 0: do not wait;
+// the wait is cut to end well before the connection's read time-out.
 enum class KilitDurumu { Alindi, BaskasiTutuyor, Hata };
 KilitDurumu adliKilitAl(const QSqlDatabase &db, const QString &tamAd, int beklemeSn, QString *hata = nullptr);
 void adliKilitBirak(const QSqlDatabase &db, const QString &tamAd);

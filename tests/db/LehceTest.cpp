@@ -52,6 +52,22 @@ TEST_F(LehceTest, ANamedLockIsHeldByOneConnectionUntilReleased) {
     baglantiyiKapat(ikinci.db);
 }
 
+TEST_F(LehceTest, ALockWaitEndsBeforeTheReadTimeOutDropsTheSession) {
+    BaglantiAyarlari kisa = ayar_;
+    kisa.okumaSuresiSn = 3;
+    BaglantiSonucu bekleyen = baglan(kisa, QStringLiteral("bekleyen"));
+    ASSERT_TRUE(bekleyen.tamam()) << bekleyen.mesaj.toStdString();
+    const QString ad = QStringLiteral("velkora.bekleme.") + ayar_.database;
+    ASSERT_EQ(adliKilitAl(db_, ad, 0), KilitDurumu::Alindi);
+    // Asked to wait far longer than the client would wait for an answer.
+    EXPECT_EQ(adliKilitAl(bekleyen.db, ad, 30), KilitDurumu::BaskasiTutuyor);
+    QSqlQuery q(bekleyen.db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT 1")) && q.next()) << "the waiting session is still open";
+    adliKilitBirak(db_, ad);
+    q = QSqlQuery();
+    baglantiyiKapat(bekleyen.db);
+}
+
 TEST_F(LehceTest, TransactionalTablesAreToldApartWhateverTheCase) {
     sql(QStringLiteral("CREATE TABLE eski_tablo (id INT) ENGINE=MyISAM"));
     EXPECT_TRUE(tablolarIslemli(db_, {QStringLiteral("cihazlar"), QStringLiteral("Kapi_Gruplari")}));
