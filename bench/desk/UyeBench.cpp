@@ -5,7 +5,9 @@
 // member with a photograph, and the time to save one edited member (write plus
 // the single-row refresh of the list).
 //
-//   uye_bench [--members 100000] [--photos 10] [--rounds 5]
+//   uye_bench [--members 100000] [--photos 10] [--rounds 5] [--hold 0]
+//
+// With --hold N the window stays on screen N seconds at the end (to look at it).
 //
 // The server comes from VELKORA_BENCH_DB_HOST/PORT/USER/PASSWORD (else
 // VELKORA_TEST_DB_*); the database `velkora_uye_bench` is made afresh.
@@ -20,6 +22,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -77,6 +80,16 @@ struct Dagilim {
     }
     double enBuyuk() { return d.empty() ? 0 : *std::max_element(d.begin(), d.end()); }
 };
+
+// Types text as keystrokes, Turkish letters too (QTest's key clicks take Latin-1 only).
+void yaz(QWidget *w, const QString &metin) {
+    for (const QChar c : metin) {
+        QKeyEvent basili(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &basili);
+        QKeyEvent birakildi(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &birakildi);
+    }
+}
 
 // Lets the window settle: pending events, layout and paint.
 void bekle(int msSure = 0) {
@@ -208,7 +221,7 @@ int main(int argc, char **argv) {
             for (int i = 0; i < metin.size(); ++i) {
                 QElapsedTimer t;
                 t.start();
-                QTest::keyClicks(p.aramaKutusu(), metin.mid(i, 1));
+                yaz(p.aramaKutusu(), metin.mid(i, 1));
                 bekle();
                 tuslar[i].ekle(ms(t));
             }
@@ -254,5 +267,10 @@ int main(int argc, char **argv) {
                 p.resim().isEmpty() ? "no photo" : "photo");
     std::printf("edit saved (one column, single-row refresh): median %.1f ms, max %.1f ms\n", kaydet.yuzde(0.5),
                 kaydet.enBuyuk());
+    if (const int dur = secenek(a, QStringLiteral("--hold"), 0); dur > 0) {
+        p.aramaKutusu()->clear();
+        p.uyeSec(adim * 101);
+        QTest::qWait(dur * 1000);
+    }
     return 0;
 }

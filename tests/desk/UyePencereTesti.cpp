@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -31,6 +32,16 @@ using namespace velkora;
 using namespace velkora::desk;
 
 namespace {
+
+// Types text as keystrokes, Turkish letters too (QTest's key clicks take Latin-1 only).
+void yaz(QWidget *w, const QString &metin) {
+    for (const QChar c : metin) {
+        QKeyEvent basili(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &basili);
+        QKeyEvent birakildi(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &birakildi);
+    }
+}
 
 struct Site {
     BaglantiAyarlari ayar;
@@ -124,7 +135,7 @@ private slots:
         QTRY_COMPARE(s.alan("kartno")->text(), QStringLiteral("2001")); // details follow the focus
         p.aramaKutusu()->clear();
         QCOMPARE(p.gorunenUyeSayisi(), 6);
-        QTest::keyClicks(p.aramaKutusu(), QStringLiteral("IŞ"));
+        yaz(p.aramaKutusu(), QStringLiteral("IŞ"));
         QCOMPARE(p.gorunenUyeSayisi(), 1);
         QCOMPARE(s.listeKarti(0), QStringLiteral("1002"));
         p.aramaKutusu()->setText(QStringLiteral("İS"));
