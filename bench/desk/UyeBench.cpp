@@ -102,6 +102,7 @@ void bekle(int msSure = 0) {
 int main(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     const QStringList a = app.arguments();
     const int uyeler = secenek(a, QStringLiteral("--members"), 100000);
     const int fotoYuzde = secenek(a, QStringLiteral("--photos"), 10);
@@ -186,6 +187,18 @@ int main(int argc, char **argv) {
     Yetkiler y;
     y.yonetici = y.perkart = y.mudahale_yetkisi = y.ozel_izin_yetkisi = true;
     UyeDeposu depo(baglanti, y);
+
+    // Where the opening goes: the list query and the in-memory search index.
+    {
+        QElapsedTimer t;
+        t.start();
+        auto l = depo.liste();
+        const double sorgu = ms(t);
+        t.restart();
+        UyeListesi liste;
+        liste.doldur(*l);
+        std::printf("list query %.1f ms, search index %.1f ms\n", sorgu, ms(t));
+    }
 
     // Opening: construct, show, list loaded and the first member on the form.
     Dagilim acilis;
