@@ -2,6 +2,7 @@
 
 #include "data/Kullanicilar.h"
 #include "data/Sema.h"
+#include "data/UyeIndeksleri.h"
 #include "db/SqlBetik.h"
 #include "db/Veritabani.h"
 
@@ -55,6 +56,9 @@ bool Tdatalar::baglantikur() {
     Guncelle();
     sifreAlaniniGenislet();
     ilkKullanici();
+    // Every start, not only on an upgrade: databases already at the current
+    // version may lack the member-id indexes the member windows read by.
+    gunluk_.yukseltmeHatalari << uyeIndeksleriniEkle(db_).hatalar;
     if (gunluk_.yukseltmeYapildi) gunluk_.semaDenetimi = semaDenetle(db_);
     return true;
 }

@@ -129,7 +129,8 @@ CREATE TABLE uyelik_kayitlari (
   iskonto float(9,3) DEFAULT '0.000',
   Odenen float(9,3) DEFAULT '0.000',
   Kalan float(9,3) DEFAULT '0.000',
-  PRIMARY KEY (id)
+  PRIMARY KEY (id),
+  KEY PerIDIndex (Personel_Id)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE odeme_plani (
@@ -155,7 +156,8 @@ CREATE TABLE odemeler (
   Odeme_Plan_ID int(11) DEFAULT NULL,
   Tarih date NOT NULL DEFAULT '2000-01-01',
   Ucret float(9,3) NOT NULL DEFAULT '0.000',
-  PRIMARY KEY (id)
+  PRIMARY KEY (id),
+  KEY PerIDIndex (Personel_Id, Tarih)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TABLE personel_kontor (
@@ -163,7 +165,8 @@ CREATE TABLE personel_kontor (
   personel_id int(11) DEFAULT NULL,
   tarih date NOT NULL DEFAULT '0000-00-00',
   miktar int(11) unsigned DEFAULT '0',
-  PRIMARY KEY (id)
+  PRIMARY KEY (id),
+  KEY PerIDIndex (personel_id, tarih)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 -- Doors and access

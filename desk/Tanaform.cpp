@@ -14,6 +14,8 @@
 #include "desk/TGunlukGecisForm.h"
 #include "desk/Tkullaniciform.h"
 #include "desk/Tparolaform.h"
+#include "desk/Tpersonelform.h"
+#include "desk/UyeDeposu.h"
 #include "helpers/Gunluk.h"
 #include "reports/ui/TRaporForm.h"
 #include "reports/ui/TSQLform.h"
@@ -362,6 +364,12 @@ void Tanaform::girdiSec(const Girdi &g) {
         GunDeposu depo(oturum_.baglanti(), izinli(oturum_.yetkiler(), Giris::GunlukGecisSaatleri) &&
                                                oturum_.yetkiler().gunluk_plan_yetkisi);
         TGunlukGecisForm f(depo, this);
+        pencereAc_(f);
+        return;
+    }
+    case Giris::UyeKartlari: {
+        UyeDeposu depo(oturum_.baglanti(), oturum_.yetkiler());
+        Tpersonelform f(depo, this);
         pencereAc_(f);
         return;
     }
