@@ -8,6 +8,27 @@
 namespace velkora::desk {
 
 namespace {
+bool rakamlar(const QString &s) {
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// Card numbers made of digits compare as numbers (15 lies below 1000, and
+// "01500" equals 1500), of any length; anything else compares as text.
+int kartKarsilastir(const QString &a, const QString &b) {
+    if (rakamlar(a) && rakamlar(b)) {
+        qsizetype i = 0, j = 0;
+        while (i + 1 < a.size() && a[i] == u'0') ++i;
+        while (j + 1 < b.size() && b[j] == u'0') ++j;
+        const qsizetype la = a.size() - i, lb = b.size() - j;
+        if (la != lb) return la < lb ? -1 : 1;
+        return QStringView(a).mid(i).compare(QStringView(b).mid(j));
+    }
+    return QString::compare(a, b);
+}
+
 QString kucukHarf(const QString &s) {
     static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
     return tr.toLower(s);
@@ -91,7 +112,7 @@ QList<int> UyeSecimi::gorunenIdler() const {
 
 bool UyeSecimi::uyar(const SecimUyesi &u, const SecimKriterleri &k, bool ilgiUyesi) {
     if (!k.kartindan.isEmpty() && !k.kartina.isEmpty() &&
-        (QString::compare(u.kartno, k.kartindan) < 0 || QString::compare(u.kartno, k.kartina) > 0))
+        (kartKarsilastir(u.kartno, k.kartindan) < 0 || kartKarsilastir(u.kartno, k.kartina) > 0))
         return false;
     if (k.cinsiyet != 0 && u.Cinsiyet != k.cinsiyet) return false;
     if (!k.gruplar.isEmpty() && !k.gruplar.contains(u.grup_kod)) return false;

@@ -35,7 +35,9 @@ struct SecimSecenegi {
 };
 
 struct SecimKriterleri {
-    QString kartindan, kartina; // the range counts only when both are given (compared as text)
+    // The range counts only when both ends are given; card numbers of digits
+    // compare as numbers, others as text.
+    QString kartindan, kartina;
     QList<int> gruplar;         // group ids; empty: "Farketmez"
     QList<int> ilgiAlanlari;    // interest codes; empty: "Farketmez"
     int cinsiyet = 0;           // 0 "Farketmez", 1 "Kadın", 2 "Erkek"

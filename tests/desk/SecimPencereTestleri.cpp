@@ -320,7 +320,7 @@ private slots:
         f.cinsiyet()->setCurrentIndex(0);
 
         // Search looks through every member, Turkish case; emptied, the criteria come back.
-        QTest::keyClicks(f.aramaKutusu(), QStringLiteral("ı"));
+        f.aramaKutusu()->setText(QStringLiteral("ı"));
         QCOMPARE(gorunen(f), (QList<int>{1, 3, 4}));
         f.aramaKutusu()->clear();
         QCOMPARE(gorunen(f), (QList<int>{1, 3}));

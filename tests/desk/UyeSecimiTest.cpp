@@ -56,7 +56,9 @@ TEST_F(UyeSecimiTest, KriterTablosu) {
     };
     const Durum tablo[] = {
         {"no criteria", {}, {6, 1, 2, 3, 4, 5}},
-        {"range as text: 15 is outside 1000..1999, 1500 inside", {QStringLiteral("1000"), QStringLiteral("1999"), {}, {}, 0}, {1, 3, 4}},
+        {"range: 15 is outside 1000..1999, 1500 inside", {QStringLiteral("1000"), QStringLiteral("1999"), {}, {}, 0}, {1, 3, 4}},
+        {"range with padded bounds", {QStringLiteral("00015"), QStringLiteral("01000"), {}, {}, 0}, {6, 1, 2}},
+        {"a text end compares as text, a digit end as a number", {QStringLiteral("0999"), QStringLiteral("A"), {}, {}, 0}, {6, 1, 3, 4, 5}},
         {"range needs both ends", {QStringLiteral("1000"), QString(), {}, {}, 0}, {6, 1, 2, 3, 4, 5}},
         {"range matching nobody", {QStringLiteral("3000"), QStringLiteral("4000"), {}, {}, 0}, {}},
         {"sex Kadın", {{}, {}, {}, {}, 1}, {6, 1, 3, 5}},
