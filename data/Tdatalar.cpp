@@ -55,6 +55,7 @@ bool Tdatalar::baglantikur() {
     guncellemeKomutlariniCalistir();
     Guncelle();
     sifreAlaniniGenislet();
+    arsivKartAnahtariniGevset();
     ilkKullanici();
     // Every start, not only on an upgrade: databases already at the current
     // version may lack the member-id indexes the member windows read by.
@@ -202,6 +203,36 @@ bool Tdatalar::sifreAlaniniGenislet() {
     }
     gunluk_.sifreGenisletildi = true;
     return true;
+}
+
+bool Tdatalar::arsivKartAnahtariniGevset() {
+    const QString tablo = gercekTabloAdi(db_, QStringLiteral("silinen_personel_kartlari"));
+    if (tablo.isEmpty()) return false;
+    QStringList anahtarlar;
+    try {
+        QSqlQuery q = calistir(db_,
+                               QStringLiteral("SELECT DISTINCT index_name FROM information_schema.statistics "
+                                              "WHERE table_schema = DATABASE() AND table_name = ? AND non_unique = 0 "
+                                              "AND column_name = 'kartno' AND index_name <> 'PRIMARY'"),
+                               {tablo});
+        while (q.next()) anahtarlar << q.value(0).toString();
+    } catch (const VeritabaniHatasi &e) {
+        gunluk_.yukseltmeHatalari.append(tablo + QStringLiteral(" anahtarları okunamadı: ") + e.hata().text());
+        return false;
+    }
+    bool tamam = true;
+    for (const QString &a : anahtarlar) {
+        const QString ad = tanimlayiciTirnakla(a);
+        QSqlQuery q(db_);
+        if (q.exec(QStringLiteral("ALTER TABLE %1 DROP INDEX %2, ADD KEY %2 (kartno)").arg(tanimlayiciTirnakla(tablo), ad))) {
+            gunluk_.arsivKartAnahtariGevsetildi = true;
+        } else {
+            gunluk_.yukseltmeHatalari.append(tablo + QStringLiteral(" kart anahtarı değiştirilemedi: ") +
+                                             q.lastError().text());
+            tamam = false;
+        }
+    }
+    return tamam;
 }
 
 bool Tdatalar::ilkKullanici() {

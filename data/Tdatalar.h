@@ -38,6 +38,7 @@ struct BaglantiGunlugu {
     // statement that failed is named instead of hiding behind the new version.
     std::optional<SemaDenetimi> semaDenetimi;
     bool sifreGenisletildi = false; // users.sifre widened for the hash strings
+    bool arsivKartAnahtariGevsetildi = false; // archive card key made non-unique
     bool ilkKullaniciEklendi = false;
     QString ilkKullaniciHatasi;
 };
@@ -75,6 +76,12 @@ public:
     // Widens `users.sifre` of an older database to hold an Argon2id string
     // (about 100 characters); a column that is wide enough is left alone.
     bool sifreAlaniniGenislet();
+
+    // Cards are reused, so the archive may hold one card number for several
+    // deleted members: a unique key on `kartno` of the archived member table
+    // (copied from the live table by older releases) becomes a plain key. A
+    // database without it is left alone.
+    bool arsivKartAnahtariniGevset();
 
     const QSqlDatabase &baglanti() const { return db_; }
     bool bagli() const { return db_.isValid() && db_.isOpen(); }

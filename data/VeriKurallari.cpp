@@ -110,16 +110,7 @@ IslemSonucu uyeArsivle(const QSqlDatabase &db, int uyeId) {
                 return false;
             }
         }
-        QSqlQuery kart = calistir(db,
-                                  QStringLiteral("SELECT a.id FROM silinen_personel_kartlari a "
-                                                 "JOIN personel_kartlari c ON c.kartno = a.kartno WHERE c.id = ?"),
-                                  {uyeId});
-        if (kart.next()) {
-            hata = QStringLiteral("Arşivde aynı kart numarasıyla (%1) silinmiş bir üye var. Üye silinmedi, hiçbir "
-                                  "kayıt değişmedi.")
-                       .arg(uye.value(0).toString());
-            return false;
-        }
+        // A card number already in the archive is no obstacle: cards are reused.
         QList<std::pair<QString, QString>> ciftler;
         QStringList kolonlar;
         // The member row is removed last: until then the member stays whole.
@@ -157,12 +148,15 @@ IslemSonucu uyeGeriAl(const QSqlDatabase &db, int uyeId) {
             }
         }
         QSqlQuery kart = calistir(db,
-                                  QStringLiteral("SELECT c.id FROM personel_kartlari c "
+                                  QStringLiteral("SELECT c.id, c.adi, c.soyadi FROM personel_kartlari c "
                                                  "JOIN silinen_personel_kartlari a ON a.kartno = c.kartno WHERE a.id = ?"),
                                   {uyeId});
         if (kart.next()) {
-            hata = QStringLiteral("Kart numarası %1 şu an başka bir üyede. Üye geri alınmadı, hiçbir kayıt değişmedi.")
-                       .arg(uye.value(0).toString());
+            const QString ad = (kart.value(1).toString() + u' ' + kart.value(2).toString()).trimmed();
+            hata = QStringLiteral("Kart numarası %1 şu an %2 adlı üyede (üye no %3). Üye geri alınmadı, hiçbir kayıt "
+                                  "değişmedi; önce o üyenin kart numarasını değiştiriniz.")
+                       .arg(uye.value(0).toString(), ad.isEmpty() ? QStringLiteral("isimsiz") : ad,
+                            kart.value(0).toString());
             return false;
         }
         QList<std::pair<QString, QString>> ciftler;

@@ -37,14 +37,14 @@ const QList<UyeTablosu> &geriAlmaSirasi();
 // Member deletion: copies the member row and every row of the member into the
 // archive and removes them from the live tables, the member row last. Refused
 // before anything changes when the member does not exist, when the archive
-// already holds a row of this member (or a row with the same id, or a member
-// with the same card number). Only rows whose copy is in the archive are
+// already holds a row of this member (or a row with the same id). A card number
+// already in the archive is allowed (cards are reused). Only rows whose copy is in the archive are
 // removed, so a passage recorded meanwhile stays in the live table.
 IslemSonucu uyeArsivle(const QSqlDatabase &db, int uyeId);
 
 // Restore: the reverse move. Refused before anything changes when the member is
 // not in the archive or when a live row would collide (same id, or a live
-// member with the same card number).
+// member with the same card number: the message names that member).
 IslemSonucu uyeGeriAl(const QSqlDatabase &db, int uyeId);
 
 // Deletion for good of an archived member: the nine archive tables, then the

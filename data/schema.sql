@@ -486,6 +486,8 @@ CREATE TABLE silinen_uyelik_kayitlari LIKE uyelik_kayitlari;
 CREATE TABLE silinen_personel_plan LIKE personel_plan;
 CREATE TABLE silinen_personel_kontor LIKE personel_kontor;
 CREATE TABLE silinen_personel_kartlari LIKE personel_kartlari;
+-- Cards are reused: one card number may belong to several archived members.
+ALTER TABLE silinen_personel_kartlari DROP INDEX kartno, ADD KEY kartno (kartno);
 CREATE TABLE silinen_personel_ilgialanlari LIKE personel_ilgialanlari;
 CREATE TABLE silinen_personel_mesaj LIKE personel_mesaj;
 CREATE TABLE silinen_odeme_plani LIKE odeme_plani;

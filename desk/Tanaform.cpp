@@ -9,6 +9,7 @@
 #include "desk/Mesajlar.h"
 #include "desk/Resimler.h"
 #include "desk/Tbaglanform.h"
+#include "desk/Tbolumform.h"
 #include "desk/TfrmSplash.h"
 #include "desk/TGenelAyarForm.h"
 #include "desk/TGunlukGecisForm.h"
@@ -16,6 +17,8 @@
 #include "desk/Tparolaform.h"
 #include "desk/Tpersonelform.h"
 #include "desk/UyeDeposu.h"
+#include "desk/Tpersonelsecimform.h"
+#include "desk/TUyelikAlanForm.h"
 #include "helpers/Gunluk.h"
 #include "reports/ui/TRaporForm.h"
 #include "reports/ui/TSQLform.h"
@@ -389,11 +392,21 @@ void Tanaform::girdiSec(const Girdi &g) {
         break;
     case Giris::Rapor: {
         raporNo_ = g.raporNo;
-        // The member selection dialog comes with the member windows; until then a
-        // report covers every member.
-        rapor::TRaporForm f(oturum_.ini().baglanti(), true, {}, this);
+        rapor::TRaporForm f(oturum_.ini().baglanti(), true, uyeSecici(oturum_.baglanti()), this);
         f.setObjectName(QStringLiteral("TRaporForm"));
         f.hazirla(rapor::RaporTuru(g.raporNo));
+        pencereAc_(f);
+        return;
+    }
+    case Giris::UyelikAlanlari: {
+        UyelikAlanDeposu depo(oturum_.baglanti());
+        TUyelikAlanForm f(depo, this);
+        pencereAc_(f);
+        return;
+    }
+    case Giris::GrupTanimlari: {
+        KodListesiDeposu depo(oturum_.baglanti(), KodTuru::Gruplar);
+        Tbolumform f(depo, this);
         pencereAc_(f);
         return;
     }

@@ -173,14 +173,19 @@ TEST_P(KuralTesti, RefusalsChangeNothing) {
     EXPECT_TRUE(g.hata().contains(QStringLiteral("00005"))) << g.hata().toStdString();
     EXPECT_EQ(goruntu(5, true), arsivde);
 
-    // ... nor can that new member be archived beside the old one (unique card).
+    // The message names the live member who holds the card now.
+    sql("UPDATE personel_kartlari SET adi = 'Ayşe', soyadi = 'Kaya' WHERE id = 7");
+    g = uyeGeriAl(db_, 5);
+    EXPECT_TRUE(g.hata().contains(QStringLiteral("Ayşe Kaya"))) << g.hata().toStdString();
+
+    // Cards are reused: the new holder is archived beside the old one.
     IslemSonucu a = uyeArsivle(db_, 7);
-    EXPECT_FALSE(a.tamam());
-    EXPECT_TRUE(a.hata().contains(QStringLiteral("kart numarası"))) << a.hata().toStdString();
-    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_kartlari WHERE id = 7").toInt(), 1);
+    EXPECT_TRUE(a.tamam()) << a.hata().toStdString();
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM silinen_personel_kartlari WHERE kartno = '00005'").toInt(), 2);
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_kartlari WHERE id = 7").toInt(), 0);
+    ASSERT_TRUE(arsivdenKaliciSil(db_, 7).tamam());
 
     // A live row with an archived row's id blocks the restore before it starts.
-    sql("DELETE FROM personel_kartlari WHERE id = 7");
     const int gecisId = deger("SELECT MIN(id) FROM silinen_personel_giriscikis WHERE personel_id = 5").toInt();
     sql("INSERT INTO personel_giriscikis (id, personel_id, tarih) VALUES (?, 8, '2024-05-05')", {gecisId});
     g = uyeGeriAl(db_, 5);
