@@ -38,6 +38,8 @@ struct BaglantiGunlugu {
     // statement that failed is named instead of hiding behind the new version.
     std::optional<SemaDenetimi> semaDenetimi;
     bool sifreGenisletildi = false; // users.sifre widened for the hash strings
+    QStringList paraGenisletilen;   // money columns widened to DECIMAL(15,3) now ("odemeler.Ucret")
+    QStringList paraGenisletmeHatalari;
     bool ilkKullaniciEklendi = false;
     QString ilkKullaniciHatasi;
 };
@@ -75,6 +77,11 @@ public:
     // Widens `users.sifre` of an older database to hold an Argon2id string
     // (about 100 characters); a column that is wide enough is left alone.
     bool sifreAlaniniGenislet();
+    // Widens the money columns of an older database (single-precision FLOAT,
+    // which loses cents above about 42 000) to DECIMAL(15,3), archive tables
+    // too; values are kept. A column already DECIMAL(15,3) is left alone, so
+    // running it again changes nothing. False when a table could not be widened.
+    bool paraKolonlariniGenislet();
 
     const QSqlDatabase &baglanti() const { return db_; }
     bool bagli() const { return db_.isValid() && db_.isOpen(); }
