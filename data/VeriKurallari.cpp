@@ -222,7 +222,9 @@ IslemSonucu odemeSil(const QSqlDatabase &db, int odemeId) {
         db, {QStringLiteral("odemeler"), QStringLiteral("odeme_plani"), QStringLiteral("uyelik_kayitlari")},
         [&](QList<Adim> &adimlar, QString &hata) {
             QSqlQuery q = calistir(
-                db, QStringLiteral("SELECT Ucret, Odeme_Plan_ID, Uyelik_Kayit_ID FROM odemeler WHERE id = ? FOR UPDATE"),
+                db,
+                QStringLiteral("SELECT Ucret, Odeme_Plan_ID, Uyelik_Kayit_ID, Personel_Id, Tarih FROM odemeler "
+                               "WHERE id = ? FOR UPDATE"),
                 {odemeId});
             if (!q.next()) {
                 hata = QStringLiteral("Ödeme bulunamadı (başka bir istasyon silmiş olabilir).");
@@ -232,17 +234,6 @@ IslemSonucu odemeSil(const QSqlDatabase &db, int odemeId) {
             const QString tutar = q.value(0).toString();
             const int plan = q.value(1).toInt();
             const int odemeninUyeligi = q.value(2).toInt();
-            if (plan > 0) {
-                QSqlQuery t = calistir(db,
-                                       QStringLiteral("SELECT COUNT(*) FROM odeme_plani WHERE id = ? AND Odenen >= ? "
-                                                      "FOR UPDATE"),
-                                       {plan, tutar});
-                QSqlQuery var = calistir(db, QStringLiteral("SELECT COUNT(*) FROM odeme_plani WHERE id = ?"), {plan});
-                if (var.next() && var.value(0).toInt() > 0 && t.next() && t.value(0).toInt() == 0) {
-                    hata = QStringLiteral("Taksitin ödenen miktarı bu ödemeden az; ödeme silinmedi.");
-                    return false;
-                }
-            }
             // One ledger: the membership the money belonged to follows. The
             // recount runs last; without a transaction the same recount as the
             // first step's undo brings the totals back after the other undos.

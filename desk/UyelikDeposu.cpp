@@ -327,6 +327,56 @@ Sonuc<> UyelikDeposu::uyelikSil(int uyelikId) {
     });
 }
 
+Sonuc<QList<UyelikSatiri>> UyelikDeposu::uyelikler(int personelId) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyelikSatiri>> {
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("SELECT id, Personel_Id, Uyelik_Id, Derece_Id, Tarih, Ucret, iskonto, Odenen, "
+                                              "Kalan FROM uyelik_kayitlari WHERE Personel_Id = ? ORDER BY Tarih, id"),
+                               {personelId});
+        QList<UyelikSatiri> l;
+        while (q.next()) {
+            UyelikSatiri u;
+            u.id = q.value(0).toInt();
+            u.personelId = q.value(1).toInt();
+            u.alanId = q.value(2).toInt();
+            u.dereceId = q.value(3).toInt();
+            u.tarih = q.value(4).toDate();
+            u.ucret = Para::sqlden(q.value(5));
+            u.iskonto = Para::sqlden(q.value(6));
+            u.odenen = Para::sqlden(q.value(7));
+            u.kalan = Para::sqlden(q.value(8));
+            l.append(u);
+        }
+        return l;
+    });
+}
+
+Sonuc<> UyelikDeposu::uyelikDuzenle(const UyelikSatiri &yeni) {
+    if (!yeni.tarih.isValid()) return Sonuc<>::basarisiz(QStringLiteral("Tarih geçerli değil."));
+    return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+        const UyelikSatiri u = uyelikKilitle(db, yeni.id);
+        // Paid is what the rows say, not what the dialog showed.
+        if (auto d = uyelikTutarlariDenetle(yeni.ucret, yeni.iskonto, u.odenen); !d) return d;
+        calistir(db,
+                 QStringLiteral("UPDATE uyelik_kayitlari SET Uyelik_Id = ?, Derece_Id = ?, Tarih = ?, Ucret = ?, "
+                                "iskonto = ? WHERE id = ?"),
+                 {yeni.alanId, yeni.dereceId, yeni.tarih, yeni.ucret.sql(), yeni.iskonto.sql(), u.id});
+        toplamlariYenile(db, u.id);
+        return {};
+    });
+}
+
+Sonuc<Para> UyelikDeposu::planlanmamisBakiye(int uyelikId) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Para> {
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("SELECT u.Kalan - COALESCE((SELECT SUM(p.Kalan) FROM odeme_plani p "
+                                              "WHERE p.Uyelik_Kayit_ID = u.id), 0) FROM uyelik_kayitlari u WHERE u.id = ?"),
+                               {uyelikId});
+        if (!q.next()) return Sonuc<Para>::basarisiz(kUyelikYok);
+        return Para::sqlden(q.value(0));
+    });
+}
+
 Sonuc<QList<GirisPlani>> UyelikDeposu::planlar(int uyelikId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<GirisPlani>> {
         QSqlQuery q = calistir(db,

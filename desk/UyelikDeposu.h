@@ -119,6 +119,15 @@ public:
     // Cancel: entry plans, instalments, payments and the membership row.
     Sonuc<> uyelikSil(int uyelikId);
 
+    // --- For the membership overview and its edit dialog ---
+    Sonuc<QList<UyelikSatiri>> uyelikler(int personelId);
+    // The edit dialog saved: area, level, date, fee and discount; Odenen stays
+    // the sum of the payments and Kalan follows. A discount above the fee, or
+    // one that leaves less to pay than was already paid, is refused.
+    Sonuc<> uyelikDuzenle(const UyelikSatiri &u);
+    // "Ödeme Planı Yapılmamış Bakiye": Kalan − Σ Kalan of its instalments.
+    Sonuc<Para> planlanmamisBakiye(int uyelikId);
+
     Sonuc<QList<GirisPlani>> planlar(int uyelikId);
     Sonuc<int> planKaydet(int uyelikId, const GirisPlani &p);
     Sonuc<> planSil(int planId);

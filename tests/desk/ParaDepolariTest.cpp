@@ -14,7 +14,7 @@
 
 #include <QThread>
 #include <atomic>
-#include <thread>
+#include <functional>
 
 namespace velkora::test {
 namespace {
@@ -115,6 +115,15 @@ TEST(ParaHesap, DagitimSirasiVeFazlasi) {
 }
 
 // --- On the real database ---
+
+// Runs f(1) and f(2) at the same time, each on a thread of its own.
+void ikiMasada(const std::function<void(int)> &f) {
+    std::unique_ptr<QThread> a(QThread::create(f, 1)), b(QThread::create(f, 2));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+}
 
 class ParaDeposuTest : public VeritabaniTesti {
 protected:
@@ -278,6 +287,26 @@ TEST_F(ParaDeposuTest, TaksitSilmeOdemeleriAktarirVeIptalHepsiniSiler) {
         EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tablo))).toInt(), 0) << tablo;
 }
 
+TEST_F(ParaDeposuTest, DuzenlemeVePlanlanmamisBakiye) {
+    UyelikDeposu depo(*baglanti_);
+    auto s = sihirbaz(depo, 1, "100", "0");
+    ASSERT_TRUE(s->KayitButon1Click());
+    s->setIlkTaksitTarihi(QDate(2025, 3, 1));
+    ASSERT_TRUE(s->OdemePlanButonClick(QStringLiteral("3")));
+    const auto t = *depo.taksitler(s->uyelikId());
+    ASSERT_TRUE(depo.odemeEkle(s->uyelikId(), t[0].id, QDate(2025, 3, 1), P("300")));
+    EXPECT_EQ(*depo.planlanmamisBakiye(s->uyelikId()), Para());
+    UyelikSatiri u = *depo.uyelik(s->uyelikId());
+    u.iskonto = P("400");
+    ASSERT_TRUE(depo.uyelikDuzenle(u));
+    EXPECT_EQ(para("SELECT Kalan FROM uyelik_kayitlari"), P("300"));
+    EXPECT_EQ(*depo.planlanmamisBakiye(s->uyelikId()), P("-300")); // over-planned; instalments are not touched
+    u.iskonto = P("800"); // leaves less to pay than was paid
+    EXPECT_FALSE(depo.uyelikDuzenle(u));
+    EXPECT_EQ(depo.uyelikler(1)->size(), 1);
+    tutarliOlmali();
+}
+
 TEST_F(ParaDeposuTest, UyeKartiOdemesiUyeliginToplaminiGunceller) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 1, "0", "0");
@@ -345,9 +374,7 @@ TEST_F(ParaDeposuTest, IkiMasaAyniAndaOdemeAlir) {
                 break;
             }
     };
-    std::thread t1(masa, 1), t2(masa, 2);
-    t1.join();
-    t2.join();
+    ikiMasada(masa);
     EXPECT_EQ(basarili.load(), 2);
     EXPECT_EQ(para("SELECT Odenen FROM odeme_plani WHERE id = 7"), P("100"));
     EXPECT_EQ(para("SELECT SUM(Ucret) FROM odemeler"), P("120"));
@@ -391,9 +418,7 @@ TEST_F(ParaDeposuTest, KontorBakiyesiIkiMasadaKaybolmaz) {
         for (int n = 0; n < 10; ++n)
             if (k.sat({1, QDate(2025, 3, 1), 3, P("1"), 0, P("3"), P("3"), QDate(2025, 3, 2)})) ++basarili;
     };
-    std::thread t1(masa, 1), t2(masa, 2);
-    t1.join();
-    t2.join();
+    ikiMasada(masa);
     EXPECT_EQ(basarili.load(), 20);
     EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 60);
     tutarliOlmali();
