@@ -13,10 +13,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velkora::desk {
 
 namespace {
-QDateEdit *tarihKutusu(QWidget *ebeveyn, const QDate &d) {
+QDateEdit *yeniTarihKutusu(QWidget *ebeveyn, const QDate &d) {
     auto *t = new QDateEdit(d, ebeveyn);
     t->setCalendarPopup(true);
     t->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -62,7 +64,7 @@ void TKontorForm::kur(int personelId, Para birim) {
     miktar_ = new QLineEdit(QStringLiteral("0"), s1);
     miktar_->setValidator(new QIntValidator(0, 1'000'000, miktar_));
     miktar_->setAlignment(Qt::AlignRight);
-    tarih_ = tarihKutusu(s1, QDate::currentDate());
+    tarih_ = yeniTarihKutusu(s1, QDate::currentDate());
     birim_ = tutarKutusu(s1, true);
     birim_->setText(birim.metin());
     iskonto_ = new QSpinBox(s1);
@@ -88,7 +90,7 @@ void TKontorForm::kur(int personelId, Para birim) {
     ucret2_ = tutarKutusu(s2, true);
     odenen_ = tutarKutusu(s2, false);
     kalan_ = tutarKutusu(s2, true);
-    odemeTarihi_ = tarihKutusu(s2, QDate::currentDate().addDays(1));
+    odemeTarihi_ = yeniTarihKutusu(s2, QDate::currentDate().addDays(1));
     f2->addRow(QStringLiteral("Ücreti"), ucret2_);
     f2->addRow(QStringLiteral("Ödenen Miktar"), odenen_);
     f2->addRow(QStringLiteral("Kalan Miktar"), kalan_);

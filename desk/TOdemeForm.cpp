@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,7 +127,8 @@ int TOdemeSecimForm::sec(const QList<AcikTaksit> &acik, Para kalanTutar) {
 }
 
 void TOdemeSecimForm::secVeKaydet() {
-    const int r = izgara_->currentRow();
+    const QModelIndexList secili = izgara_->selectionModel()->selectedRows();
+    const int r = secili.isEmpty() ? izgara_->currentRow() : secili.first().row();
     if (r < 0 || r >= satirlar_.size()) return;
     isaret_ = satirlar_[r].id;
     accept();

@@ -74,6 +74,13 @@ struct Site {
     }
 };
 
+// With VELKORA_EKRAN_GORUNTUSU set to a folder, the window as the user sees
+// it is saved there (for looking at it, not for comparing).
+void goruntu(QWidget *w, const char *ad) {
+    const QString klasor = qEnvironmentVariable("VELKORA_EKRAN_GORUNTUSU");
+    if (!klasor.isEmpty()) w->grab().save(QDir(klasor).filePath(QString::fromLatin1(ad) + QStringLiteral(".png")));
+}
+
 void yaz(QLineEdit *e, const QString &metin) {
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);
@@ -121,6 +128,7 @@ private slots:
         QCOMPARE(f.sayfa(), 1);
         yaz(f.kutu(QStringLiteral("Ödenen Miktar")), QStringLiteral("250"));
         QCOMPARE(f.kutu(QStringLiteral("Kalan Miktar"))->text(), QStringLiteral("650,00"));
+        goruntu(&f, "uyelik1");
         QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
         QCOMPARE(f.sayfa(), 2);
         QVERIFY(f.adimKutusu(2)->isEnabled() && !f.adimKutusu(1)->isEnabled());
@@ -132,7 +140,8 @@ private slots:
         QCOMPARE(f.taksitIzgarasi()->rowCount(), 4);
         QVERIFY2(f.taksitAltToplam()->text().startsWith(QStringLiteral("Toplam : 4")), qPrintable(f.taksitAltToplam()->text()));
         QVERIFY(f.taksitAltToplam()->text().contains(QStringLiteral("Ücret: 900,00")));
-        QCOMPARE(s.deger(QStringLiteral("SELECT MAX(Tarih) FROM odeme_plani")).toDate(), QDate(2026, 3, 31));
+        goruntu(&f, "uyelik2");
+        QCOMPARE(s.deger(QStringLiteral("SELECT MAX(Tarih) FROM odeme_plani WHERE Odenen = 0")).toDate(), QDate(2026, 3, 31));
         // Back to page 1 and forward again: one payment of 250, never two.
         QTest::mouseClick(f.buton(QStringLiteral("Önceki Sayfa")), Qt::LeftButton);
         QCOMPARE(f.sayfa(), 1);
@@ -147,6 +156,7 @@ private slots:
         QTest::mouseClick(f.buton(QStringLiteral("plan/Ekle")), Qt::LeftButton);
         QCOMPARE(f.planIzgarasi()->rowCount(), 1);
         QCOMPARE(f.planIzgarasi()->item(0, 0)->text(), QStringLiteral("Ana Giriş"));
+        goruntu(&f, "uyelik3");
         QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Accepted));
@@ -197,6 +207,7 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Ödeme Formu"));
         QCOMPARE(f.miktarKutusu()->text(), QStringLiteral("0,00"));
         QCOMPARE(f.tarihKutusu()->date(), QDate::currentDate());
+        goruntu(&f, "odeme");
         QTest::mouseClick(f.odemeYapButonu(), Qt::LeftButton);
         QCOMPARE(mesajlar.size(), 1);
         QVERIFY(f.isVisible());
@@ -220,6 +231,7 @@ private slots:
         QCOMPARE(f.isaret(), -2);
         f.show();
         f.izgara()->selectRow(1);
+        goruntu(&f, "secim");
         QTest::mouseClick(f.secButonu(), Qt::LeftButton);
         QCOMPARE(f.isaret(), 12);
         // Closing with the close box leaves −2.
@@ -265,6 +277,7 @@ private slots:
         QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM personel_kontor")).toInt(), 0);
         yaz(f.odenenKutusu(), QStringLiteral("50"));
         QCOMPARE(f.kalanKutusu()->text(), QStringLiteral("40,00"));
+        goruntu(&f, "kontor2");
         QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
         QVERIFY(!f.isVisible());
         QCOMPARE(mesajlar.size(), 2);

@@ -25,7 +25,9 @@ TEST(Para, CozumTablosu) {
     for (const Durum &d : tablo) {
         const auto p = Para::coz(QString::fromLatin1(d.metin));
         ASSERT_EQ(p.has_value(), d.gecerli) << d.metin;
-        if (p) EXPECT_EQ(p->binde(), d.binde) << d.metin;
+        if (p) {
+            EXPECT_EQ(p->binde(), d.binde) << d.metin;
+        }
     }
 }
 
