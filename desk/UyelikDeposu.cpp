@@ -239,7 +239,8 @@ Sonuc<> UyelikDeposu::taksitSil(int taksitId, bool aktar) {
                                               "FOR UPDATE"),
                                {uyelikId});
         QList<int> sira;
-        while (t.next()) sira << t.value(0).toInt();
+        // Only a membership's own instalments take its payments over.
+        while (uyelikId > 0 && t.next()) sira << t.value(0).toInt();
         const qsizetype yer = sira.indexOf(taksitId);
         sira.removeAll(taksitId);
         calistir(db, QStringLiteral("DELETE FROM odeme_plani WHERE id = ?"), {taksitId});

@@ -266,7 +266,7 @@ TEST_P(KuralTesti, PaymentDeletionKeepsTheMembershipTotals) {
     sql("DROP TRIGGER toplam_yazilmaz");
     EXPECT_EQ(deger("SELECT CONCAT(Odenen, '/', Kalan) FROM uyelik_kayitlari WHERE id = 3").toString(), "300.000/600.000");
     EXPECT_EQ(deger("SELECT CONCAT(Odenen, '/', Kalan) FROM odeme_plani WHERE id = 1").toString(), "300.000/600.000");
-    EXPECT_EQ(deger("SELECT Ucret FROM odemeler WHERE id = 10").toString(), "300.000");
+    EXPECT_DOUBLE_EQ(deger("SELECT Ucret FROM odemeler WHERE id = 10").toDouble(), 300);
 }
 
 TEST_P(KuralTesti, CreditSalesKeepTheBalance) {
