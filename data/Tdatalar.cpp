@@ -1,5 +1,7 @@
 #include "data/Tdatalar.h"
 
+#include <QMap>
+
 #include "data/Kullanicilar.h"
 #include "data/Sema.h"
 #include "data/UyeIndeksleri.h"
@@ -56,6 +58,7 @@ bool Tdatalar::baglantikur() {
     Guncelle();
     sifreAlaniniGenislet();
     arsivKartAnahtariniGevset();
+    paraKolonlariniGenislet();
     ilkKullanici();
     // Every start, not only on an upgrade: databases already at the current
     // version may lack the member-id indexes the member windows read by.
@@ -231,6 +234,67 @@ bool Tdatalar::arsivKartAnahtariniGevset() {
                                              q.lastError().text());
             tamam = false;
         }
+    }
+    return tamam;
+}
+
+namespace {
+struct ParaKolonu {
+    const char *tablo;
+    const char *kolon;
+    bool bosOlamaz; // NOT NULL in the table definition
+};
+// Every money column; the archive copies of the member tables follow.
+const ParaKolonu kParaKolonlari[] = {
+    {"uyelik_dereceleri", "ucret", false},     {"uyelik_kayitlari", "Ucret", false},
+    {"uyelik_kayitlari", "iskonto", false},    {"uyelik_kayitlari", "Odenen", false},
+    {"uyelik_kayitlari", "Kalan", false},      {"odeme_plani", "Ucret", true},
+    {"odeme_plani", "Odenen", true},           {"odeme_plani", "Kalan", true},
+    {"odemeler", "Ucret", true},               {"kapi_gruplari", "Ucret", false},
+    {"ziyaretci_kartlari", "toplamucret", false}, {"ziyaretci_kartlari", "odenen", false},
+    {"ziyaretci_kartlari", "kalan", false},    {"gunluk_ziyaretler", "ucret", false},
+    {"sonuctable", "Ucret", false},
+};
+} // namespace
+
+bool Tdatalar::paraKolonlariniGenislet() {
+    // Table by table: one ALTER per table rewrites it once.
+    QMap<QString, QStringList> degisecek; // real table name -> MODIFY clauses
+    QMap<QString, QStringList> kolonAdlari;
+    QStringList tablolar;
+    for (const ParaKolonu &k : kParaKolonlari) {
+        for (const QString &ad : {QString::fromLatin1(k.tablo), QStringLiteral("silinen_") + QLatin1String(k.tablo)}) {
+            QSqlQuery q(db_);
+            q.prepare(QStringLiteral("SELECT table_name, column_name, data_type, numeric_precision, numeric_scale "
+                                     "FROM information_schema.columns WHERE table_schema = DATABASE() "
+                                     "AND LOWER(table_name) = LOWER(?) AND LOWER(column_name) = LOWER(?)"));
+            q.addBindValue(ad);
+            q.addBindValue(QString::fromLatin1(k.kolon));
+            if (!q.exec()) {
+                gunluk_.paraGenisletmeHatalari << ad + QStringLiteral(": ") + q.lastError().text();
+                continue;
+            }
+            if (!q.next()) continue; // no such table or column here (an archive not made yet)
+            if (q.value(2).toString().compare(QStringLiteral("decimal"), Qt::CaseInsensitive) == 0 &&
+                q.value(3).toInt() == 15 && q.value(4).toInt() == 3)
+                continue;
+            const QString tablo = q.value(0).toString();
+            const QString kolon = q.value(1).toString();
+            if (!degisecek.contains(tablo)) tablolar << tablo;
+            degisecek[tablo] << QStringLiteral("MODIFY `%1` decimal(15,3) %2DEFAULT '0.000'")
+                                    .arg(kolon, k.bosOlamaz ? QStringLiteral("NOT NULL ") : QString());
+            kolonAdlari[tablo] << tablo + u'.' + kolon;
+        }
+    }
+    bool tamam = gunluk_.paraGenisletmeHatalari.isEmpty();
+    for (const QString &tablo : tablolar) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("ALTER TABLE `%1` %2").arg(tablo, degisecek[tablo].join(QStringLiteral(", "))))) {
+            gunluk_.paraGenisletmeHatalari << tablo + QStringLiteral(": ") + q.lastError().text();
+            tamam = false;
+            continue;
+        }
+        gunluk_.paraGenisletilen << kolonAdlari[tablo];
     }
     return tamam;
 }

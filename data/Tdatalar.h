@@ -39,6 +39,8 @@ struct BaglantiGunlugu {
     std::optional<SemaDenetimi> semaDenetimi;
     bool sifreGenisletildi = false; // users.sifre widened for the hash strings
     bool arsivKartAnahtariGevsetildi = false; // archive card key made non-unique
+    QStringList paraGenisletilen;   // money columns widened to DECIMAL(15,3) now ("odemeler.Ucret")
+    QStringList paraGenisletmeHatalari;
     bool ilkKullaniciEklendi = false;
     QString ilkKullaniciHatasi;
 };
@@ -76,6 +78,11 @@ public:
     // Widens `users.sifre` of an older database to hold an Argon2id string
     // (about 100 characters); a column that is wide enough is left alone.
     bool sifreAlaniniGenislet();
+    // Widens the money columns of an older database (single-precision FLOAT,
+    // which loses cents above about 42 000) to DECIMAL(15,3), archive tables
+    // too; values are kept. A column already DECIMAL(15,3) is left alone, so
+    // running it again changes nothing. False when a table could not be widened.
+    bool paraKolonlariniGenislet();
 
     // Cards are reused, so the archive may hold one card number for several
     // deleted members: a unique key on `kartno` of the archived member table

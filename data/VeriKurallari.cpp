@@ -195,23 +195,59 @@ IslemSonucu odemeIadesi(const QSqlDatabase &db, double tutar, int odemePlanId) {
     }
 }
 
+const QString kUyelikToplamKomutu = QStringLiteral(
+    "UPDATE uyelik_kayitlari u SET u.Odenen = (SELECT COALESCE(SUM(o.Ucret), 0) FROM odemeler o "
+    "WHERE o.Uyelik_Kayit_ID = u.id OR o.Odeme_Plan_ID IN "
+    "(SELECT p.id FROM odeme_plani p WHERE p.Uyelik_Kayit_ID = u.id)), "
+    "u.Kalan = u.Ucret - u.iskonto - u.Odenen WHERE u.id = ?");
+
+const QString kTaksitOdenenKomutu = QStringLiteral(
+    "UPDATE odeme_plani SET Odenen = (SELECT COALESCE(SUM(o.Ucret), 0) FROM odemeler o WHERE o.Odeme_Plan_ID = ?), "
+    "Kalan = Ucret - Odenen WHERE id = ?");
+
+int taksitUyeligi(const QSqlDatabase &db, int odemePlanId) {
+    QSqlQuery q = calistir(db, QStringLiteral("SELECT Uyelik_Kayit_ID FROM odeme_plani WHERE id = ?"), {odemePlanId});
+    const int u = q.next() ? q.value(0).toInt() : 0;
+    return u > 0 ? u : 0;
+}
+
 IslemSonucu odemeSil(const QSqlDatabase &db, int odemeId) {
     return adimlarlaCalistir(
-        db, {QStringLiteral("odemeler"), QStringLiteral("odeme_plani")}, [&](QList<Adim> &adimlar, QString &hata) {
+        db, {QStringLiteral("odemeler"), QStringLiteral("odeme_plani"), QStringLiteral("uyelik_kayitlari")},
+        [&](QList<Adim> &adimlar, QString &hata) {
             QSqlQuery q = calistir(
-                db, QStringLiteral("SELECT Ucret, Odeme_Plan_ID FROM odemeler WHERE id = ? FOR UPDATE"), {odemeId});
+                db,
+                QStringLiteral("SELECT Ucret, Odeme_Plan_ID, Uyelik_Kayit_ID, Personel_Id, Tarih FROM odemeler "
+                               "WHERE id = ? FOR UPDATE"),
+                {odemeId});
             if (!q.next()) {
                 hata = QStringLiteral("Ödeme bulunamadı (başka bir istasyon silmiş olabilir).");
                 return false;
             }
-            const double tutar = q.value(0).toDouble();
+            // The amount as the server's decimal text: bound back exactly.
+            const QString tutar = q.value(0).toString();
             const int plan = q.value(1).toInt();
+            const int odemeninUyeligi = q.value(2).toInt();
+            // One ledger: the membership the money belonged to follows. The
+            // recount runs last; without a transaction the same recount as the
+            // first step's undo brings the totals back after the other undos.
+            QList<int> uyelikler;
+            if (odemeninUyeligi > 0) uyelikler << odemeninUyeligi;
+            if (plan > 0) {
+                const int u = taksitUyeligi(db, plan);
+                if (u > 0 && !uyelikler.contains(u)) uyelikler << u;
+            }
+            for (int u : uyelikler) adimlar << Adim{QStringLiteral("SELECT 1"), {}, kUyelikToplamKomutu, {u}, false};
             adimlar << Adim{QStringLiteral("UPDATE odeme_plani SET Odenen = Odenen - ?, Kalan = Kalan + ? WHERE id = ?"),
                             {tutar, tutar, plan},
                             QStringLiteral("UPDATE odeme_plani SET Odenen = Odenen + ?, Kalan = Kalan - ? WHERE id = ?"),
                             {tutar, tutar, plan},
                             false};
-            adimlar << Adim{QStringLiteral("DELETE FROM odemeler WHERE id = ?"), {odemeId}, {}, {}, false};
+            adimlar << Adim{QStringLiteral("DELETE FROM odemeler WHERE id = ?"), {odemeId},
+                            QStringLiteral("INSERT INTO odemeler (id, Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Tarih, "
+                                           "Ucret) VALUES (?, ?, ?, ?, ?, ?)"),
+                            {odemeId, q.value(3), q.value(2), plan, q.value(4), tutar}, false};
+            for (int u : uyelikler) adimlar << Adim{kUyelikToplamKomutu, {u}, kUyelikToplamKomutu, {u}, true};
             return true;
         });
 }

@@ -58,8 +58,23 @@ IslemSonucu arsivdenKaliciSil(const QSqlDatabase &db, int uyeId);
 // nothing.
 IslemSonucu odemeIadesi(const QSqlDatabase &db, double tutar, int odemePlanId);
 
-// Deletes a payment and gives its amount back to its instalment, together.
+// Deletes a payment and gives its amount back to its instalment, together;
+// when the instalment (or the payment) belongs to a membership, that
+// membership's Odenen and Kalan follow in the same unit. Refused when the
+// instalment has less paid than the payment gives back.
 IslemSonucu odemeSil(const QSqlDatabase &db, int odemeId);
+
+// The one statement that brings a membership's totals in line with its rows:
+// Odenen = the sum of its payments (those carrying its id and those paying one
+// of its instalments, wherever they were made), Kalan = Ucret − iskonto − Odenen.
+// One bound value: the membership id. Safe to run again at any time.
+extern const QString kUyelikToplamKomutu;
+// An instalment's paid amount from its payments: one bound value used twice,
+// the instalment id.
+extern const QString kTaksitOdenenKomutu;
+// The membership an instalment belongs to (0 for none: a member-card row, a
+// credit sale).
+int taksitUyeligi(const QSqlDatabase &db, int odemePlanId);
 
 // The remainder an instalment is stored with: Ucret − Odenen whenever the
 // given remainder differs from it (exact comparison).

@@ -113,7 +113,7 @@ CREATE TABLE uyelik_dereceleri (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
   Alan_Id int(11) DEFAULT '0',
   DereceAdi varchar(50) DEFAULT '',
-  ucret float(9,3) DEFAULT '0.000',
+  ucret decimal(15,3) DEFAULT '0.000',
   aciklama varchar(100) DEFAULT '',
   PRIMARY KEY (id),
   KEY AlanIndex (Alan_Id)
@@ -125,10 +125,10 @@ CREATE TABLE uyelik_kayitlari (
   Uyelik_Id int(11) DEFAULT NULL,
   Derece_Id int(11) DEFAULT NULL,
   Tarih date DEFAULT '2000-01-01',
-  Ucret float(9,3) DEFAULT '0.000',
-  iskonto float(9,3) DEFAULT '0.000',
-  Odenen float(9,3) DEFAULT '0.000',
-  Kalan float(9,3) DEFAULT '0.000',
+  Ucret decimal(15,3) DEFAULT '0.000',
+  iskonto decimal(15,3) DEFAULT '0.000',
+  Odenen decimal(15,3) DEFAULT '0.000',
+  Kalan decimal(15,3) DEFAULT '0.000',
   PRIMARY KEY (id),
   KEY PerIDIndex (Personel_Id)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
@@ -138,9 +138,9 @@ CREATE TABLE odeme_plani (
   Personel_Id int(11) DEFAULT NULL,
   Uyelik_Kayit_ID int(11) DEFAULT NULL,
   Tarih date NOT NULL DEFAULT '2000-01-01',
-  Ucret float(9,3) NOT NULL DEFAULT '0.000',
-  Odenen float(9,3) NOT NULL DEFAULT '0.000',
-  Kalan float(9,3) NOT NULL DEFAULT '0.000',
+  Ucret decimal(15,3) NOT NULL DEFAULT '0.000',
+  Odenen decimal(15,3) NOT NULL DEFAULT '0.000',
+  Kalan decimal(15,3) NOT NULL DEFAULT '0.000',
   MesajOnce tinyint(4) DEFAULT '0',
   MesajGun tinyint(4) DEFAULT '0',
   MesajSonra tinyint(4) DEFAULT '0',
@@ -155,7 +155,7 @@ CREATE TABLE odemeler (
   Uyelik_Kayit_ID int(11) DEFAULT NULL,
   Odeme_Plan_ID int(11) DEFAULT NULL,
   Tarih date NOT NULL DEFAULT '2000-01-01',
-  Ucret float(9,3) NOT NULL DEFAULT '0.000',
+  Ucret decimal(15,3) NOT NULL DEFAULT '0.000',
   PRIMARY KEY (id),
   KEY PerIDIndex (Personel_Id, Tarih)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
@@ -196,7 +196,7 @@ CREATE TABLE kapi_gruplari (
   id int(11) unsigned NOT NULL AUTO_INCREMENT,
   kapi_adi varchar(50) DEFAULT '',
   antipassback tinyint(2) DEFAULT '0',
-  Ucret float(9,3) DEFAULT '0.000',
+  Ucret decimal(15,3) DEFAULT '0.000',
   kontor int(11) DEFAULT '1',
   PRIMARY KEY (id)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
@@ -334,9 +334,9 @@ CREATE TABLE ziyaretci_kartlari (
   kartiade tinyint(2) DEFAULT '0',
   ziyaret_edilen int(11) DEFAULT '0',
   aciklama varchar(200) DEFAULT '',
-  toplamucret float(9,3) DEFAULT '0.000',
-  odenen float(9,3) DEFAULT '0.000',
-  kalan float(9,3) DEFAULT '0.000',
+  toplamucret decimal(15,3) DEFAULT '0.000',
+  odenen decimal(15,3) DEFAULT '0.000',
+  kalan decimal(15,3) DEFAULT '0.000',
   PRIMARY KEY (id),
   KEY KartIndex (kartno)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
@@ -356,7 +356,7 @@ CREATE TABLE gunluk_ziyaretler (
   Alan_ID int(11) DEFAULT '0',
   sure time DEFAULT '00:00:00',
   tarih date DEFAULT NULL,
-  ucret float(9,3) DEFAULT '0.000',
+  ucret decimal(15,3) DEFAULT '0.000',
   PRIMARY KEY (id),
   KEY ZiyaretIndex (ziyaret_id)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
@@ -469,7 +469,7 @@ CREATE TABLE sonuctable (
   KapiId int(11) DEFAULT NULL,
   GirisCihazID int(11) DEFAULT NULL,
   CikisCihazID int(11) DEFAULT NULL,
-  Ucret float(9,3) DEFAULT '0.000',
+  Ucret decimal(15,3) DEFAULT '0.000',
   GirisSaati time DEFAULT NULL,
   CikisSaati time DEFAULT NULL,
   saatfloat double DEFAULT '0',

@@ -328,3 +328,52 @@ TEST_F(TdatalarTest, AlanVarmiIgnoresLetterCase) {
 
 } // namespace
 } // namespace velkora::test
+
+namespace velkora::test {
+namespace {
+
+// Money columns of an older database: single-precision FLOAT widened to
+// DECIMAL(15,3) on connect, archive tables too, every value kept; a second
+// start changes nothing.
+TEST_F(TdatalarTest, MoneyColumnsWidenedOnceWithTheirValues) {
+    yukle({QStringLiteral("surum_3104_myisam.sql")});
+    ASSERT_FALSE(HasFatalFailure());
+    sql(QStringLiteral("INSERT INTO odeme_plani (id, Personel_Id, Ucret, Odenen, Kalan) VALUES (901, 1, 1234.5, 0.125, 1234.375)"));
+    sql(QStringLiteral("INSERT INTO odemeler (id, Personel_Id, Odeme_Plan_ID, Ucret) VALUES (902, 1, 901, 0.125)"));
+    // An archive table an earlier release made, with its FLOAT column and a row.
+    sql(QStringLiteral("CREATE TABLE silinen_odemeler LIKE odemeler"));
+    sql(QStringLiteral("INSERT INTO silinen_odemeler (id, Personel_Id, Odeme_Plan_ID, Ucret) VALUES (903, 2, 7, 98765.375)"));
+    Tdatalar dm(ModulTuru::Masa, iniKlasoru());
+    ASSERT_TRUE(dm.baglantikur()) << dm.gunluk().baglantiHatasi.toStdString();
+    const BaglantiGunlugu &g = dm.gunluk();
+    EXPECT_TRUE(g.paraGenisletmeHatalari.isEmpty()) << g.paraGenisletmeHatalari.join(u'\n').toStdString();
+    EXPECT_TRUE(g.paraGenisletilen.contains(QStringLiteral("odemeler.Ucret"))) << g.paraGenisletilen.join(u',').toStdString();
+    EXPECT_TRUE(g.paraGenisletilen.contains(QStringLiteral("silinen_odemeler.Ucret")));
+    for (const char *t : {"odeme_plani", "silinen_odeme_plani", "odemeler", "silinen_odemeler", "uyelik_kayitlari",
+                          "silinen_uyelik_kayitlari"})
+        EXPECT_EQ(deger(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT column_type) FROM information_schema.columns WHERE "
+                                       "table_schema = DATABASE() AND table_name = ? AND column_name IN "
+                                       "('Ucret', 'Odenen', 'Kalan')"),
+                        {QString::fromLatin1(t)})
+                      .toString(),
+                  QStringLiteral("decimal(15,3)"))
+            << t;
+    EXPECT_EQ(deger(QStringLiteral("SELECT CONCAT(Ucret, '/', Odenen, '/', Kalan) FROM odeme_plani WHERE id = 901")).toString(),
+              QStringLiteral("1234.500/0.125/1234.375"));
+    EXPECT_EQ(deger(QStringLiteral("SELECT Ucret FROM odemeler WHERE id = 902")).toString(), QStringLiteral("0.125"));
+    EXPECT_EQ(deger(QStringLiteral("SELECT Ucret FROM silinen_odemeler WHERE id = 903")).toString(), QStringLiteral("98765.375"));
+    // The percentage of the member card is not money and stays as it was.
+    EXPECT_EQ(deger(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_schema = DATABASE() "
+                                   "AND table_name = 'personel_kartlari' AND column_name = 'iskonto'"))
+                  .toString(),
+              QStringLiteral("float"));
+    semaTanimliGibi(g);
+
+    Tdatalar ikinci(ModulTuru::Masa, iniKlasoru());
+    ASSERT_TRUE(ikinci.baglantikur());
+    EXPECT_TRUE(ikinci.gunluk().paraGenisletilen.isEmpty());
+    EXPECT_TRUE(ikinci.gunluk().paraGenisletmeHatalari.isEmpty());
+}
+
+} // namespace
+} // namespace velkora::test

@@ -250,6 +250,30 @@ TEST_P(KuralTesti, PaymentDeletionGivesTheAmountBack) {
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = 2").toDouble(), 300);
 }
 
+// One ledger: deleting a payment of a membership's instalment (also one made
+// on the member card) brings the membership's totals along, all or nothing.
+TEST_P(KuralTesti, PaymentDeletionKeepsTheMembershipTotals) {
+    sql("INSERT INTO uyelik_kayitlari (id, Personel_Id, Ucret, iskonto, Odenen, Kalan) VALUES (3, 5, 1000, 100, 350.25, "
+        "549.75)");
+    sql("INSERT INTO odeme_plani (id, Personel_Id, Uyelik_Kayit_ID, Ucret, Odenen, Kalan) VALUES (1, 5, 3, 900, 350.25, "
+        "549.75)");
+    sql("INSERT INTO odemeler (id, Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Ucret) VALUES (10, 5, 3, 1, 300), "
+        "(11, 5, -5, 1, 50.25)");
+    ASSERT_TRUE(odemeSil(db_, 11).tamam());
+    EXPECT_EQ(deger("SELECT CONCAT(Odenen, '/', Kalan) FROM uyelik_kayitlari WHERE id = 3").toString(), "300.000/600.000");
+    EXPECT_EQ(deger("SELECT CONCAT(Odenen, '/', Kalan) FROM odeme_plani WHERE id = 1").toString(), "300.000/600.000");
+
+    // The recount fails after the reversal and the deletion: every figure and
+    // the payment itself come back.
+    sql("CREATE TRIGGER toplam_yazilmaz BEFORE UPDATE ON uyelik_kayitlari FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'deneme arizasi'");
+    EXPECT_FALSE(odemeSil(db_, 10).tamam());
+    sql("DROP TRIGGER toplam_yazilmaz");
+    EXPECT_EQ(deger("SELECT CONCAT(Odenen, '/', Kalan) FROM uyelik_kayitlari WHERE id = 3").toString(), "300.000/600.000");
+    EXPECT_EQ(deger("SELECT CONCAT(Odenen, '/', Kalan) FROM odeme_plani WHERE id = 1").toString(), "300.000/600.000");
+    EXPECT_DOUBLE_EQ(deger("SELECT Ucret FROM odemeler WHERE id = 10").toDouble(), 300);
+}
+
 TEST_P(KuralTesti, CreditSalesKeepTheBalance) {
     sql("INSERT INTO personel_kartlari (id, kartno, kontor) VALUES (5, '00005', 3), (6, '00006', 0)");
     auto bakiye = [&](int id) {

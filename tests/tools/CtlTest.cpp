@@ -73,6 +73,24 @@ TEST_F(BosVeritabaniTesti, InstallThenRefuseThenStatusThenSeed) {
     EXPECT_TRUE(s.out.contains(QRegularExpression("personel_kartlari\\s+8")));
 }
 
+TEST_F(BosVeritabaniTesti, DbCheckNamesEveryBrokenBalance) {
+    const QString klasor = iniKlasoru();
+    ASSERT_EQ(ctl(klasor, {"db", "install"}).kod, 0);
+    ASSERT_EQ(ctl(klasor, {"demo", "seed"}).kod, 0);
+    Sonuc s = ctl(klasor, {"db", "check"});
+    EXPECT_EQ(s.kod, 0) << s.out.toStdString() << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("tutarlı"))) << s.out.toStdString();
+
+    const int taksit = deger("SELECT MIN(id) FROM odeme_plani WHERE Kalan > 0").toInt();
+    sql("UPDATE odeme_plani SET Kalan = Kalan - 0.001 WHERE id = ?", {taksit});
+    sql("UPDATE personel_kartlari SET kontor = kontor + 1 WHERE id = ?", {deger("SELECT MIN(id) FROM personel_kartlari")});
+    s = ctl(klasor, {"db", "check"});
+    EXPECT_EQ(s.kod, 1);
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Taksit %1 ").arg(taksit))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("kontör bakiyesi"))) << s.out.toStdString();
+    EXPECT_EQ(s.out.count(u'\n'), 2) << s.out.toStdString();
+}
+
 TEST_F(BosVeritabaniTesti, ClearExitCodesForConnectionProblems) {
     QTemporaryDir dir;
     auto ini = [&](const QString &login) {

@@ -42,6 +42,9 @@ int dbUpgrade(Baglam &b) {
     } else {
         b.out << "Şema güncel (" << eski << "); yükseltme gerekmedi\n";
     }
+    if (!g.paraGenisletilen.isEmpty())
+        b.out << "Para kolonları decimal(15,3) yapıldı (değerler korundu): " << g.paraGenisletilen.join(", ") << "\n";
+    for (const QString &h : g.paraGenisletmeHatalari) b.out << "Para kolonu genişletilemedi: " << h << "\n";
     if (g.sifreGenisletildi) b.out << "users.sifre parola özetleri için varchar(255) yapıldı\n";
     if (g.ilkKullaniciEklendi)
         b.out << "İlk kullanıcı eklendi: " << ayar.user << " (veritabanı parolasıyla giriş yapar, cihaz kontrol yetkili)\n";

@@ -1,0 +1,44 @@
+#pragma once
+// The member card's payment allocation (`OdemeYap`): a payment spread over the
+// member's open instalments, the user choosing which one when two or more are
+// open. The choices are made first, on a list in memory; then everything is
+// written as one unit of work with conditional updates, so a payment another
+// desk recorded meanwhile is never spent twice: the unit is then refused whole
+// and the user asked to try again.
+
+#include "db/Sonuc.h"
+#include "desk/ParaHesaplari.h"
+
+#include <QDate>
+#include <QList>
+
+namespace velkora {
+class BaglantiDenetcisi;
+}
+
+namespace velkora::desk {
+
+inline const QString kOdemeIptal =
+    QStringLiteral("Taksit seçimi iptal edildi; ödeme kaydedilmedi, hiçbir taksit değişmedi.");
+
+class OdemeDeposu {
+public:
+    explicit OdemeDeposu(BaglantiDenetcisi &baglanti) : baglanti_(baglanti) {}
+
+    // The member's instalments still to pay (Ucret − Odenen > 0), by due date:
+    // memberships, credit sales and member-card rows together.
+    Sonuc<QList<AcikTaksit>> acikTaksitler(int personelId);
+
+    // Allocates `tutar` paid on `tarih`. `sec` is asked (possibly several
+    // times) while two or more instalments are open; a negative answer cancels
+    // the whole payment: nothing is recorded (the result then fails with
+    // kOdemeIptal). Payments carry the member-card marker −5; an amount left
+    // over is recorded against −5. An instalment of a membership brings that
+    // membership's totals along. The allocations made are returned.
+    Sonuc<QList<Dagitim>> OdemeYap(int personelId, Para tutar, const QDate &tarih, const TaksitSecici &sec);
+
+private:
+    BaglantiDenetcisi &baglanti_;
+};
+
+} // namespace velkora::desk

@@ -1,0 +1,56 @@
+#pragma once
+// Inside the money stores only: one user action on memberships, instalments,
+// payments or credits as one unit of work on the supervised connection. On
+// transactional tables a transaction (rows read FOR UPDATE stay locked until
+// the end, so two desks cannot spend the same remainder); on the MyISAM tables
+// of an older database a named server lock keeps two desks from interleaving.
+
+#include "db/IsBirimi.h"
+#include "db/Lehce.h"
+#include "desk/DepoOrtak.h"
+
+#include <optional>
+
+namespace velkora::desk {
+
+inline const QStringList kParaTablolari = {QStringLiteral("uyelik_kayitlari"), QStringLiteral("odeme_plani"),
+                                           QStringLiteral("odemeler"),         QStringLiteral("personel_kontor"),
+                                           QStringLiteral("personel_kartlari"), QStringLiteral("personel_plan")};
+
+// Thrown inside a unit to refuse it: everything done so far is rolled back and
+// the message reaches the user.
+struct ParaReddi {
+    QString mesaj;
+};
+
+template <class F>
+auto paraIslemi(BaglantiDenetcisi &d, F &&f) -> decltype(f(d.db())) {
+    using R = decltype(f(d.db()));
+    return depoIslemi(d, [&](const QSqlDatabase &db) -> R {
+        std::optional<AdliKilit> kilit;
+        if (!tablolarIslemli(db, kParaTablolari)) {
+            kilit.emplace(db, QStringLiteral("velkora_para"), 5);
+            if (!kilit->alindi())
+                return R::basarisiz(QStringLiteral("Başka bir istasyon şu an ödeme kaydediyor; biraz sonra yeniden "
+                                                   "deneyin. Hiçbir kayıt değişmedi."));
+        }
+        Islem islem(db);
+        try {
+            R r = f(db);
+            if (r) islem.onayla();
+            return r;
+        } catch (const ParaReddi &red) {
+            return R::basarisiz(red.mesaj);
+        }
+    });
+}
+
+// Runs a relative or conditional update and refuses the unit when it changed
+// no row (another desk got there first, or the row is gone).
+inline void kosulluGuncelle(const QSqlDatabase &db, const QString &komut, const QVariantList &degerler,
+                            const QString &mesaj) {
+    QSqlQuery q = calistir(db, komut, degerler);
+    if (q.numRowsAffected() < 1) throw ParaReddi{mesaj};
+}
+
+} // namespace velkora::desk

@@ -1,0 +1,91 @@
+#pragma once
+// The enrolment wizard's state and operations without widgets: the pages, the
+// amounts of page 1, the steps that write through UyelikDeposu, and the close
+// permission. The window `TUyelikForm` shows it and forwards the buttons.
+
+#include "desk/UyelikDeposu.h"
+
+namespace velkora::desk {
+
+inline const QString kAlanDereceSecilmedi =
+    QStringLiteral("Üyelik Alanı ve Derecesisini seçmeden 2 nci adıma geçemezsiniz");
+
+class UyelikSihirbazi {
+public:
+    enum Sayfa { UyelikTab = 1, OdemeTab = 2, PlanTab = 3 };
+
+    UyelikSihirbazi(UyelikDeposu &depo, int personelId) : depo_(depo), personelId_(personelId) {}
+
+    // The day the wizard counts "today" from (tests fix it).
+    void setBugun(const QDate &g) { bugun_ = g; }
+    QDate bugun() const { return bugun_.isValid() ? bugun_ : QDate::currentDate(); }
+
+    // FormShow: the membership row is created (its id carries the detail rows).
+    Sonuc<> FormShow();
+
+    int uyelikId() const { return uyelikId_; }
+    int personelId() const { return personelId_; }
+    Sayfa sayfa() const { return sayfa_; }
+    bool kapatIzni() const { return kapatIzni_; }
+
+    const QList<UyelikAlani> &alanlar() const { return alanlar_; }
+    const QList<UyelikDerecesi> &dereceler() const { return dereceler_; }
+    // Choosing an area loads its levels and clears the level (and the fee).
+    Sonuc<> alanSec(int alanId);
+    // Choosing a level sets the fee from it.
+    void dereceSec(int dereceId);
+    const UyelikAlani *alan() const;
+    const UyelikDerecesi *derece() const;
+
+    Para ucret() const { return ucret_; }
+    Para iskonto() const { return iskonto_; }
+    Para odenen() const { return odenen_; }
+    // Kalan = Ucret − iskonto − Odenen (a typed Kalan is always replaced by this).
+    Para kalan() const { return ucret_ - iskonto_ - odenen_; }
+    QDate tarih() const { return tarih_; }
+    void setIskonto(Para p) { iskonto_ = p; }
+    void setOdenen(Para p) { odenen_ = p; }
+    void setTarih(const QDate &t) { tarih_ = t; }
+    // "Ücretin Tümü Ödendi".
+    void TumunuOdeButonClick() { odenen_ = ucret_ - iskonto_; }
+
+    // Page 1 "Kaydet ve İlerle": area and level chosen, amounts checked, then
+    // written (the paid-at-once rows replace any earlier ones); page 2 when
+    // something is left to pay, page 3 otherwise.
+    Sonuc<> KayitButon1Click();
+
+    QDate ilkTaksitTarihi() const { return ilkTaksit_; }
+    void setIlkTaksitTarihi(const QDate &t) { ilkTaksit_ = t; }
+    // "Ödemeleri Planla" with the text of "Taksit Sayısı".
+    Sonuc<> OdemePlanButonClick(const QString &taksitSayisi);
+    // Page 2 "Kaydet ve İlerle": the unplanned part as one more instalment.
+    Sonuc<> KayitButon2Click();
+    // Page 2 "Önceki Sayfa": the membership's instalments and payments go.
+    Sonuc<> OncekiButon2Click();
+    // Page 3 "Önceki Sayfa": page 2 when the membership still has Kalan, else page 1.
+    Sonuc<> OncekiButon3Click();
+    // "Kaydet ve Kapat": everything stays; closing is allowed.
+    void KayitButon3Click() { kapatIzni_ = true; }
+    // Confirmed "İptal": the membership and every row made for it go.
+    Sonuc<> iptal();
+
+    // The membership as stored (after each step).
+    Sonuc<UyelikSatiri> kayit() { return depo_.uyelik(uyelikId_); }
+    UyelikDeposu &depo() { return depo_; }
+    QString alanMetni() const { return alan() ? alan()->UyelikAdi : QString(); }
+
+private:
+    UyelikDeposu &depo_;
+    int personelId_;
+    int uyelikId_ = 0;
+    Sayfa sayfa_ = UyelikTab;
+    bool kapatIzni_ = false;
+    QDate bugun_;
+    QList<UyelikAlani> alanlar_;
+    QList<UyelikDerecesi> dereceler_;
+    int alanId_ = 0, dereceId_ = 0;
+    Para ucret_, iskonto_, odenen_;
+    QDate tarih_, ilkTaksit_;
+};
+
+} // namespace velkora::desk

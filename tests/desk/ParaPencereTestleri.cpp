@@ -1,0 +1,301 @@
+// The money windows offscreen, one test class per window, driving the real
+// widgets on a real database: the enrolment wizard, the payment and choice
+// dialogs, the credit sale.
+
+#include "data/GizliDepo.h"
+#include "data/ParaDenetimi.h"
+#include "data/ParolaOzeti.h"
+#include "db/Veritabani.h"
+#include "desk/MasaOturumu.h"
+#include "desk/TKontorForm.h"
+#include "desk/TOdemeForm.h"
+#include "desk/TUyelikForm.h"
+#include "tests/support/TestVeritabani.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velkora;
+using namespace velkora::desk;
+
+namespace {
+
+struct Site {
+    QTemporaryDir klasor;
+    QTemporaryDir anahtar;
+    BaglantiAyarlari ayar;
+    QSqlDatabase db;
+    std::unique_ptr<MasaOturumu> oturum;
+
+    Site() {
+        ayar = test::testSunucusu();
+        ayar.database = test::yeniVeritabani();
+        db = baglan(ayar, QStringLiteral("para-pencere-test")).db;
+        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("[login]\nserver=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=%5\n[ayarlar]\nKontorUcreti=2\n")
+                    .arg(ayar.server)
+                    .arg(ayar.port)
+                    .arg(ayar.user, ayar.password, ayar.database)
+                    .toUtf8());
+        f.close();
+        oturum = std::make_unique<MasaOturumu>(klasor.path());
+        oturum->setGizliDepo(GizliDepo(anahtar.filePath(QStringLiteral("k"))));
+        sql(QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, iskonto) VALUES (1, '00001', 'Ada', "
+                           "'Kaya', 10)"));
+    }
+    ~Site() {
+        oturum.reset();
+        baglantiyiKapat(db);
+        test::veritabaniSil(ayar.database);
+    }
+    QSqlQuery sql(const QString &k, const QVariantList &d = {}) { return calistir(db, k, d); }
+    QVariant deger(const QString &k, const QVariantList &d = {}) {
+        QSqlQuery q = sql(k, d);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    Para para(const QString &k) { return Para::sqlden(deger(k)); }
+    bool bagla() { return bool(oturum->baglan()); }
+    QStringList denetim() {
+        const ParaDenetimSonucu s = paraDenetle(db);
+        return s.yapildi ? s.ihlaller : QStringList{s.hata};
+    }
+};
+
+// With VELKORA_EKRAN_GORUNTUSU set to a folder, the window as the user sees
+// it is saved there (for looking at it, not for comparing).
+void goruntu(QWidget *w, const char *ad) {
+    const QString klasor = qEnvironmentVariable("VELKORA_EKRAN_GORUNTUSU");
+    if (!klasor.isEmpty()) w->grab().save(QDir(klasor).filePath(QString::fromLatin1(ad) + QStringLiteral(".png")));
+}
+
+void yaz(QLineEdit *e, const QString &metin) {
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, metin);
+}
+
+} // namespace
+
+class TUyelikFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void satisGeriIleriVeKapat() {
+        Site s;
+        QVERIFY(s.bagla());
+        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi, aciklama) VALUES (1, 'Yüzme', 'Havuz alanı')"));
+        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret, aciklama) VALUES "
+                             "(1, 1, 'Yıllık', 1000, 'Bir yıl')"));
+        s.sql(QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (3, 'Ana Giriş')"));
+        TUyelikForm f(s.oturum->baglanti(), 1);
+        QStringList mesajlar;
+        f.setMesajGoster([&](const QString &m) { mesajlar << m; });
+        f.setSoru([](const QString &) { return true; });
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Üyelik"));
+        QVERIFY(f.uyelikId() > 0);
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM uyelik_kayitlari")).toInt(), 1);
+        QCOMPARE(f.adimKutusu(1)->title(), QStringLiteral(" Adım 1 "));
+        QVERIFY(f.adimKutusu(1)->isEnabled() && !f.adimKutusu(2)->isEnabled());
+        // The close box does nothing before "Kaydet ve Kapat" or "İptal".
+        f.close();
+        QVERIFY(f.isVisible());
+        // No area and level: refused with the wizard's message.
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(mesajlar.value(0), kAlanDereceSecilmedi);
+        f.alanKutusu()->setCurrentIndex(1);
+        f.dereceKutusu()->setCurrentIndex(1);
+        QCOMPARE(f.kutu(QStringLiteral("Üyelik Ücreti"))->text(), QStringLiteral("1.000,00"));
+        yaz(f.kutu(QStringLiteral("İskonto")), QStringLiteral("100"));
+        QCOMPARE(f.kutu(QStringLiteral("Kalan Miktar"))->text(), QStringLiteral("900,00"));
+        yaz(f.kutu(QStringLiteral("Ödenen Miktar")), QStringLiteral("95O"));
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(mesajlar.size(), 2);
+        QVERIFY2(mesajlar[1].contains(QStringLiteral("Ödenen Miktar")), qPrintable(mesajlar[1]));
+        QCOMPARE(f.sayfa(), 1);
+        yaz(f.kutu(QStringLiteral("Ödenen Miktar")), QStringLiteral("250"));
+        QCOMPARE(f.kutu(QStringLiteral("Kalan Miktar"))->text(), QStringLiteral("650,00"));
+        goruntu(&f, "uyelik1");
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(f.sayfa(), 2);
+        QVERIFY(f.adimKutusu(2)->isEnabled() && !f.adimKutusu(1)->isEnabled());
+        QCOMPARE(f.taksitIzgarasi()->rowCount(), 1); // the amount paid at once
+        QCOMPARE(f.odemeIzgarasi()->rowCount(), 1);
+        yaz(f.kutu(QStringLiteral("Taksit Sayısı")), QStringLiteral("3"));
+        f.ilkTaksitKutusu()->setDate(QDate(2026, 1, 31));
+        QTest::mouseClick(f.buton(QStringLiteral("Ödemeleri Planla")), Qt::LeftButton);
+        QCOMPARE(f.taksitIzgarasi()->rowCount(), 4);
+        QVERIFY2(f.taksitAltToplam()->text().startsWith(QStringLiteral("Toplam : 4")), qPrintable(f.taksitAltToplam()->text()));
+        QVERIFY(f.taksitAltToplam()->text().contains(QStringLiteral("Ücret: 900,00")));
+        goruntu(&f, "uyelik2");
+        QCOMPARE(s.deger(QStringLiteral("SELECT MAX(Tarih) FROM odeme_plani WHERE Odenen = 0")).toDate(), QDate(2026, 3, 31));
+        // Back to page 1 and forward again: one payment of 250, never two.
+        QTest::mouseClick(f.buton(QStringLiteral("Önceki Sayfa")), Qt::LeftButton);
+        QCOMPARE(f.sayfa(), 1);
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(f.sayfa(), 2);
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM odemeler")).toInt(), 1);
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton); // 650 unplanned added
+        QCOMPARE(f.sayfa(), 3);
+        QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odeme_plani")), Para::tam(900));
+        QCOMPARE(f.kapiKutusu()->currentText(), QStringLiteral("Ana Giriş"));
+        f.tumGunlerKutusu()->setChecked(true);
+        QTest::mouseClick(f.buton(QStringLiteral("plan/Ekle")), Qt::LeftButton);
+        QCOMPARE(f.planIzgarasi()->rowCount(), 1);
+        QCOMPARE(f.planIzgarasi()->item(0, 0)->text(), QStringLiteral("Ana Giriş"));
+        goruntu(&f, "uyelik3");
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(s.deger(QStringLiteral("SELECT TumGunler FROM personel_plan")).toInt(), 1);
+        QCOMPARE(s.para(QStringLiteral("SELECT Kalan FROM uyelik_kayitlari")), Para::tam(650));
+        QCOMPARE(s.denetim(), QStringList());
+        QCOMPARE(mesajlar.size(), 2);
+    }
+
+    void iptalHerSeyiSiler() {
+        Site s;
+        QVERIFY(s.bagla());
+        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
+        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Aylık', 300)"));
+        TUyelikForm f(s.oturum->baglanti(), 1);
+        QStringList sorular;
+        bool cevap = false;
+        f.setSoru([&](const QString &m) { sorular << m; return cevap; });
+        f.setMesajGoster([](const QString &) {});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.alanKutusu()->setCurrentIndex(1);
+        f.dereceKutusu()->setCurrentIndex(1);
+        QTest::mouseClick(f.buton(QStringLiteral("Ücretin Tümü Ödendi")), Qt::LeftButton);
+        QCOMPARE(f.kutu(QStringLiteral("Kalan Miktar"))->text(), QStringLiteral("0,00"));
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(f.sayfa(), 3); // nothing left to plan
+        QTest::mouseClick(f.buton(QStringLiteral("İptal")), Qt::LeftButton);
+        QCOMPARE(sorular.value(0), QStringLiteral("Kayıtları iptal edip çıkmak istediğinizden emin misiniz?"));
+        QVERIFY(f.isVisible()); // "Hayır": nothing changes
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM odemeler")).toInt(), 1);
+        cevap = true;
+        QTest::mouseClick(f.buton(QStringLiteral("İptal")), Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        for (const char *t : {"uyelik_kayitlari", "odeme_plani", "odemeler", "personel_plan"})
+            QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toInt(), 0);
+    }
+};
+
+class TOdemeFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void odemeFormuTutariDenetler() {
+        TOdemeForm f;
+        QStringList mesajlar;
+        f.setMesajGoster([&](const QString &m) { mesajlar << m; });
+        f.show();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Ödeme Formu"));
+        QCOMPARE(f.miktarKutusu()->text(), QStringLiteral("0,00"));
+        QCOMPARE(f.tarihKutusu()->date(), QDate::currentDate());
+        goruntu(&f, "odeme");
+        QTest::mouseClick(f.odemeYapButonu(), Qt::LeftButton);
+        QCOMPARE(mesajlar.size(), 1);
+        QVERIFY(f.isVisible());
+        yaz(f.miktarKutusu(), QStringLiteral("1.250,5"));
+        QTest::mouseClick(f.odemeYapButonu(), Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(f.tutar(), Para::binde(1250500));
+    }
+
+    void secimFormuIsaretVerir() {
+        TOdemeSecimForm f;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Ödeme Seçimi"));
+        const QList<AcikTaksit> l = {{11, QDate(2026, 3, 1), Para::tam(100), Para::tam(40), Para::tam(60), {}, 0},
+                                     {12, QDate(2026, 4, 1), Para::tam(100), Para(), Para::tam(100), {}, 0}};
+        f.yukle(l, Para::tam(150));
+        QCOMPARE(f.izgara()->rowCount(), 2);
+        QCOMPARE(f.izgara()->item(0, 3)->text(), QStringLiteral("60,00"));
+        QVERIFY2(f.altToplam()->text().startsWith(QStringLiteral("Toplam : 2")), qPrintable(f.altToplam()->text()));
+        QVERIFY(f.altToplam()->text().contains(QStringLiteral("Kalan: 160,00")));
+        QCOMPARE(f.isaret(), -2);
+        f.show();
+        f.izgara()->selectRow(1);
+        goruntu(&f, "secim");
+        QTest::mouseClick(f.secButonu(), Qt::LeftButton);
+        QCOMPARE(f.isaret(), 12);
+        // Closing with the close box leaves −2.
+        f.yukle(l, Para::tam(50));
+        f.show();
+        f.close();
+        QCOMPARE(f.isaret(), -2);
+    }
+};
+
+class TKontorFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fiyatIkiYondeVeSatis() {
+        Site s;
+        QVERIFY(s.bagla());
+        TKontorForm f(*s.oturum, 1);
+        QStringList mesajlar;
+        f.setMesajGoster([&](const QString &m) { mesajlar << m; });
+        f.setSoru([](const QString &) { return true; });
+        f.show();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Kontör İşlemleri"));
+        QCOMPARE(f.birimKutusu()->text(), QStringLiteral("2,00"));
+        QCOMPARE(f.iskontoKutusu()->value(), 10);
+        QCOMPARE(f.miktarKutusu()->text(), QStringLiteral("0"));
+        QCOMPARE(f.odemeTarihiKutusu()->date(), QDate::currentDate().addDays(1));
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(mesajlar.size(), 1); // 0 credits refused
+        QCOMPARE(f.adim(), 1);
+        yaz(f.miktarKutusu(), QStringLiteral("50"));
+        QCOMPARE(f.ucretKutusu()->text(), QStringLiteral("90,00"));
+        yaz(f.ucretKutusu(), QStringLiteral("45"));
+        QCOMPARE(f.miktarKutusu()->text(), QStringLiteral("25"));
+        yaz(f.ucretKutusu(), QStringLiteral("90"));
+        QCOMPARE(f.miktarKutusu()->text(), QStringLiteral("50"));
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(f.adim(), 2);
+        QCOMPARE(f.kalanKutusu()->text(), QStringLiteral("90,00"));
+        yaz(f.odenenKutusu(), QStringLiteral("95"));
+        QCOMPARE(f.kalanKutusu()->text(), QStringLiteral("-5,00"));
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
+        QCOMPARE(mesajlar.size(), 2); // paid above the price refused
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM personel_kontor")).toInt(), 0);
+        yaz(f.odenenKutusu(), QStringLiteral("50"));
+        QCOMPARE(f.kalanKutusu()->text(), QStringLiteral("40,00"));
+        goruntu(&f, "kontor2");
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(mesajlar.size(), 2);
+        QCOMPARE(s.deger(QStringLiteral("SELECT kontor FROM personel_kartlari WHERE id = 1")).toInt(), 50);
+        QCOMPARE(s.para(QStringLiteral("SELECT Kalan FROM odeme_plani WHERE Kalan > 0")), Para::tam(40));
+        QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odemeler WHERE Uyelik_Kayit_ID = -10")), Para::tam(50));
+        QCOMPARE(s.denetim(), QStringList());
+    }
+};
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    int hata = 0;
+    TUyelikFormTest t1;
+    TOdemeFormTest t2;
+    TKontorFormTest t3;
+    for (QObject *t : std::initializer_list<QObject *>{&t1, &t2, &t3}) hata += QTest::qExec(t, argc, argv);
+    return hata;
+}
+
+#include "ParaPencereTestleri.moc"

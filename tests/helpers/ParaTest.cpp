@@ -1,0 +1,71 @@
+// Exact money: parsing what a user types, the display, the SQL text and splits
+// that always add up.
+#include "helpers/Para.h"
+
+#include <gtest/gtest.h>
+
+using velkora::Para;
+using velkora::paraBol;
+
+TEST(Para, CozumTablosu) {
+    struct Durum {
+        const char *metin;
+        bool gecerli;
+        qint64 binde;
+    };
+    const Durum tablo[] = {
+        {"0", true, 0},           {"1250", true, 1250000},     {"1.250,50", true, 1250500},
+        {"1250,5", true, 1250500}, {"1250.5", true, 1250500},   {"1.500", true, 1500000},
+        {"12.5", true, 12500},    {"1.234.567,891", true, 1234567891}, {"0,001", true, 1},
+        {"-3", true, -3000},      {" 42 ", true, 42000},       {",5", true, 500},
+        {"1,2345", false, 0},     {"abc", false, 0},           {"", false, 0},
+        {"1.2.3", false, 0},      {"12,34,5", false, 0},       {"9999999999999", false, 0},
+        {"999999999999,999", true, 999999999999999},
+    };
+    for (const Durum &d : tablo) {
+        const auto p = Para::coz(QString::fromLatin1(d.metin));
+        ASSERT_EQ(p.has_value(), d.gecerli) << d.metin;
+        if (p) {
+            EXPECT_EQ(p->binde(), d.binde) << d.metin;
+        }
+    }
+}
+
+TEST(Para, GosterimVeSqlMetni) {
+    EXPECT_EQ(Para::binde(1234567890).metin(), "1.234.567,89");
+    EXPECT_EQ(Para::binde(33333).metin(), "33,33");
+    EXPECT_EQ(Para::binde(33335).metin(), "33,34"); // half away from zero
+    EXPECT_EQ(Para::binde(-5000).metin(), "-5,00");
+    EXPECT_EQ(Para::binde(-4).metin(), "0,00");
+    EXPECT_EQ(Para::binde(42000120).sqlMetni(), "42000.120");
+    EXPECT_EQ(Para::binde(-1).sqlMetni(), "-0.001");
+    EXPECT_EQ(Para::sqlden(QVariant(QStringLiteral("98765432.109"))).binde(), 98765432109);
+    EXPECT_EQ(Para::sqlden(QVariant(49.5)).binde(), 49500);
+    EXPECT_EQ(Para::sqlden(QVariant()).binde(), 0);
+}
+
+TEST(Para, BolmeParcalariTamToplar) {
+    struct Durum {
+        qint64 toplam;
+        int parca;
+        std::vector<qint64> beklenen;
+    };
+    const Durum tablo[] = {
+        {100000, 3, {33333, 33333, 33334}},
+        {900000, 3, {300000, 300000, 300000}},
+        {100000, 7, {14285, 14285, 14285, 14285, 14285, 14285, 14290}},
+        {1, 2, {0, 1}},
+        {500, 1, {500}},
+    };
+    for (const Durum &d : tablo) {
+        const QList<Para> l = paraBol(Para::binde(d.toplam), d.parca);
+        ASSERT_EQ(size_t(l.size()), d.beklenen.size());
+        qint64 toplam = 0;
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            EXPECT_EQ(l[i].binde(), d.beklenen[size_t(i)]) << d.toplam << "/" << d.parca;
+            toplam += l[i].binde();
+        }
+        EXPECT_EQ(toplam, d.toplam);
+    }
+    EXPECT_TRUE(paraBol(Para::tam(10), 0).isEmpty());
+}
