@@ -14,6 +14,7 @@
 #include "desk/TGunlukGecisForm.h"
 #include "desk/Tkullaniciform.h"
 #include "desk/Tparolaform.h"
+#include "desk/Tziyaretanaform.h"
 #include "helpers/Gunluk.h"
 #include "reports/ui/TRaporForm.h"
 #include "reports/ui/TSQLform.h"
@@ -362,6 +363,13 @@ void Tanaform::girdiSec(const Girdi &g) {
         GunDeposu depo(oturum_.baglanti(), izinli(oturum_.yetkiler(), Giris::GunlukGecisSaatleri) &&
                                                oturum_.yetkiler().gunluk_plan_yetkisi);
         TGunlukGecisForm f(depo, this);
+        pencereAc_(f);
+        return;
+    }
+    case Giris::ZiyaretciTakip: {
+        ZiyaretDeposu depo(oturum_.baglanti());
+        ZiyaretOrtami ortam(depo, oturum_.ini().baglanti());
+        Tziyaretanaform f(ortam, this);
         pencereAc_(f);
         return;
     }
