@@ -62,9 +62,11 @@ public:
     void UcretHesapla();    // the fee of the area being edited
     void KalanHesapla();
 
+    // Closing (Esc, the window's close): asks about unsaved edits first.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void reject() override;
 
 private:
     void kur();

@@ -97,6 +97,12 @@ struct Site {
     }
 };
 
+// Typing into a box as the user would (Turkish letters included).
+void yaz(QLineEdit *e, const QString &metin) {
+    e->setText(metin);
+    emit e->textEdited(metin);
+}
+
 QStringList sutunlar(QTableWidget *t) {
     QStringList l;
     for (int c = 0; c < t->columnCount(); ++c) l << t->horizontalHeaderItem(c)->text();
@@ -126,8 +132,8 @@ private slots:
         QVERIFY(!f.alanGrubu()->isEnabled());
         QCOMPARE(f.alanIzgarasi()->horizontalHeaderItem(1)->text(), QStringLiteral("Süre"));
 
-        QTest::keyClicks(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Ayşe Yılmaz"));
-        QTest::keyClicks(f.kutu(QStringLiteral("Kimlik No")), QStringLiteral("12345678901"));
+        yaz(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Ayşe Yılmaz"));
+        yaz(f.kutu(QStringLiteral("Kimlik No")), QStringLiteral("12345678901"));
         QVERIFY(f.degisti());
         f.buton(QStringLiteral("Kart Seç"))->click();
         QCOMPARE(f.kutu(QStringLiteral("Kart No"))->text(), QStringLiteral("0042"));
@@ -188,7 +194,7 @@ private slots:
         Site s;
         {
             Tziyaretform f(*s.ortam, Tziyaretform::Yeni);
-            QTest::keyClicks(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Can"));
+            yaz(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Can"));
             s.cevap = false; // "close without saving?" No: the window stays with the typed name
             f.reject();
             QCOMPARE(s.sorular.size(), 1);
@@ -202,7 +208,7 @@ private slots:
             // "İptal" after the card was bound and an area saved: nothing stays, the card is free.
             Tziyaretform f(*s.ortam, Tziyaretform::Yeni);
             f.setKartSec([](const QString &) { return QStringLiteral("0043"); });
-            QTest::keyClicks(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Can"));
+            yaz(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Can"));
             f.buton(QStringLiteral("Kart Seç"))->click();
             QVERIFY(f.kaydet());
             QCOMPARE(s.kart(QStringLiteral("0043")), QStringLiteral("1/%1").arg(f.ziyaretId()));
@@ -219,7 +225,7 @@ private slots:
             const int baska = s.ziyaret(QStringLiteral("0044"), s.simdi);
             Tziyaretform f(*s.ortam, Tziyaretform::Yeni);
             f.setKartSec([](const QString &) { return QStringLiteral("0044"); });
-            QTest::keyClicks(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Can"));
+            yaz(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Can"));
             f.buton(QStringLiteral("Kart Seç"))->click();
             s.mesajlar.clear();
             QVERIFY(!f.kaydet());
