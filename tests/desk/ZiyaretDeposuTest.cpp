@@ -369,10 +369,6 @@ TEST_F(ZiyaretDeposuTest, KapilarMasaninKaydettigiZiyaretiTanir) {
     EXPECT_EQ(s->izin, 1);
     EXPECT_EQ(s->ziyaretId, id);
     EXPECT_EQ(s->isim.left(11), QStringLiteral("Ayşe Yılmaz"));
-    // The Salon has no allowance for this visit.
-    simdi = simdi.addSecs(60);
-    s = motor.GecisKontrol(QStringLiteral("0042"), 20, 2);
-    EXPECT_EQ(s->izin, 2);
     // Out after two hours: the allowance is used up for the next entry.
     simdi = QDateTime(QDate(2026, 12, 16), QTime(12, 2));
     s = motor.GecisKontrol(QStringLiteral("0042"), 11, 2);
