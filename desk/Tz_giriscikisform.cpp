@@ -59,6 +59,8 @@ Tz_giriscikisform::Tz_giriscikisform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : Q
     saltOkunurIzgara(gecisler_, {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Kapi"),
                                  QStringLiteral("Cihaz"), QStringLiteral("Durum"), QStringLiteral("Gir/Çık.Durum"),
                                  QStringLiteral("Mesaj")});
+    int sutun = 0;
+    for (int g : {85, 70, 100, 110, 100, 90}) gecisler_->setColumnWidth(sutun++, g);
     sag->addWidget(gecisler_);
     ana->addLayout(sag, 3);
 

@@ -704,7 +704,7 @@ Sonuc<rapor::Tablo> ziyaretRaporu(const BaglantiAyarlari &ayar, const ZiyaretRap
                                    q.value(7).toInt() == 2 ? QStringLiteral("Çıkış") : QStringLiteral("Giriş"),
                                    q.value(8).toInt() == 1 ? QStringLiteral("İzin verildi") : QStringLiteral("İzin verilmedi")});
         }
-        t.toplamlar = {Toplam(0, Toplam::Sayim, QStringLiteral("Kayıt Sayısı: %1"), false)};
+        t.toplamlar = {Toplam(2, Toplam::Sayim, QStringLiteral("Kayıt Sayısı: %1"), false)};
         return t;
     } catch (const VeritabaniHatasi &e) {
         return Sonuc<Tablo>::basarisiz(QStringLiteral("Veritabanı hatası: %1").arg(e.hata().text()));
