@@ -19,6 +19,7 @@
 #include "desk/UyeDeposu.h"
 #include "desk/Tpersonelsecimform.h"
 #include "desk/TUyelikAlanForm.h"
+#include "desk/Tziyaretanaform.h"
 #include "helpers/Gunluk.h"
 #include "reports/ui/TRaporForm.h"
 #include "reports/ui/TSQLform.h"
@@ -373,6 +374,13 @@ void Tanaform::girdiSec(const Girdi &g) {
     case Giris::UyeKartlari: {
         UyeDeposu depo(oturum_.baglanti(), oturum_.yetkiler());
         Tpersonelform f(depo, this);
+        pencereAc_(f);
+        return;
+    }
+    case Giris::ZiyaretciTakip: {
+        ZiyaretDeposu depo(oturum_.baglanti());
+        ZiyaretOrtami ortam(depo, oturum_.ini().baglanti());
+        Tziyaretanaform f(ortam, this);
         pencereAc_(f);
         return;
     }
