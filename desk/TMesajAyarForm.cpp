@@ -3,6 +3,7 @@
 #include "automessage/MesajFonksiyonlari.h"
 #include "automessage/SmsGecidi.h"
 #include "desk/MesajTesti.h"
+#include "helpers/Yardimcilar.h"
 
 #include <QComboBox>
 #include <QDateEdit>

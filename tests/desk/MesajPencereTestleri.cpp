@@ -127,7 +127,7 @@ private slots:
         // A new type: tags at the cursor, counters, the date field for a fixed date.
         tikla(f.buton(QStringLiteral("Ekle")));
         QCOMPARE(f.tipListesi()->rowCount(), 7);
-        QTest::keyClicks(f.mesajAdi(), QStringLiteral("Yılbaşı"));
+        QTest::keyClicks(f.mesajAdi(), QStringLiteral("Yeni Yil"));
         f.tarihTipi()->setCurrentIndex(0);
         QVERIFY(f.tarih()->isVisibleTo(&f));
         QVERIFY(!f.ozlukAlani()->isVisibleTo(&f));
@@ -144,7 +144,7 @@ private slots:
         tikla(f.buton(QStringLiteral("Ad Ekle")));
         QCOMPARE(f.kalip()->toPlainText(), QStringLiteral("İyi yıllar [ADI] "));
         tikla(f.buton(QStringLiteral("Kaydet")));
-        const int id = o.deger(QStringLiteral("SELECT id FROM mesaj_tipleri WHERE MesajAdi = 'Yılbaşı'")).toInt();
+        const int id = o.deger(QStringLiteral("SELECT id FROM mesaj_tipleri WHERE MesajAdi = 'Yeni Yil'")).toInt();
         QVERIFY(id > 6);
         QCOMPARE(o.deger(QStringLiteral("SELECT Sabit FROM mesaj_tipleri WHERE id = ?"), {id}).toInt(), 0);
         QCOMPARE(o.deger(QStringLiteral("SELECT Tarih FROM mesaj_tipleri WHERE id = ?"), {id}).toDate(), QDate(2026, 12, 31));
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(f.tarihTipi()->currentIndex(), 0);
 
         // A user type goes with the Delete key after the question.
-        QCOMPARE(f.tipListesi()->item(f.tipListesi()->currentRow(), 0)->text(), QStringLiteral("Yılbaşı"));
+        QCOMPARE(f.tipListesi()->item(f.tipListesi()->currentRow(), 0)->text(), QStringLiteral("Yeni Yil"));
         QTest::keyClick(f.tipListesi(), Qt::Key_Delete);
         QCOMPARE(o.sorular.last(), QStringLiteral("Kayıt Sil|Bu kaydı silmek istediğinizden emin misiniz?"));
         QCOMPARE(o.deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tipleri")).toInt(), 6);
