@@ -87,6 +87,17 @@ struct Ortam {
 
 void tikla(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
+// With VELKORA_TEST_GORUNTU set to a folder, the window is shown and saved
+// there as a picture (for looking at the windows under a virtual display).
+void goruntu(QWidget &w, const QString &ad) {
+    const QString klasor = qEnvironmentVariable("VELKORA_TEST_GORUNTU");
+    if (klasor.isEmpty()) return;
+    w.show();
+    QTest::qWaitForWindowExposed(&w);
+    QTest::qWait(200);
+    w.grab().save(QDir(klasor).filePath(ad + QStringLiteral(".png")));
+}
+
 } // namespace
 
 class TMesajAyarFormTest : public QObject {
@@ -143,6 +154,7 @@ private slots:
         f.kalip()->moveCursor(QTextCursor::End);
         tikla(f.buton(QStringLiteral("Ad Ekle")));
         QCOMPARE(f.kalip()->toPlainText(), QStringLiteral("İyi yıllar [ADI] "));
+        goruntu(f, QStringLiteral("TMesajAyarForm"));
         tikla(f.buton(QStringLiteral("Kaydet")));
         const int id = o.deger(QStringLiteral("SELECT id FROM mesaj_tipleri WHERE MesajAdi = 'Yeni Yil'")).toInt();
         QVERIFY(id > 6);
@@ -333,6 +345,7 @@ private slots:
             QVERIFY(k->ozelGun()->isEnabled());
             k->ozelGun()->setCurrentIndex(k->ozelGun()->findText(QStringLiteral("Bayram")));
             f.bilgiler()->yontem(2)->setChecked(true);
+            goruntu(f, QStringLiteral("TYeniMesajForm"));
             tikla(f.kaydetButonu());
             QCOMPARE(f.result(), int(QDialog::Accepted));
         }
@@ -390,6 +403,7 @@ private slots:
         tikla(f.secim()->uyeSecimi());
         QCOMPARE(secimSayisi, 1);
         f.bilgiler()->ozellikler()->sayiAlani(AylikGecikme)->setText(QStringLiteral("15"));
+        goruntu(f, QStringLiteral("TTopluMesajPlanForm"));
         tikla(f.kaydetButonu());
         QCOMPARE(f.eklenen(), 2);
         QCOMPARE(f.ilerleme()->value(), 100);
@@ -420,6 +434,7 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Toplu Mesaj Sil"));
         f.ozellikler()->radyo(HaftalikGecikme)->setChecked(true);
         f.ozellikler()->haftaGunu()->setCurrentIndex(0); // Pazartesi
+        goruntu(f, QStringLiteral("TTopluMesajSilForm"));
         o.cevap = false;
         tikla(f.silButonu());
         QCOMPARE(o.sorular.size(), 1);
@@ -464,6 +479,7 @@ private slots:
         QCOMPARE(f.mesaj()->toPlainText(), QStringLiteral("Sayın [ADI], yarın kapalıyız [GÜN] [SOYADI] "));
         QCOMPARE(f.yazilan()->text(), QString::number(f.mesaj()->toPlainText().size()));
         f.yontem(2)->setChecked(true);
+        goruntu(f, QStringLiteral("TTopluMesajForm"));
         o.cevap = true;
         tikla(f.gonderButonu());
         QVERIFY2(o.sorular.last().contains(QStringLiteral("2 üyeye")), qPrintable(o.sorular.last()));
