@@ -45,6 +45,7 @@ public:
 
     // The protected store of the remembered password (tests give their own key file).
     void setGizliDepo(GizliDepo depo) { depo_ = std::move(depo); }
+    const GizliDepo &gizliDepo() const { return depo_; }
 
     const QString &ayarKlasoru() const { return klasor_; }
     VelkoraIni &ini() { return ini_; }

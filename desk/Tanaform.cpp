@@ -6,6 +6,7 @@
 #include "desk/HareketModeli.h"
 #include "desk/KullaniciDeposu.h"
 #include "desk/MasaOturumu.h"
+#include "desk/MesajDeposu.h"
 #include "desk/Mesajlar.h"
 #include "desk/Resimler.h"
 #include "desk/Tbaglanform.h"
@@ -14,12 +15,16 @@
 #include "desk/TGenelAyarForm.h"
 #include "desk/TGunlukGecisForm.h"
 #include "desk/Tkullaniciform.h"
+#include "desk/TMesajAyarForm.h"
 #include "desk/Tparolaform.h"
 #include "desk/Tpersonelform.h"
 #include "desk/UyeDeposu.h"
 #include "desk/Tpersonelsecimform.h"
 #include "desk/TUyelikAlanForm.h"
 #include "desk/Tziyaretanaform.h"
+#include "desk/TTopluMesajForm.h"
+#include "desk/TTopluMesajPlanForm.h"
+#include "desk/TTopluMesajSilForm.h"
 #include "helpers/Gunluk.h"
 #include "reports/ui/TRaporForm.h"
 #include "reports/ui/TSQLform.h"
@@ -415,6 +420,36 @@ void Tanaform::girdiSec(const Girdi &g) {
     case Giris::GrupTanimlari: {
         KodListesiDeposu depo(oturum_.baglanti(), KodTuru::Gruplar);
         Tbolumform f(depo, this);
+        pencereAc_(f);
+        return;
+    }
+    case Giris::MesajAyarlari: {
+        if (!mesajAyarlari_) {
+            QStringList uyarilar;
+            mesajAyarlari_ = std::make_unique<MesajAyarlari>(
+                MesajAyarlari::yukle(oturum_.ayarKlasoru(), Program::Velkora, oturum_.gizliDepo(), &uyarilar));
+            for (const QString &u : uyarilar) mesaj_(QMessageBox::Warning, QString(), u);
+        }
+        MesajDeposu depo(oturum_.baglanti());
+        TMesajAyarForm f(depo, *mesajAyarlari_, oturum_.ayarKlasoru(), oturum_.gizliDepo(), this);
+        pencereAc_(f);
+        return;
+    }
+    case Giris::TopluMesaj: {
+        MesajDeposu depo(oturum_.baglanti());
+        TTopluMesajForm f(depo, uyeSecici(oturum_.baglanti()), this);
+        pencereAc_(f);
+        return;
+    }
+    case Giris::ZamanlanmisMesajPlanlari: {
+        MesajDeposu depo(oturum_.baglanti());
+        TTopluMesajPlanForm f(depo, uyeSecici(oturum_.baglanti()), this);
+        pencereAc_(f);
+        return;
+    }
+    case Giris::TopluMesajPlaniSilme: {
+        MesajDeposu depo(oturum_.baglanti());
+        TTopluMesajSilForm f(depo, uyeSecici(oturum_.baglanti()), this);
         pencereAc_(f);
         return;
     }

@@ -24,6 +24,10 @@ class QTableView;
 class QToolBox;
 class QVBoxLayout;
 
+namespace velkora {
+class MesajAyarlari;
+}
+
 namespace velkora::desk {
 
 class AnaPencereDenetcisi;
@@ -125,6 +129,8 @@ private:
     Tbaglanform *baglanform_ = nullptr;
     QSystemTrayIcon *tepsi_ = nullptr;
     std::unique_ptr<AnaPencereDenetcisi> denetci_;
+    // MesajAyar.ini as read once; the message settings window keeps it current.
+    std::unique_ptr<MesajAyarlari> mesajAyarlari_;
     std::unique_ptr<CihazIstasyonu> istasyon_;
     int raporNo_ = -1;
     bool kapaniyor_ = false;

@@ -1,0 +1,98 @@
+// The desk's messages as Pulsend gets them: the test SMS body for each gateway
+// operator, and a bulk message written by the desk and sent by `Pulsend --pass`
+// to a local gateway.
+
+#include "data/MesajAyarlari.h"
+#include "db/BaglantiDenetcisi.h"
+#include "desk/MesajDeposu.h"
+#include "desk/MesajTesti.h"
+#include "tests/automessage/MesajTesti.h"
+#include "tests/automessage/TestEsleri.h"
+
+using namespace velkora;
+using namespace velkora::desk;
+using namespace velkora::test;
+
+namespace {
+
+TEST(TestSms, GovdeOperatoreGoreKodlanir) {
+    struct Durum {
+        int op;
+        int karakterDegistir;
+        const char *mesaj;
+        const char *beklenen;
+    };
+    const QString kalip = MesajAyarlari::kVarsayilanKalip;
+    const Durum tablo[] = {
+        {1, 0, "Merhaba Ayşe",
+         "kullanici=kul+%FCp&parola=p%26w&gonderen=K%DCL%DCP&mesaj=Merhaba+Ay%FEe&telefonlar=%30%35%33%32+%31%31%31+%32%32+%33%33"},
+        // Operator 2: the message is encoded too, the number through TelefonNo.
+        {2, 0, "Merhaba Ayşe",
+         "islem=1&user=kul üp&pass=p&w&mesaj=Merhaba+Ay%FEe&numaralar=05321112233&baslik=KÜLÜP"},
+        {2, 1, "a b", "islem=1&user=kul+%FCp&pass=p%26w&mesaj=a+b&numaralar=05321112233&baslik=K%DCL%DCP"},
+        {3, 0, "a", ""},
+    };
+    for (const Durum &d : tablo) {
+        SmsAyarlari a;
+        a.MesajOperatorNo = d.op;
+        a.KarakterDegistir = d.karakterDegistir;
+        a.MesajKalibi = kalip;
+        const TestSms t{QStringLiteral("kul üp"), QStringLiteral("p&w"), QStringLiteral("KÜLÜP"),
+                        QStringLiteral("0532 111 22 33"), QString::fromUtf8(d.mesaj)};
+        EXPECT_EQ(testSmsGovdesi(a, t), QString::fromUtf8(d.beklenen)) << d.op << "/" << d.karakterDegistir;
+    }
+}
+
+TEST(TestSms, MesajKodlanmadanOnceKesilir) {
+    // 170 letters that encode to three characters each: 160 of them are sent
+    // whole, never a broken escape.
+    SmsAyarlari a;
+    a.MesajKalibi = QStringLiteral("[mesaj]");
+    for (int op : {1, 2}) {
+        a.MesajOperatorNo = op;
+        QString govde = testSmsGovdesi(a, {QString(), QString(), QString(), QStringLiteral("05321112233"), QString(170, u'ş')});
+        if (op == 1) govde = govde.section(u'&', 3, 3).mid(6); // "mesaj=..."
+        EXPECT_EQ(govde, QStringLiteral("%FE").repeated(160)) << op;
+    }
+    EXPECT_EQ(portCoz(QStringLiteral("abc")), 587);
+    EXPECT_EQ(portCoz(QStringLiteral(" 2525 ")), 2525);
+    EXPECT_EQ(portCoz(QStringLiteral("70000")), 587);
+}
+
+class TopluMesajUctanUca : public MesajTesti {};
+
+TEST_F(TopluMesajUctanUca, MasaninYazdiginiPulsendGonderir) {
+    TestAgGecidi gecit;
+    ASSERT_TRUE(gecit.dinliyor());
+    const QString klasor = iniKlasoru();
+    mesajAyarYaz(klasor, QStringLiteral("[MesajAyar]\nAdres=%1\nKullanici=kulup\nParola=p\nGonderen=KULUP\n"
+                                        "MesajOperatorNo=2\n")
+                             .arg(gecit.adres()));
+    const int a = uye(QStringLiteral("Ayşe"), QStringLiteral("Öz"), QStringLiteral("05321112233"));
+    const int b = uye(QStringLiteral("Can"), QStringLiteral("Er"), QStringLiteral("5324445566"));
+    uye(QStringLiteral("Nur"), QStringLiteral("Ak"), QStringLiteral("05327778899"));
+    const int telefonsuz = uye(QStringLiteral("Ece"), QStringLiteral("Su"), QString());
+
+    BaglantiDenetcisi baglanti(ayar_, QStringLiteral("masa"));
+    ASSERT_TRUE(baglanti.ac());
+    MesajDeposu depo(baglanti);
+    const auto g = depo.topluMesajGonder(QStringLiteral("Sayın [ADI], kulübümüz yarın açık."), 0,
+                                         QList<int>{b, a, telefonsuz});
+    ASSERT_TRUE(g) << g.hata().toStdString();
+    EXPECT_EQ(g->satirlar.size(), 2);
+    ASSERT_EQ(g->telefonsuz.size(), 1);
+    EXPECT_EQ(g->telefonsuz[0].id, telefonsuz);
+
+    gecit.yanitlar = {QStringLiteral("ID:12 OK 1")};
+    const SurecSonucu s = pulsendCalistir({QStringLiteral("--config"), klasor, QStringLiteral("--pass")});
+    ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
+    ASSERT_EQ(gecit.istekler.size(), 2);
+    EXPECT_TRUE(gecit.istekler[0].govde.contains("mesaj=Say%FDn+Ay%FEe%2C+kul%FCb%FCm%FCz"))
+        << gecit.istekler[0].govde.toStdString();
+    EXPECT_TRUE(gecit.istekler[0].govde.contains("numaralar=05321112233"));
+    EXPECT_TRUE(gecit.istekler[1].govde.contains("mesaj=Say%FDn+Can"));
+    EXPECT_TRUE(gecit.istekler[1].govde.contains("numaralar=05324445566"));
+    EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon WHERE Tip = 0 AND Durum = 1")).toInt(), 2);
+}
+
+} // namespace
