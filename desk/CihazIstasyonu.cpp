@@ -412,7 +412,7 @@ Sonuc<> CihazIstasyonu::seriBaslat() {
     if (mw_->ac(&hata)) {
         mwGuncelle();
     } else {
-        seriPortHatasi(QStringLiteral("Comm Port açılamadı. (%1) Bağlantı birkaç saniyede bir yeniden denenecek.").arg(hata));
+        seriPortHatasi(hata + QStringLiteral(" Bağlantı birkaç saniyede bir yeniden denenecek."));
         portDenemesi_.start();
     }
     emit baslangicBitti();

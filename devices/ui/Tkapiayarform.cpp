@@ -217,25 +217,25 @@ void Tkapiayarform::yeniKayit() {
         mwDiyalog(true);
         return;
     }
-    // The lowest number no device has, counting rows typed but not yet saved.
-    auto n = depo_.yeniZkNumarasi();
-    if (!n) {
-        mesaj_(QString(), n.hata());
+    // The lowest number no device has: saved rows (another desk may have added
+    // some) and rows typed here but not yet saved.
+    auto kayitli = depo_.cihazlar();
+    if (!kayitli) {
+        mesaj_(QString(), kayitli.hata());
         return;
     }
     std::set<int> kullanilan;
+    for (const CihazSatiri &c : *kayitli) kullanilan.insert(c.cihazno);
     for (const CihazSatiri &c : veri_->satirlar()) kullanilan.insert(c.cihazno);
     int no = 1;
     while (kullanilan.count(no)) ++no;
-    no = std::max(no, 1);
-    if (!kullanilan.count(*n) && *n < no) no = *n;
     CihazSatiri c;
     c.cihazno = no;
     c.cihazadi = QStringLiteral("Cihaz") + QString::number(no);
     if (model_ == 1) c.cihazadres = no <= 255 ? no : 0;
     const int r = veri_->ekle(c);
     izgara_->selectRow(r);
-    izgara_->setCurrentIndex(veri_->index(r, model_ == 1 ? 1 : 1));
+    izgara_->setCurrentIndex(veri_->index(r, 1));   // the name, ready to type
 }
 
 void Tkapiayarform::sil() {

@@ -161,6 +161,7 @@ TEST_F(MasaSeriIstasyonu, MwPollsTheActiveReadersAnswersReadsAndGuncelleRebuilds
     // Reader 12 switched off and 13 on: after "Güncelle" only 7 and 13 are polled.
     sql("UPDATE cihazlar SET aktif = 1 - aktif WHERE cihazno IN (12, 13)");
     ASSERT_TRUE(ist.mwGuncelle());
+    bosBekle(300);   // a poll written just before may still be on its way to the simulator
     const int once12 = int(sim.durum("2").value("polls").toArray().size());
     ASSERT_TRUE(olana([&] { return sim.durum("3").value("polls").toArray().size() >= 3; }, 10000));
     EXPECT_EQ(int(sim.durum("2").value("polls").toArray().size()), once12);

@@ -109,6 +109,7 @@ private slots:
         editor->selectAll();
         QTest::keyClicks(editor, "Turnike");
         QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();   // the view takes the value after the editor's own handling
         QCOMPARE(f.izgara()->model()->index(r, 1).data().toString(), QStringLiteral("Turnike"));
         QCOMPARE(v.deger("SELECT COUNT(*) FROM cihazlar").toInt(), 3);   // not saved yet
         f.gezgin().kaydet->trigger();
@@ -253,8 +254,9 @@ private slots:
 
         // "İptal" changes nothing; a double-click opens the dialog too.
         const int once = int(basliklarDiyalog.size());
-        QTest::mouseDClick(f.izgara()->viewport(), Qt::LeftButton, {},
-                           f.izgara()->visualRect(f.izgara()->model()->index(0, 2)).center());
+        const QPoint yer = f.izgara()->visualRect(f.izgara()->model()->index(0, 2)).center();
+        QTest::mouseClick(f.izgara()->viewport(), Qt::LeftButton, {}, yer);
+        QTest::mouseDClick(f.izgara()->viewport(), Qt::LeftButton, {}, yer);
         QCOMPARE(int(basliklarDiyalog.size()), once + 1);
         QCOMPARE(v.deger("SELECT COUNT(*) FROM cihazlar").toInt(), 4);
 
