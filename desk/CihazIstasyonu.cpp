@@ -196,6 +196,36 @@ Sonuc<> CihazIstasyonu::baslat() {
     return {};
 }
 
+std::shared_ptr<zk::Terminal> CihazIstasyonu::terminalKur(int cihazNo) {
+    if (auto t = terminaller_.value(cihazNo)) return t;
+    // A device added after start: its terminal gets the card-read handler too, so it delivers reads.
+    std::shared_ptr<zk::Terminal> t = uretici_();
+    const QString ad = zk::terminalAdi(QString::fromLatin1(zk::kMasaOneki), cihazNo);
+    auto kopru = std::make_unique<zk::KartOkumaKoprusu>();
+    kopru->bagla(*t, ad, QString::fromLatin1(zk::kMasaOneki));
+    connect(kopru.get(), &zk::KartOkumaKoprusu::okundu, this,
+            [this](const QString &kart, int cihaz, int tip) { kartOkundu(kart, cihaz, tip); });
+    kopruler_.push_back(std::move(kopru));   // bridges outlive their terminal's link
+    terminaller_.insert(cihazNo, t);
+    return t;
+}
+
+void CihazIstasyonu::terminalHazirla(int cihazNo) {
+    if (ayarlar_.cihazmodel != 0 || kapandi_) return;
+    terminalKur(cihazNo);
+}
+
+void CihazIstasyonu::terminalBirak(int cihazNo) {
+    std::shared_ptr<zk::Terminal> t = terminaller_.take(cihazNo);
+    if (!t) return;
+    gunluk(QStringLiteral("%1 numaralı cihaz silindi; bağlantısı kesiliyor").arg(cihazNo));
+    // Disconnecting may wait on the line: off this thread, the terminal kept alive until then.
+    arkaPlanda([t] {
+        t->baglantiyiKes();
+        return true;
+    }, [](bool) {});
+}
+
 Sonuc<> CihazIstasyonu::baglanbutonClick(int cihazNo) {
     if (ayarlar_.cihazmodel != 0) return Sonuc<>::basarisiz(QStringLiteral("Bu bilgisayar ZK cihaz istasyonu değil."));
     bool tamam = false;
@@ -204,18 +234,7 @@ Sonuc<> CihazIstasyonu::baglanbutonClick(int cihazNo) {
     const auto r = std::find_if(satirlar.begin(), satirlar.end(), [&](const Satir &s) { return s.cihazNo == cihazNo; });
     if (r == satirlar.end())
         return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz kayıtlı değil; önce kaydedin.").arg(cihazNo));
-    std::shared_ptr<zk::Terminal> t = terminaller_.value(cihazNo);
-    if (!t) {
-        // A device added after start: its terminal gets the card-read handler too, so it delivers reads.
-        t = uretici_();
-        const QString ad = zk::terminalAdi(QString::fromLatin1(zk::kMasaOneki), cihazNo);
-        auto kopru = std::make_unique<zk::KartOkumaKoprusu>();
-        kopru->bagla(*t, ad, QString::fromLatin1(zk::kMasaOneki));
-        connect(kopru.get(), &zk::KartOkumaKoprusu::okundu, this,
-                [this](const QString &kart, int cihaz, int tip) { kartOkundu(kart, cihaz, tip); });
-        kopruler_.push_back(std::move(kopru));
-        terminaller_.insert(cihazNo, t);
-    }
+    std::shared_ptr<zk::Terminal> t = terminalKur(cihazNo);
     const Satir satir = *r;
     arkaPlanda([t, satir] { return baglanIs(*t, satir); },
                [this, satir](bool ok) {
@@ -291,6 +310,10 @@ void CihazIstasyonu::denetimSatiri() {
 void CihazIstasyonu::denemeYap(int indeks, std::function<void(bool)> sonra) {
     const Satir s = denetimSatirlari_[indeks];
     std::shared_ptr<zk::Terminal> t = terminaller_.value(s.cihazNo);
+    if (!t) {   // released (its row deleted) while this pass was probing it
+        denetimSatiri();
+        return;
+    }
     emit baglaniyor(baglaniyorMetni(s.cihazadi));
     arkaPlanda([t, s] { return baglanIs(*t, s); },
                [this, s, sonra = std::move(sonra)](bool ok) {

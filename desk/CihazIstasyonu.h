@@ -93,6 +93,12 @@ public:
     // "Bağlan" in the device window: connects one device now (its terminal is made
     // when it has none) and writes `durum`; the answer comes as durumDegisti.
     Sonuc<> baglanbutonClick(int cihazNo);
+    // A ZK device saved new in the device window: its terminal is made (not connected),
+    // so the supervisor connects it when it is active.
+    void terminalHazirla(int cihazNo);
+    // A ZK device deleted in the device window: its terminal is disconnected and
+    // dropped, so a door whose row is gone opens for nobody through this station.
+    void terminalBirak(int cihazNo);
 
     // A card read handed over from a terminal (or the test trigger).
     void kartOkundu(const QString &kartMetni, int cihazNo, int gecisTipi);
@@ -145,6 +151,7 @@ private:
     void denemeYap(int indeks, std::function<void(bool)> sonra);
     void soruSor(int indeks);
     void gunluk(const QString &satir);
+    std::shared_ptr<zk::Terminal> terminalKur(int cihazNo);
     Sonuc<> seriBaslat();
     bool seriHazir() const;
     void seriPortHatasi(const QString &m);

@@ -426,7 +426,11 @@ void Tanaform::kapiAyarlariniAc() {
     // The station's buttons work only on the device station of this family.
     Tkapiayarform::Istasyon ist;
     CihazIstasyonu *i = istasyon_.get();
-    if (i && model == 0) ist.baglan = [i](int no) { return i->baglanbutonClick(no); };
+    if (i && model == 0) {
+        ist.baglan = [i](int no) { return i->baglanbutonClick(no); };
+        ist.cihazEklendi = [i](int no) { i->terminalHazirla(no); };
+        ist.cihazSilindi = [i](int no) { i->terminalBirak(no); };
+    }
     if (i && model == 1 && i->egs()) ist.otomatikAdresle = [i] { return i->egsAdresle(); };
     if (i && model == 2 && i->mw()) ist.guncelle = [i] { return i->mwGuncelle(); };
     std::unique_ptr<Tkapiayarform> f;

@@ -255,6 +255,7 @@ void Tkapiayarform::sil() {
         return;
     }
     veri_->cikar(r);
+    if (model_ == 0 && istasyon_.cihazSilindi) istasyon_.cihazSilindi(c.cihazno);
     // MW: polling restarts with the list as it is now (the waits stop first).
     if (model_ == 2) mwGuncelle();
 }
@@ -279,6 +280,8 @@ bool Tkapiayarform::kaydet() {
         if (s) {
             veri_->kaydedildi(r);
             kaydedilen = true;
+            if (model_ == 0 && veri_->satir(r).id == 0 && istasyon_.cihazEklendi)
+                istasyon_.cihazEklendi(veri_->satir(r).cihazno);
         } else {
             hatalar << s.hata();
         }

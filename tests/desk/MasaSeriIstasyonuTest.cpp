@@ -183,5 +183,21 @@ TEST_F(MasaSeriIstasyonu, APortThatCannotBeOpenedIsReportedOnceAndTheStationGoes
     }
 }
 
+TEST_F(MasaSeriIstasyonu, ZkDevicesSavedOrDeletedInTheWindowGetOrLoseTheirTerminal) {
+    sql("INSERT INTO cihazlar (cihazno, cihazadi, aktif, baglantitipi, ipadres, ipport) "
+        "VALUES (1, 'A', 0, 1, '127.0.0.1', 9)");
+    CihazIstasyonu &ist = istasyon(0, {});
+    ASSERT_TRUE(ist.baslat());
+    ASSERT_NE(ist.terminal(1), nullptr);
+    EXPECT_EQ(ist.terminal(2), nullptr);
+    ist.terminalHazirla(2);
+    EXPECT_NE(ist.terminal(2), nullptr);
+    ist.terminalBirak(1);
+    EXPECT_EQ(ist.terminal(1), nullptr);
+    // A verdict for the released device reaches no terminal (and does not fail).
+    ist.cihazagonder(1, 1, "00504", "Ali Veli");
+    ist.baglantilarikes();
+}
+
 } // namespace
 } // namespace velkora::test

@@ -79,7 +79,11 @@ private slots:
         v.sql("INSERT INTO cihazlar (cihazno, cihazadi, kapi_grubu, durum) VALUES (1, 'A', 1, 1), (2, 'B', 1, 2), "
               "(4, 'D', 1, 0)");
         KapiCihazDeposu depo(v.db);
-        Tkapiayarform f(depo, 0, {});
+        QList<int> eklenen, silinen;
+        Tkapiayarform::Istasyon ist;
+        ist.cihazEklendi = [&](int no) { eklenen << no; };
+        ist.cihazSilindi = [&](int no) { silinen << no; };
+        Tkapiayarform f(depo, 0, ist);
         Kayit k;
         k.bagla(f);
         f.show();
@@ -114,6 +118,7 @@ private slots:
         QCOMPARE(v.deger("SELECT COUNT(*) FROM cihazlar").toInt(), 3);   // not saved yet
         f.gezgin().kaydet->trigger();
         QCOMPARE(v.deger("SELECT cihazadi FROM cihazlar WHERE cihazno = 3").toString(), QStringLiteral("Turnike"));
+        QCOMPARE(eklenen, QList<int>{3});   // the station makes its terminal
 
         // Delete: No keeps the row, Yes removes it.
         f.izgara()->selectRow(satirNo(f.izgara(), 2, 3));
@@ -125,6 +130,7 @@ private slots:
         f.gezgin().sil->trigger();
         QCOMPARE(v.deger("SELECT COUNT(*) FROM cihazlar WHERE cihazno = 3").toInt(), 0);
         QCOMPARE(satirNo(f.izgara(), 2, 3), -1);
+        QCOMPARE(silinen, QList<int>{3});   // and releases it
     }
 
     void degisiklikVarkenKapatmakSorar() {
