@@ -9,15 +9,19 @@
 
 namespace velkora {
 
-namespace {
 template <class F>
-auto guvenli(const QString &ne, F &&f) -> decltype(f()) {
+auto KapiCihazDeposu::guvenli(const QString &ne, F &&f) -> decltype(f()) {
     try {
         return f();
     } catch (const VeritabaniHatasi &e) {
+        if (hataBildirici_ && hataBildirici_(e))
+            return decltype(f())::basarisiz(QStringLiteral(
+                "Veritabanı bağlantısı yok; program yeniden bağlanmayı deniyor. Biraz sonra tekrar deneyiniz."));
         return decltype(f())::basarisiz(QStringLiteral("%1: %2").arg(ne, QString::fromUtf8(e.what())));
     }
 }
+
+namespace {
 
 // Thousandths as an exact decimal text for a bound parameter.
 QString ondalik(qint64 binde) {
@@ -42,6 +46,51 @@ QString paraMetni(qint64 binde) {
     QString tam = QString::number(kurus / 100);
     for (int i = tam.size() - 3; i > 0; i -= 3) tam.insert(i, QLatin1Char('.'));
     return QStringLiteral("%1%2,%3").arg(eksi ? "-" : "", tam).arg(kurus % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<qint64> paraOku(const QString &metin) {
+    QString t = metin.trimmed();
+    t.remove(QLatin1Char(' '));
+    bool eksi = false;
+    if (t.startsWith(QLatin1Char('-'))) {
+        eksi = true;
+        t = t.mid(1);
+    }
+    QString tam = t, kesir;
+    const int virgul = t.indexOf(QLatin1Char(','));
+    if (virgul >= 0) {
+        tam = t.left(virgul);
+        kesir = t.mid(virgul + 1);
+        // With a decimal comma every "." is a thousands separator between groups of three.
+        const QStringList gruplar = tam.split(QLatin1Char('.'));
+        for (int i = 1; i < gruplar.size(); ++i)
+            if (gruplar[i].size() != 3) return std::nullopt;
+        tam.remove(QLatin1Char('.'));
+    } else if (t.count(QLatin1Char('.')) == 1 && t.size() - t.indexOf(QLatin1Char('.')) - 1 <= 3 &&
+               t.size() - t.indexOf(QLatin1Char('.')) - 1 >= 1) {
+        const int nokta = t.indexOf(QLatin1Char('.'));
+        const int sonra = int(t.size()) - nokta - 1;
+        if (sonra == 3) {
+            // "1.234" is one thousand two hundred thirty-four, as the grid shows it.
+            tam = t;
+            tam.remove(QLatin1Char('.'));
+        } else {
+            tam = t.left(nokta);
+            kesir = t.mid(nokta + 1);
+        }
+    } else {
+        const QStringList gruplar = t.split(QLatin1Char('.'));
+        for (int i = 1; i < gruplar.size(); ++i)
+            if (gruplar[i].size() != 3) return std::nullopt;
+        tam.remove(QLatin1Char('.'));
+    }
+    if (tam.isEmpty() && kesir.isEmpty()) return std::nullopt;
+    if (kesir.size() > 3 || tam.size() > 12) return std::nullopt;
+    for (QChar c : tam + kesir)
+        if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
+    while (kesir.size() < 3) kesir += QLatin1Char('0');
+    const qint64 deger = (tam.isEmpty() ? 0 : tam.toLongLong()) * 1000 + kesir.toLongLong();
+    return eksi ? -deger : deger;
 }
 
 Sonuc<std::vector<CihazSatiri>> KapiCihazDeposu::cihazlar() {
@@ -200,34 +249,6 @@ Sonuc<> KapiCihazDeposu::kapiGrubuSil(qint64 id) {
                 QStringLiteral("Bu kapı grubu %1 cihazda kullanılıyor; önce cihazların kapı grubunu değiştirin.").arg(n));
         calistir(db(), QStringLiteral("delete from kapi_gruplari where id = ?"), {id});
         islem.onayla();
-        return {};
-    });
-}
-
-Sonuc<std::vector<UyeGrubu>> KapiCihazDeposu::uyeGruplari() {
-    return guvenli(QStringLiteral("Gruplar okunamadı"), [&]() -> Sonuc<std::vector<UyeGrubu>> {
-        QSqlQuery q = calistir(db(), QStringLiteral("select id, kod, grup_adi from gruplar order by id"));
-        std::vector<UyeGrubu> l;
-        while (q.next()) l.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString()});
-        return l;
-    });
-}
-
-Sonuc<qint64> KapiCihazDeposu::uyeGrubuKaydet(const UyeGrubu &g) {
-    return guvenli(QStringLiteral("Grup kaydedilemedi"), [&]() -> Sonuc<qint64> {
-        if (g.id == 0) {
-            QSqlQuery q = calistir(db(), QStringLiteral("insert into gruplar (kod, grup_adi) values (?, ?)"),
-                                   {g.kod, g.grupAdi});
-            return q.lastInsertId().toLongLong();
-        }
-        calistir(db(), QStringLiteral("update gruplar set kod = ?, grup_adi = ? where id = ?"), {g.kod, g.grupAdi, g.id});
-        return g.id;
-    });
-}
-
-Sonuc<> KapiCihazDeposu::uyeGrubuSil(qint64 id) {
-    return guvenli(QStringLiteral("Grup silinemedi"), [&]() -> Sonuc<> {
-        calistir(db(), QStringLiteral("delete from gruplar where id = ?"), {id});
         return {};
     });
 }

@@ -5,12 +5,15 @@
 #include "db/Sonuc.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QSqlDatabase;
 
 namespace velkora {
+
+class VeritabaniHatasi;
 
 struct CihazSatiri {
     qint64 id = 0;   // 0: a new row
@@ -33,16 +36,15 @@ struct KapiGrubu {
     int kontor = 1;          // entry credits charged (may be negative)
 };
 
-struct UyeGrubu {
-    qint64 id = 0;
-    int kod = 0;
-    QString grupAdi;
-};
-
 class KapiCihazDeposu {
 public:
     // A window may hold the store without seeing QtSql: only the connection's name is kept.
     explicit KapiCihazDeposu(const QSqlDatabase &db);
+
+    // Told of every database error (the desk's connection supervisor); true means
+    // the connection is gone and the user is told to try again shortly.
+    using HataBildirici = std::function<bool(const VeritabaniHatasi &)>;
+    void setHataBildirici(HataBildirici h) { hataBildirici_ = std::move(h); }
 
     Sonuc<std::vector<CihazSatiri>> cihazlar();
     // ZK: the lowest number no device has. MW: one above the highest.
@@ -61,16 +63,19 @@ public:
     // Refused while a device still points at the group.
     Sonuc<> kapiGrubuSil(qint64 id);
 
-    Sonuc<std::vector<UyeGrubu>> uyeGruplari();
-    Sonuc<qint64> uyeGrubuKaydet(const UyeGrubu &g);
-    Sonuc<> uyeGrubuSil(qint64 id);
-
 private:
     QSqlDatabase db() const;
+    template <class F>
+    auto guvenli(const QString &ne, F &&f) -> decltype(f());
     QString baglanti_;
+    HataBildirici hataBildirici_;
 };
 
 // "1.234,50" style money text <-> thousandths (exact; no floating point).
 QString paraMetni(qint64 binde);
+// Reads "1.234,50", "1234,5", "-12" or "1234.50" (a lone "." before one to three
+// final digits is a decimal point); nothing for any other text or more than
+// three decimals.
+std::optional<qint64> paraOku(const QString &metin);
 
 } // namespace velkora

@@ -1,6 +1,9 @@
 #include "desk/CihazIstasyonu.h"
 
+#include "db/IsBirimi.h"
 #include "desk/DepoOrtak.h"
+#include "devices/egs/EgsIstasyonu.h"
+#include "devices/mw/MwIstasyonu.h"
 #include "devices/zk/KartOkuma.h"
 #include "devices/zk/KartOkumaKoprusu.h"
 #include "devices/zk/Terminal.h"
@@ -35,11 +38,27 @@ CihazIstasyonu::CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarla
     connect(&Timer1_, &QTimer::timeout, this, &CihazIstasyonu::Timer1Timer);
     // The engine holds the connection it was made with: a new one after a reconnect.
     connect(&baglanti_, &BaglantiDenetcisi::kuruldu, this, &CihazIstasyonu::motorKur);
+    // MW: a poll list that could not be read during an outage is read again.
+    connect(&baglanti_, &BaglantiDenetcisi::kuruldu, this, [this] {
+        if (mw_ && mw_->acik()) mwGuncelle();
+    });
+    portDenemesi_.setInterval(5000);
+    connect(&portDenemesi_, &QTimer::timeout, this, [this] {
+        if (!mw_ || kapandi_) return;
+        if (mw_->ac()) {
+            portDenemesi_.stop();
+            gunluk(QStringLiteral("MW portu açıldı: %1").arg(mw_->portYolu()));
+            mwGuncelle();
+        }
+    });
 }
 
 CihazIstasyonu::~CihazIstasyonu() {
     kapandi_ = true;
     Timer1_.stop();
+    portDenemesi_.stop();
+    egs_.reset();
+    mw_.reset();
     isciler_.waitForDone();
     kararIscileri_.waitForDone();
     for (auto &t : terminaller_) t->baglantiyiKes();
@@ -56,7 +75,11 @@ void CihazIstasyonu::motorKur() {
     if (!baglanti_.bagli()) return;
     motor_ = std::make_unique<GecisMotoru>(
         baglanti_.db(), ayarlar_, Program::Velkora,
-        [this](int no, int karar, const QString &kart, const QString &ad) { cihazagonder(no, karar, kart, ad); });
+        [this](int no, int karar, const QString &kart, const QString &ad) {
+            if (egs_) egs_->kararGonder(no, karar);
+            else if (mw_) mw_->kararGonder(no, karar);
+            else cihazagonder(no, karar, kart, ad);
+        });
     motor_->setHareketDegisti([this] { emit hareketDegisti(); });
 }
 
@@ -128,8 +151,9 @@ Sonuc<> CihazIstasyonu::baslat() {
     });
     if (!s) return s;
     motorKur();
+    if (ayarlar_.cihazmodel == 1 || ayarlar_.cihazmodel == 2) return seriBaslat();
     if (ayarlar_.cihazmodel != 0) {
-        gunluk(QStringLiteral("Bu sürümde yalnız ZK cihazları bağlanır (cihazmodel = %1).").arg(ayarlar_.cihazmodel));
+        gunluk(QStringLiteral("cihazmodel = %1 tanınmıyor; hiçbir cihaz sürülmüyor.").arg(ayarlar_.cihazmodel));
         emit baslangicBitti();
         return {};
     }
@@ -169,6 +193,57 @@ Sonuc<> CihazIstasyonu::baslat() {
         Timer1_.start();
         emit baslangicBitti();
     }
+    return {};
+}
+
+std::shared_ptr<zk::Terminal> CihazIstasyonu::terminalKur(int cihazNo) {
+    if (auto t = terminaller_.value(cihazNo)) return t;
+    // A device added after start: its terminal gets the card-read handler too, so it delivers reads.
+    std::shared_ptr<zk::Terminal> t = uretici_();
+    const QString ad = zk::terminalAdi(QString::fromLatin1(zk::kMasaOneki), cihazNo);
+    auto kopru = std::make_unique<zk::KartOkumaKoprusu>();
+    kopru->bagla(*t, ad, QString::fromLatin1(zk::kMasaOneki));
+    connect(kopru.get(), &zk::KartOkumaKoprusu::okundu, this,
+            [this](const QString &kart, int cihaz, int tip) { kartOkundu(kart, cihaz, tip); });
+    kopruler_.push_back(std::move(kopru));   // bridges outlive their terminal's link
+    terminaller_.insert(cihazNo, t);
+    return t;
+}
+
+void CihazIstasyonu::terminalHazirla(int cihazNo) {
+    if (ayarlar_.cihazmodel != 0 || kapandi_) return;
+    terminalKur(cihazNo);
+}
+
+void CihazIstasyonu::terminalBirak(int cihazNo) {
+    std::shared_ptr<zk::Terminal> t = terminaller_.take(cihazNo);
+    if (!t) return;
+    gunluk(QStringLiteral("%1 numaralı cihaz silindi; bağlantısı kesiliyor").arg(cihazNo));
+    // Disconnecting may wait on the line: off this thread, the terminal kept alive until then.
+    arkaPlanda([t] {
+        t->baglantiyiKes();
+        return true;
+    }, [](bool) {});
+}
+
+Sonuc<> CihazIstasyonu::baglanbutonClick(int cihazNo) {
+    if (ayarlar_.cihazmodel != 0) return Sonuc<>::basarisiz(QStringLiteral("Bu bilgisayar ZK cihaz istasyonu değil."));
+    bool tamam = false;
+    const QList<Satir> satirlar = satirlariOku(&tamam);
+    if (!tamam) return Sonuc<>::basarisiz(QStringLiteral("Cihaz listesi okunamadı."));
+    const auto r = std::find_if(satirlar.begin(), satirlar.end(), [&](const Satir &s) { return s.cihazNo == cihazNo; });
+    if (r == satirlar.end())
+        return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz kayıtlı değil; önce kaydedin.").arg(cihazNo));
+    std::shared_ptr<zk::Terminal> t = terminalKur(cihazNo);
+    const Satir satir = *r;
+    arkaPlanda([t, satir] { return baglanIs(*t, satir); },
+               [this, satir](bool ok) {
+                   Satir y = satir;
+                   y.durum = ok ? 1 : 2;
+                   durumYaz(y);
+                   gunluk(QStringLiteral("%1 (%2): %3").arg(satir.cihazadi).arg(satir.cihazNo)
+                              .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")));
+               });
     return {};
 }
 
@@ -235,6 +310,10 @@ void CihazIstasyonu::denetimSatiri() {
 void CihazIstasyonu::denemeYap(int indeks, std::function<void(bool)> sonra) {
     const Satir s = denetimSatirlari_[indeks];
     std::shared_ptr<zk::Terminal> t = terminaller_.value(s.cihazNo);
+    if (!t) {   // released (its row deleted) while this pass was probing it
+        denetimSatiri();
+        return;
+    }
     emit baglaniyor(baglaniyorMetni(s.cihazadi));
     arkaPlanda([t, s] { return baglanIs(*t, s); },
                [this, s, sonra = std::move(sonra)](bool ok) {
@@ -291,8 +370,114 @@ void CihazIstasyonu::cihazagonder(int cihazNo, int karar, const QString &kartNo,
     havuz->start([t, g] { zk::kararGoster(*t, g); });
 }
 
+bool CihazIstasyonu::seriHazir() const { return baglanti_.bagli() && motor_; }
+
+void CihazIstasyonu::seriPortHatasi(const QString &m) {
+    gunluk(m);
+    // Once per run: the station keeps trying without a box every few seconds.
+    if (portHatasiBildirildi_) return;
+    portHatasiBildirildi_ = true;
+    emit portHatasi(m);
+}
+
+Sonuc<> CihazIstasyonu::seriBaslat() {
+    const QString yol = seriPort_.isEmpty() ? zk::seriAygitAdi(ayarlar_.comport) : seriPort_;
+    if (ayarlar_.cihazmodel == 1) {
+        egs::EgsIsleyiciler is;
+        is.veritabaniHazir = [this] { return seriHazir(); };
+        is.cihazlar = [this] {
+            std::vector<egs::EgsCihaz> l;
+            depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+                QSqlQuery q = calistir(db, QStringLiteral("SELECT cihazno, cihazadres, cihazadi FROM cihazlar "
+                                                          "ORDER BY cihazno"));
+                while (q.next())
+                    l.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toStdString()});
+                return {};
+            });
+            return l;
+        };
+        is.cihazlariDegistir = [this](const std::vector<egs::EgsCihaz> &yeni) {
+            // One unit of work: a failure leaves the old rows in place.
+            const Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+                Islem islem(db);
+                calistir(db, QStringLiteral("DELETE FROM cihazlar"));
+                for (const auto &c : yeni)
+                    calistir(db, QStringLiteral("INSERT INTO cihazlar (cihazno, cihazadres, cihazadi) VALUES (?, ?, ?)"),
+                             {c.cihazno, c.cihazadres, QString::fromStdString(c.cihazadi)});
+                islem.onayla();
+                return {};
+            });
+            if (!s) gunluk(QStringLiteral("Adreslenen cihazlar yazılamadı, eski satırlar duruyor: ") + s.hata());
+            return bool(s);
+        };
+        is.kartOkundu = [this](const std::string &k, int no) { kartOkundu(QString::fromStdString(k), no, 1); };
+        is.portHatasi = [this](const QString &m) {
+            seriPortHatasi(QStringLiteral("Comportu kullanan başka bir program açık olabilir yada Velkora.ini dosyasında "
+                                          "yanlış comport seçilmiş olabilir. (%1) Bağlantı birkaç saniyede bir "
+                                          "yeniden denenecek.").arg(m));
+        };
+        is.adreslemeBitti = [this](const std::vector<egs::EgsCihaz> &bulunan) {
+            gunluk(QStringLiteral("Otomatik Adresleme sonucunda %1 adet cihaz bulunmuştur.").arg(bulunan.size()));
+            emit adreslemeBitti(int(bulunan.size()));
+        };
+        is.busBasladi = [this](int n) { gunluk(QStringLiteral("EGS hattı %1 okuyucu ile başlatıldı").arg(n)); };
+        egs_ = std::make_unique<egs::EgsIstasyonu>(yol, std::move(is));
+        gunluk(QStringLiteral("EGS istasyonu başlıyor, port %1").arg(yol));
+        egs_->baslat();
+        emit baslangicBitti();
+        return {};
+    }
+    mw::MwBeklemeler bek{ayarlar_.mwbekle1, ayarlar_.mwbekle2Ilk, ayarlar_.mwbekle2Ikinci};
+    mw_ = std::make_unique<mw::MwIstasyonu>(
+        yol, bek, [this](const std::string &k, int no) { kartOkundu(QString::fromStdString(k), no, 2); });
+    gunluk(QStringLiteral("MW istasyonu başlıyor, port %1").arg(yol));
+    QString hata;
+    if (mw_->ac(&hata)) {
+        mwGuncelle();
+    } else {
+        seriPortHatasi(hata + QStringLiteral(" Bağlantı birkaç saniyede bir yeniden denenecek."));
+        portDenemesi_.start();
+    }
+    emit baslangicBitti();
+    return {};
+}
+
+Sonuc<> CihazIstasyonu::mwGuncelle() {
+    if (!mw_) return Sonuc<>::basarisiz(QStringLiteral("Bu bilgisayar MW cihaz istasyonu değil."));
+    // Both waits stop first, so no answer of the old list is taken for the new one.
+    mw_->durdur();
+    std::vector<int> aktif;
+    const Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+        QSqlQuery q = calistir(db, QStringLiteral("SELECT cihazno FROM cihazlar WHERE aktif = 1 ORDER BY cihazno"));
+        while (q.next()) aktif.push_back(q.value(0).toInt());
+        return {};
+    });
+    if (!s) {
+        gunluk(QStringLiteral("MW yoklama listesi okunamadı: ") + s.hata());
+        return s;
+    }
+    mw_->guncelle(aktif);
+    gunluk(QStringLiteral("MW yoklama listesi: %1 okuyucu").arg(aktif.size()));
+    return {};
+}
+
+Sonuc<> CihazIstasyonu::egsAdresle() {
+    if (!egs_) return Sonuc<>::basarisiz(QStringLiteral("Bu bilgisayar EGS cihaz istasyonu değil."));
+    if (egs_->baglanti().mesgul())
+        return Sonuc<>::basarisiz(QStringLiteral("EGS hattı meşgul; başlatma ya da adresleme bitmeden yeniden adreslenemez."));
+    egs_->adresle();
+    return {};
+}
+
+void CihazIstasyonu::egsAdreslemeyiKes() {
+    if (egs_) egs_->adreslemeyiKes();
+}
+
 void CihazIstasyonu::baglantilarikes() {
     Timer1_.stop();
+    portDenemesi_.stop();
+    if (egs_) egs_->kapat();
+    if (mw_) mw_->kapat();
     kapandi_ = true;
     isciler_.waitForDone();
     kararIscileri_.waitForDone();

@@ -1,6 +1,8 @@
 #pragma once
-// The device station inside the desk (the logged-in user has `programyetkisi`):
-// every ZK terminal of `cihazlar` connected through the terminal layer, card
+// The device station inside the desk (the logged-in user has `programyetkisi`).
+// For an EGS bus or MW readers (`cihazmodel` 1 or 2) it owns the serial port of
+// `comport` and drives the family's link the way the headless station does.
+// For ZK: every ZK terminal of `cihazlar` connected through the terminal layer, card
 // reads evaluated by the access engine on this thread one at a time, verdicts
 // shown on the terminal by a worker, and the 250 ms supervisor that reconnects
 // lost terminals and asks the operator after repeated failures. Connects and
@@ -27,6 +29,12 @@ namespace zk {
 class Terminal;
 class KartOkumaKoprusu;
 } // namespace zk
+namespace egs {
+class EgsIstasyonu;
+} // namespace egs
+namespace mw {
+class MwIstasyonu;
+} // namespace mw
 } // namespace velkora
 
 namespace velkora::desk {
@@ -61,7 +69,19 @@ public:
 
     // Station start: `hareketler` emptied, every terminal created and the active
     // ones connected (`cihazlarabaglan`); the supervisor starts when all have answered.
+    // EGS: the start sequence (never automatic addressing). MW: the port opened and
+    // polling started.
     Sonuc<> baslat();
+
+    // The serial port's device path (tests; by default `comport` as the ZK serial link maps it).
+    void setSeriPort(QString yol) { seriPort_ = std::move(yol); }
+    egs::EgsIstasyonu *egs() const { return egs_.get(); }
+    mw::MwIstasyonu *mw() const { return mw_.get(); }
+    // MW "Güncelle": both waits stopped, the poll list rebuilt from the active rows.
+    Sonuc<> mwGuncelle();
+    // EGS "Otomatik Adresle": the rows are replaced only when readers were found.
+    Sonuc<> egsAdresle();
+    void egsAdreslemeyiKes();
 
     // One supervisor tick (the timer calls it every 250 ms).
     void Timer1Timer();
@@ -69,6 +89,16 @@ public:
     void setSayac(int n) { sayac_ = n; } // tests
     int aralik() const { return aralik_; }
     bool denetimde() const { return denetimde_; }
+
+    // "Bağlan" in the device window: connects one device now (its terminal is made
+    // when it has none) and writes `durum`; the answer comes as durumDegisti.
+    Sonuc<> baglanbutonClick(int cihazNo);
+    // A ZK device saved new in the device window: its terminal is made (not connected),
+    // so the supervisor connects it when it is active.
+    void terminalHazirla(int cihazNo);
+    // A ZK device deleted in the device window: its terminal is disconnected and
+    // dropped, so a door whose row is gone opens for nobody through this station.
+    void terminalBirak(int cihazNo);
 
     // A card read handed over from a terminal (or the test trigger).
     void kartOkundu(const QString &kartMetni, int cihazNo, int gecisTipi);
@@ -92,6 +122,10 @@ signals:
     void baslangicBitti();
     void denetimBitti();
     void gunlukSatiri(const QString &satir);
+    // The serial port could not be opened (the station keeps trying).
+    void portHatasi(const QString &mesaj);
+    // EGS addressing ended with `bulunan` readers (0: the rows were left as they were).
+    void adreslemeBitti(int bulunan);
 
 private:
     struct Satir {
@@ -117,6 +151,10 @@ private:
     void denemeYap(int indeks, std::function<void(bool)> sonra);
     void soruSor(int indeks);
     void gunluk(const QString &satir);
+    std::shared_ptr<zk::Terminal> terminalKur(int cihazNo);
+    Sonuc<> seriBaslat();
+    bool seriHazir() const;
+    void seriPortHatasi(const QString &m);
 
     BaglantiDenetcisi &baglanti_;
     DavranisAyarlari ayarlar_;
@@ -137,6 +175,11 @@ private:
     QList<Satir> denetimSatirlari_;
     int denetimIndeksi_ = 0;
     bool kapandi_ = false;
+    QString seriPort_;
+    std::unique_ptr<egs::EgsIstasyonu> egs_;
+    std::unique_ptr<mw::MwIstasyonu> mw_;
+    QTimer portDenemesi_;
+    bool portHatasiBildirildi_ = false;
 };
 
 } // namespace velkora::desk

@@ -4,6 +4,7 @@
 #include "desk/CihazIstasyonu.h"
 #include "desk/GunDeposu.h"
 #include "desk/HareketModeli.h"
+#include "desk/KapiDeposu.h"
 #include "desk/KullaniciDeposu.h"
 #include "desk/MasaOturumu.h"
 #include "desk/MesajDeposu.h"
@@ -25,6 +26,8 @@
 #include "desk/TTopluMesajForm.h"
 #include "desk/TTopluMesajPlanForm.h"
 #include "desk/TTopluMesajSilForm.h"
+#include "devices/ui/Tkapiayarform.h"
+#include "devices/ui/Tkapigrupform.h"
 #include "helpers/Gunluk.h"
 #include "reports/ui/TRaporForm.h"
 #include "reports/ui/TSQLform.h"
@@ -328,6 +331,15 @@ void Tanaform::istasyonuKur() {
         tepsi_->setContextMenu(m);
         tepsi_->show();
     }
+    // Queued: the box must not open inside the serial link's own step.
+    connect(istasyon_.get(), &CihazIstasyonu::portHatasi, this,
+            [this](const QString &m) {
+                mesaj_(QMessageBox::Warning,
+                       oturum_.ayarlar().cihazmodel == 1 ? QStringLiteral("UYARI:Comport ile bağlantı kurulamadı.")
+                                                         : QStringLiteral("Uyarı"),
+                       m);
+            },
+            Qt::QueuedConnection);
     const Sonuc<> s = istasyon_->baslat();
     if (!s) mesaj_(QMessageBox::Warning, QString(), s.hata());
 }
@@ -402,7 +414,8 @@ void Tanaform::girdiSec(const Girdi &g) {
                        .arg(oturum_.ayarlar().cihazmodel));
             return;
         }
-        break;
+        kapiAyarlariniAc();
+        return;
     case Giris::Rapor: {
         raporNo_ = g.raporNo;
         rapor::TRaporForm f(oturum_.ini().baglanti(), true, uyeSecici(oturum_.baglanti()), this);
@@ -462,6 +475,34 @@ void Tanaform::girdiSec(const Girdi &g) {
     default: break;
     }
     mesaj_(QMessageBox::Information, kHazirDegilBaslik, hazirDegilMesaji(g.baslik));
+}
+
+void Tanaform::kapiAyarlariniAc() {
+    KapiCihazDeposu depo = kapiCihazDeposu(oturum_.baglanti());
+    const int model = oturum_.ayarlar().cihazmodel;
+    // The station's buttons work only on the device station of this family.
+    Tkapiayarform::Istasyon ist;
+    CihazIstasyonu *i = istasyon_.get();
+    if (i && model == 0) {
+        ist.baglan = [i](int no) { return i->baglanbutonClick(no); };
+        ist.cihazEklendi = [i](int no) { i->terminalHazirla(no); };
+        ist.cihazSilindi = [i](int no) { i->terminalBirak(no); };
+    }
+    if (i && model == 1 && i->egs()) ist.otomatikAdresle = [i] { return i->egsAdresle(); };
+    if (i && model == 2 && i->mw()) ist.guncelle = [i] { return i->mwGuncelle(); };
+    std::unique_ptr<Tkapiayarform> f;
+    if (model == 1) f = std::make_unique<Tegs_kapiayarform>(depo, ist, this);
+    else if (model == 2) f = std::make_unique<Tmw_kapiayarform>(depo, ist, this);
+    else f = std::make_unique<Tkapiayarform>(depo, 0, ist, this);
+    f->setKapiGruplariAc([this, &depo, &f] {
+        Tkapigrupform g(depo, f.get());
+        pencereAc_(g);
+    });
+    if (i) {
+        connect(i, &CihazIstasyonu::adreslemeBitti, f.get(), &Tkapiayarform::adreslemeBitti);
+        connect(i, &CihazIstasyonu::durumDegisti, f.get(), &Tkapiayarform::durumDegisti);
+    }
+    pencereAc_(*f);
 }
 
 void Tanaform::programkapa() {

@@ -93,6 +93,7 @@ private:
     void merkeziKur();
     QWidget *yanPaneliKur();
     void istasyonuKur();
+    void kapiAyarlariniAc();
     void uyariEkle(const UyariSatiri &u);
     void uyariKaldir(quint32 id);
     void uyariPaneliBoyutu();

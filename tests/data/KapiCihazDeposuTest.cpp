@@ -1,6 +1,7 @@
 // The device and door-group store on the real database: new numbers, MW
 // renumbering with its door rights and special permissions, and the refusals.
 #include "data/KapiCihazDeposu.h"
+#include "db/Veritabani.h"
 #include "tests/support/TestVeritabani.h"
 
 using namespace velkora;
@@ -110,4 +111,38 @@ TEST_F(KapiCihazDeposuTesti, DoorGroupFeeAndCreditRoundTripExactly) {
     const auto cihazlar = d.cihazlar();
     ASSERT_TRUE(cihazlar);
     EXPECT_EQ(cihazlar->at(0).kapiAdi, "Havuz");
+}
+
+TEST(ParaOku, TurkishAndPlainAmountsReadExactly) {
+    const struct {
+        const char *metin;
+        std::optional<qint64> binde;
+    } tablo[] = {
+        {"1.234,50", 1234500}, {"1234,5", 1234500}, {"0,125", 125},   {"-12", -12000},  {"250", 250000},
+        {"12.50", 12500},      {"1.234", 1234000},  {" 7,0 ", 7000},  {"1.234.567,89", 1234567890},
+        {"", std::nullopt},    {"abc", std::nullopt}, {"1,2345", std::nullopt}, {"12.34.5", std::nullopt},
+        {"1.23,4", std::nullopt}, {"--1", std::nullopt}, {"1,2,3", std::nullopt}, {"١٢", std::nullopt},
+    };
+    for (const auto &t : tablo) EXPECT_EQ(paraOku(QString::fromUtf8(t.metin)), t.binde) << t.metin;
+    // What the grid shows reads back to the same amount.
+    for (qint64 b : {0LL, 250750LL, 1234567890LL, -5000LL}) EXPECT_EQ(paraOku(paraMetni(b)), b) << b;
+}
+
+TEST_F(KapiCihazDeposuTesti, DatabaseErrorsAreToldToTheConnectionsSupervisor) {
+    sql("DROP TABLE cihazlar");
+    KapiCihazDeposu d(db_);
+    int bildirilen = 0;
+    bool koptu = false;
+    d.setHataBildirici([&](const VeritabaniHatasi &) {
+        ++bildirilen;
+        return koptu;
+    });
+    auto s = d.cihazlar();
+    EXPECT_FALSE(s);
+    EXPECT_EQ(bildirilen, 1);
+    EXPECT_TRUE(s.hata().startsWith("Cihazlar okunamadı")) << s.hata().toStdString();
+    koptu = true;   // the supervisor says the connection is gone: the user is asked to try again
+    s = d.cihazlar();
+    EXPECT_EQ(bildirilen, 2);
+    EXPECT_TRUE(s.hata().contains("yeniden bağlanmayı")) << s.hata().toStdString();
 }
