@@ -375,7 +375,7 @@ void TUyelikForm::showEvent(QShowEvent *e) {
     dolduruluyor_ = true;
     alan_->clear();
     alan_->addItem(QString(), 0);
-    for (const UyelikAlani &a : sihirbaz_->alanlar()) alan_->addItem(a.UyelikAdi, a.id);
+    for (const SatisAlani &a : sihirbaz_->alanlar()) alan_->addItem(a.UyelikAdi, a.id);
     tarih_->setDate(sihirbaz_->tarih());
     dolduruluyor_ = false;
     alanDegisti();
@@ -420,13 +420,13 @@ void TUyelikForm::sayfaGoster() {
 void TUyelikForm::alanDegisti() {
     if (dolduruluyor_) return;
     if (hata(sihirbaz_->alanSec(alan_->currentData().toInt()))) return;
-    const UyelikAlani *a = sihirbaz_->alan();
+    const SatisAlani *a = sihirbaz_->alan();
     alan_->setToolTip(a ? a->aciklama : QString());
     notYaz(alanAciklama_, a ? a->aciklama : QString());
     dolduruluyor_ = true;
     derece_->clear();
     derece_->addItem(QString(), 0);
-    for (const UyelikDerecesi &d : sihirbaz_->dereceler())
+    for (const SatisDerecesi &d : sihirbaz_->dereceler())
         derece_->addItem(QStringLiteral("%1 — %2").arg(d.DereceAdi, d.ucret.metin()), d.id);
     dolduruluyor_ = false;
     dereceDegisti();
@@ -435,7 +435,7 @@ void TUyelikForm::alanDegisti() {
 void TUyelikForm::dereceDegisti() {
     if (dolduruluyor_) return;
     sihirbaz_->dereceSec(derece_->currentData().toInt());
-    const UyelikDerecesi *d = sihirbaz_->derece();
+    const SatisDerecesi *d = sihirbaz_->derece();
     notYaz(dereceAciklama_, d ? d->aciklama : QString());
     ucret_->setText(sihirbaz_->ucret().metin());
     kalan_->setText(sihirbaz_->kalan().metin());

@@ -19,6 +19,11 @@
 #include "desk/TMesajAyarForm.h"
 #include "desk/Tparolaform.h"
 #include "desk/Tpersonelform.h"
+#include "desk/TSilinenPersonelForm.h"
+#include "desk/TKontorForm.h"
+#include "desk/TOdemeForm.h"
+#include "desk/TUyelikForm.h"
+#include "desk/TYeniMesajForm.h"
 #include "desk/UyeDeposu.h"
 #include "desk/Tpersonelsecimform.h"
 #include "desk/TUyelikAlanForm.h"
@@ -391,6 +396,7 @@ void Tanaform::girdiSec(const Girdi &g) {
     case Giris::UyeKartlari: {
         UyeDeposu depo(oturum_.baglanti(), oturum_.yetkiler());
         Tpersonelform f(depo, this);
+        uyeKancalariniBagla(f);
         pencereAc_(f);
         return;
     }
@@ -503,6 +509,39 @@ void Tanaform::kapiAyarlariniAc() {
         connect(i, &CihazIstasyonu::durumDegisti, f.get(), &Tkapiayarform::durumDegisti);
     }
     pencereAc_(*f);
+}
+
+// The member window reaches the money, message, code-list and archive windows
+// through its hooks; each opens modally over it and the member window reads the
+// member's rows again when the hook returns.
+void Tanaform::uyeKancalariniBagla(Tpersonelform &f) {
+    f.uyelikEkle = [this, &f](int personelId) {
+        TUyelikForm s(oturum_, personelId, &f);
+        pencereAc_(s);
+    };
+    f.odemeYap = [this, &f](int personelId) { uyeOdemesiAl(&f, oturum_.baglanti(), personelId); };
+    f.kontorSat = [this, &f](int personelId) {
+        TKontorForm k(oturum_, personelId, &f);
+        pencereAc_(k);
+    };
+    f.mesajPlaniEkle = [this, &f](int personelId) {
+        TYeniMesajForm m(oturum_, personelId, 0, &f);
+        pencereAc_(m);
+    };
+    f.mesajPlaniDuzenle = [this, &f](int personelId, int planId) {
+        TYeniMesajForm m(oturum_, personelId, planId, &f);
+        pencereAc_(m);
+    };
+    f.ilgiAlaniKodlari = [this, &f](int) {
+        KodListesiDeposu depo(oturum_.baglanti(), KodTuru::IlgiAlanlari);
+        Tbolumform b(depo, &f);
+        pencereAc_(b);
+    };
+    f.silinenUyeler = [this, &f](int) {
+        ArsivDeposu depo(oturum_.baglanti());
+        TSilinenPersonelForm a(depo, &f);
+        pencereAc_(a);
+    };
 }
 
 void Tanaform::programkapa() {

@@ -35,6 +35,7 @@ class CihazIstasyonu;
 class HareketModeli;
 class MasaOturumu;
 class Tbaglanform;
+class Tpersonelform;
 struct UyariSatiri;
 
 class Tanaform : public QMainWindow {
@@ -94,6 +95,7 @@ private:
     QWidget *yanPaneliKur();
     void istasyonuKur();
     void kapiAyarlariniAc();
+    void uyeKancalariniBagla(Tpersonelform &f);
     void uyariEkle(const UyariSatiri &u);
     void uyariKaldir(quint32 id);
     void uyariPaneliBoyutu();

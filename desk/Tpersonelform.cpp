@@ -1194,11 +1194,11 @@ void Tpersonelform::ilgiTumunuCikar() {
 }
 
 void Tpersonelform::mesajYukle() {
-    Sonuc<QList<MesajPlani>> l = depo_.mesajPlanlari(uyeId_);
+    Sonuc<QList<UyeMesajPlani>> l = depo_.mesajPlanlari(uyeId_);
     if (!l) return hata(l.hata());
     mesajlar_->setRowCount(int(l->size()));
     for (int i = 0; i < l->size(); ++i) {
-        const MesajPlani &m = (*l)[i];
+        const UyeMesajPlani &m = (*l)[i];
         mesajlar_->setItem(i, 0, hucre(m.mesajAdi, m.id));
         mesajlar_->setItem(i, 1, hucre(tarihMetni(m.tarih)));
         mesajlar_->setItem(i, 2, hucre(m.saat.toString(QStringLiteral("HH:mm"))));
@@ -1248,14 +1248,14 @@ void Tpersonelform::planYukle() {
         c->addItem(QString(), QVariant());
         for (const Kod &g : gunSablonlari_) c->addItem(g.ad, g.id);
     }
-    Sonuc<QList<GirisPlani>> l = depo_.girisPlanlari(uyeId_);
+    Sonuc<QList<UyeGirisPlani>> l = depo_.girisPlanlari(uyeId_);
     if (!l) return hata(l.hata());
     const int onceki = planId_;
     planlar_->blockSignals(true);
     planlar_->setRowCount(int(l->size()));
     int secilecek = l->isEmpty() ? -1 : 0;
     for (int i = 0; i < l->size(); ++i) {
-        const GirisPlani &p = (*l)[i];
+        const UyeGirisPlani &p = (*l)[i];
         const QString kapi = kodAdi(kapilar_, p.kapiNo);
         planlar_->setItem(i, 0, hucre(kapi.isEmpty() ? QString::number(p.kapiNo) : kapi, p.id));
         planlar_->setItem(i, 1, hucre(tarihMetni(p.tarihinden)));
@@ -1303,7 +1303,7 @@ void Tpersonelform::planEkle() {
 }
 
 void Tpersonelform::planKaydet() {
-    GirisPlani p;
+    UyeGirisPlani p;
     p.id = planId_;
     p.kapiNo = planKapi_->currentData().toInt();
     const std::optional<QDate> b = tarihOku(planBas_->text());
@@ -1379,14 +1379,14 @@ void Tpersonelform::taksitDegisti(int satir, int) {
 
 void Tpersonelform::gecisYukle() {
     if (Sonuc<QList<Kod>> k = depo_.kapiGruplari()) kapilar_ = *k;
-    if (Sonuc<QList<Cihaz>> c = depo_.cihazlar()) cihazlar_ = *c;
+    if (Sonuc<QList<CihazSecenegi>> c = depo_.cihazlar()) cihazlar_ = *c;
     Sonuc<QList<Gecis>> l = depo_.gecisler(uyeId_);
     if (!l) return hata(l.hata());
     gecisler_->setRowCount(int(l->size()));
     for (int i = 0; i < l->size(); ++i) {
         const Gecis &g = (*l)[i];
         QString cihaz = QString::number(g.cihaz);
-        for (const Cihaz &c : cihazlar_)
+        for (const CihazSecenegi &c : cihazlar_)
             if (c.cihazno == g.cihaz)
                 cihaz = c.ad + (c.girisCikis == 1   ? QStringLiteral(" (Giriş)")
                                 : c.girisCikis == 2 ? QStringLiteral(" (Çıkış)")
@@ -1435,7 +1435,7 @@ void Tpersonelform::gecisDuzenle(bool yeni) {
     comboSec(kapi, g.kapi);
     auto *cihaz = new QComboBox(&d);
     cihaz->addItem(QString(), 0);
-    for (const Cihaz &c : cihazlar_) cihaz->addItem(QStringLiteral("%1 - %2").arg(c.cihazno).arg(c.ad), c.cihazno);
+    for (const CihazSecenegi &c : cihazlar_) cihaz->addItem(QStringLiteral("%1 - %2").arg(c.cihazno).arg(c.ad), c.cihazno);
     comboSec(cihaz, g.cihaz);
     auto *mesaj = new QComboBox(&d);
     for (int k : {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 30}) mesaj->addItem(gecisMesaji(k), k);
@@ -1469,7 +1469,7 @@ void Tpersonelform::gecisDuzenle(bool yeni) {
 }
 
 void Tpersonelform::kontorYukle() {
-    Sonuc<QList<KontorSatisi>> l = depo_.kontorlar(uyeId_);
+    Sonuc<QList<KontorKaydi>> l = depo_.kontorlar(uyeId_);
     if (!l) return hata(l.hata());
     kontorlar_->setRowCount(int(l->size()));
     for (int i = 0; i < l->size(); ++i) {

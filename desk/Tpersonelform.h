@@ -175,7 +175,7 @@ private:
     int planId_ = 0;
     QList<QPushButton *> planButonlari_, gecisButonlari_;
     QList<Kod> kapilar_, gunSablonlari_;
-    QList<Cihaz> cihazlar_;
+    QList<CihazSecenegi> cihazlar_;
 
     std::function<void(const QString &, const QString &)> mesaj_;
     std::function<bool(const QString &)> soru_;

@@ -438,12 +438,12 @@ Sonuc<> UyeDeposu::ilgiAlaniCikar(int id, const QList<int> &satirIdleri) {
 
 // --- Message plans ---
 
-Sonuc<QList<MesajPlani>> UyeDeposu::mesajPlanlari(int id) {
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<MesajPlani>> {
+Sonuc<QList<UyeMesajPlani>> UyeDeposu::mesajPlanlari(int id) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyeMesajPlani>> {
         QSqlQuery q = calistir(
             db, QStringLiteral("SELECT id, MesajAdi, Tarih, Saat FROM personel_mesaj WHERE Personel_ID = ? ORDER BY id"),
             {id});
-        QList<MesajPlani> l;
+        QList<UyeMesajPlani> l;
         while (q.next()) l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDate(), q.value(3).toTime()});
         return l;
     });
@@ -531,11 +531,11 @@ Sonuc<QList<Kod>> UyeDeposu::gruplar() {
     return kodListesi<void>(baglanti_, QStringLiteral("SELECT id, grup_adi FROM gruplar ORDER BY id"));
 }
 
-Sonuc<QList<Cihaz>> UyeDeposu::cihazlar() {
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Cihaz>> {
+Sonuc<QList<CihazSecenegi>> UyeDeposu::cihazlar() {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<CihazSecenegi>> {
         QSqlQuery q = calistir(db, QStringLiteral("SELECT cihazno, cihazadi, giris_cikis, kapi_grubu FROM cihazlar "
                                                   "ORDER BY cihazno"));
-        QList<Cihaz> l;
+        QList<CihazSecenegi> l;
         while (q.next())
             l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
         return l;
@@ -550,16 +550,16 @@ const QStringList kGunKolonlari = {QStringLiteral("Pazartesi"), QStringLiteral("
                                    QStringLiteral("Pazar")};
 }
 
-Sonuc<QList<GirisPlani>> UyeDeposu::girisPlanlari(int id) {
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<GirisPlani>> {
+Sonuc<QList<UyeGirisPlani>> UyeDeposu::girisPlanlari(int id) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyeGirisPlani>> {
         QSqlQuery q = calistir(db,
                                QStringLiteral("SELECT id, KapiNo, Tarihinden, Tarihine, TumGunler, ") +
                                    kGunKolonlari.join(QStringLiteral(", ")) +
                                    QStringLiteral(", Uyelik_Kayit_ID FROM personel_plan WHERE Personel_ID = ? ORDER BY id"),
                                {id});
-        QList<GirisPlani> l;
+        QList<UyeGirisPlani> l;
         while (q.next()) {
-            GirisPlani p;
+            UyeGirisPlani p;
             p.id = q.value(0).toInt();
             p.kapiNo = q.value(1).toInt();
             p.tarihinden = q.value(2).toDate();
@@ -573,7 +573,7 @@ Sonuc<QList<GirisPlani>> UyeDeposu::girisPlanlari(int id) {
     });
 }
 
-Sonuc<int> UyeDeposu::girisPlaniKaydet(int id, const GirisPlani &p) {
+Sonuc<int> UyeDeposu::girisPlaniKaydet(int id, const UyeGirisPlani &p) {
     if (!yetkiler_.ozel_izin_yetkisi) return Sonuc<int>::basarisiz(kYetkiYok);
     if (p.tarihinden.isValid() && p.tarihine.isValid() && p.tarihine < p.tarihinden)
         return Sonuc<int>::basarisiz(QStringLiteral("Planın bitiş tarihi başlangıcından önce olamaz."));
@@ -723,12 +723,12 @@ Sonuc<> UyeDeposu::gecisSil(int id, int gecisId) {
 
 // --- Credits ---
 
-Sonuc<QList<KontorSatisi>> UyeDeposu::kontorlar(int id) {
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<KontorSatisi>> {
+Sonuc<QList<KontorKaydi>> UyeDeposu::kontorlar(int id) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<KontorKaydi>> {
         QSqlQuery q = calistir(
             db, QStringLiteral("SELECT id, tarih, miktar FROM personel_kontor WHERE personel_id = ? ORDER BY tarih, id"),
             {id});
-        QList<KontorSatisi> l;
+        QList<KontorKaydi> l;
         while (q.next()) l.append({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt()});
         return l;
     });

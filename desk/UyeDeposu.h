@@ -111,7 +111,7 @@ struct IlgiAlani {
     int alanId = 0;
     QString aciklama;
 };
-struct MesajPlani {
+struct UyeMesajPlani {
     int id = 0;
     QString mesajAdi;
     QDate tarih;
@@ -124,7 +124,7 @@ struct UyelikKaydi {
     QDate tarih;
     double ucret = 0, iskonto = 0, odenen = 0, kalan = 0;
 };
-struct GirisPlani {
+struct UyeGirisPlani {
     int id = 0; // 0: new
     int kapiNo = 0;
     QDate tarihinden, tarihine;
@@ -154,12 +154,12 @@ struct Gecis {
     int mesaj = 1; // verdict code
     int girisCikis = 0;
 };
-struct KontorSatisi {
+struct KontorKaydi {
     int id = 0;
     QDate tarih;
     int miktar = 0;
 };
-struct Cihaz {
+struct CihazSecenegi {
     int cihazno = 0;
     QString ad;
     int girisCikis = 0;
@@ -197,7 +197,7 @@ public:
     Sonuc<> ilgiAlaniEkle(int id, const QList<int> &kodlar);
     Sonuc<> ilgiAlaniCikar(int id, const QList<int> &satirIdleri);
 
-    Sonuc<QList<MesajPlani>> mesajPlanlari(int id);
+    Sonuc<QList<UyeMesajPlani>> mesajPlanlari(int id);
     Sonuc<> mesajPlaniSil(int id, int planId);
 
     Sonuc<QList<UyelikKaydi>> uyelikler(int id);
@@ -208,10 +208,10 @@ public:
     Sonuc<QList<Kod>> kapiGruplari();
     Sonuc<QList<Kod>> gunSablonlari();
     Sonuc<QList<Kod>> gruplar();
-    Sonuc<QList<Cihaz>> cihazlar();
-    Sonuc<QList<GirisPlani>> girisPlanlari(int id);
+    Sonuc<QList<CihazSecenegi>> cihazlar();
+    Sonuc<QList<UyeGirisPlani>> girisPlanlari(int id);
     // Needs `ozel_izin_yetkisi`. A new plan belongs to no membership.
-    Sonuc<int> girisPlaniKaydet(int id, const GirisPlani &p);
+    Sonuc<int> girisPlaniKaydet(int id, const UyeGirisPlani &p);
     Sonuc<> girisPlaniSil(int id, int planId);
 
     Sonuc<QList<Taksit>> taksitler(int id);
@@ -228,7 +228,7 @@ public:
     Sonuc<int> gecisKaydet(int id, const Gecis &g);
     Sonuc<> gecisSil(int id, int gecisId);
 
-    Sonuc<QList<KontorSatisi>> kontorlar(int id);
+    Sonuc<QList<KontorKaydi>> kontorlar(int id);
     // The sale and the balance change, together.
     Sonuc<> kontorSil(int id, int kontorId);
 

@@ -65,22 +65,22 @@ const QString kTaksitKolonlari = QStringLiteral("id, Uyelik_Kayit_ID, Tarih, Ucr
 
 } // namespace
 
-Sonuc<QList<UyelikAlani>> UyelikDeposu::alanlar() {
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyelikAlani>> {
+Sonuc<QList<SatisAlani>> UyelikDeposu::alanlar() {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<SatisAlani>> {
         QSqlQuery q = calistir(db, QStringLiteral("SELECT id, UyelikAdi, aciklama FROM uyelik_alanlari ORDER BY UyelikAdi"));
-        QList<UyelikAlani> l;
+        QList<SatisAlani> l;
         while (q.next()) l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
         return l;
     });
 }
 
-Sonuc<QList<UyelikDerecesi>> UyelikDeposu::dereceler(int alanId) {
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyelikDerecesi>> {
+Sonuc<QList<SatisDerecesi>> UyelikDeposu::dereceler(int alanId) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<SatisDerecesi>> {
         QSqlQuery q = calistir(db,
                                QStringLiteral("SELECT id, Alan_Id, DereceAdi, ucret, aciklama FROM uyelik_dereceleri "
                                               "WHERE Alan_Id = ? ORDER BY DereceAdi"),
                                {alanId});
-        QList<UyelikDerecesi> l;
+        QList<SatisDerecesi> l;
         while (q.next())
             l.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Para::sqlden(q.value(3)),
                       q.value(4).toString()});

@@ -18,13 +18,13 @@ class BaglantiDenetcisi;
 
 namespace velkora::desk {
 
-struct UyelikAlani {
+struct SatisAlani {
     int id = 0;
     QString UyelikAdi;
     QString aciklama;
 };
 
-struct UyelikDerecesi {
+struct SatisDerecesi {
     int id = 0;
     int Alan_Id = 0;
     QString DereceAdi;
@@ -74,8 +74,8 @@ class UyelikDeposu {
 public:
     explicit UyelikDeposu(BaglantiDenetcisi &baglanti) : baglanti_(baglanti) {}
 
-    Sonuc<QList<UyelikAlani>> alanlar();
-    Sonuc<QList<UyelikDerecesi>> dereceler(int alanId);
+    Sonuc<QList<SatisAlani>> alanlar();
+    Sonuc<QList<SatisDerecesi>> dereceler(int alanId);
     Sonuc<QList<Secenek>> kapiGruplari();
     Sonuc<QList<Secenek>> gunler();
 

@@ -29,18 +29,18 @@ Sonuc<> UyelikSihirbazi::alanSec(int alanId) {
 
 void UyelikSihirbazi::dereceSec(int dereceId) {
     dereceId_ = dereceId;
-    const UyelikDerecesi *d = derece();
+    const SatisDerecesi *d = derece();
     ucret_ = d ? d->ucret : Para();
 }
 
-const UyelikAlani *UyelikSihirbazi::alan() const {
-    for (const UyelikAlani &a : alanlar_)
+const SatisAlani *UyelikSihirbazi::alan() const {
+    for (const SatisAlani &a : alanlar_)
         if (a.id == alanId_) return &a;
     return nullptr;
 }
 
-const UyelikDerecesi *UyelikSihirbazi::derece() const {
-    for (const UyelikDerecesi &d : dereceler_)
+const SatisDerecesi *UyelikSihirbazi::derece() const {
+    for (const SatisDerecesi &d : dereceler_)
         if (d.id == dereceId_) return &d;
     return nullptr;
 }

@@ -28,14 +28,14 @@ public:
     Sayfa sayfa() const { return sayfa_; }
     bool kapatIzni() const { return kapatIzni_; }
 
-    const QList<UyelikAlani> &alanlar() const { return alanlar_; }
-    const QList<UyelikDerecesi> &dereceler() const { return dereceler_; }
+    const QList<SatisAlani> &alanlar() const { return alanlar_; }
+    const QList<SatisDerecesi> &dereceler() const { return dereceler_; }
     // Choosing an area loads its levels and clears the level (and the fee).
     Sonuc<> alanSec(int alanId);
     // Choosing a level sets the fee from it.
     void dereceSec(int dereceId);
-    const UyelikAlani *alan() const;
-    const UyelikDerecesi *derece() const;
+    const SatisAlani *alan() const;
+    const SatisDerecesi *derece() const;
 
     Para ucret() const { return ucret_; }
     Para iskonto() const { return iskonto_; }
@@ -81,8 +81,8 @@ private:
     Sayfa sayfa_ = UyelikTab;
     bool kapatIzni_ = false;
     QDate bugun_;
-    QList<UyelikAlani> alanlar_;
-    QList<UyelikDerecesi> dereceler_;
+    QList<SatisAlani> alanlar_;
+    QList<SatisDerecesi> dereceler_;
     int alanId_ = 0, dereceId_ = 0;
     Para ucret_, iskonto_, odenen_;
     QDate tarih_, ilkTaksit_;

@@ -259,7 +259,7 @@ TEST_F(UyeDeposuTest, DetaySatirlariVeHaklar) {
     const int id = uye("1"), diger = uye("2");
     sql(QStringLiteral("INSERT INTO cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu) VALUES (4, 'Turnike', 2, 1)"));
     UyeDeposu sinirli = depo(false);
-    GirisPlani p;
+    UyeGirisPlani p;
     p.kapiNo = 1;
     p.tarihinden = QDate(2026, 1, 1);
     p.tarihine = QDate(2026, 12, 31);
