@@ -1,5 +1,7 @@
 #include "data/KapiCihazDeposu.h"
 
+#include "helpers/Para.h"
+
 #include "db/IsBirimi.h"
 #include "db/Veritabani.h"
 
@@ -40,57 +42,12 @@ KapiCihazDeposu::KapiCihazDeposu(const QSqlDatabase &db) : baglanti_(db.connecti
 
 QSqlDatabase KapiCihazDeposu::db() const { return QSqlDatabase::database(baglanti_, false); }
 
-QString paraMetni(qint64 binde) {
-    const bool eksi = binde < 0;
-    const qint64 kurus = qRound64(double(eksi ? -binde : binde) / 10.0);
-    QString tam = QString::number(kurus / 100);
-    for (int i = tam.size() - 3; i > 0; i -= 3) tam.insert(i, QLatin1Char('.'));
-    return QStringLiteral("%1%2,%3").arg(eksi ? "-" : "", tam).arg(kurus % 100, 2, 10, QLatin1Char('0'));
-}
+QString paraMetni(qint64 binde) { return Para::binde(binde).metin(); }
 
 std::optional<qint64> paraOku(const QString &metin) {
-    QString t = metin.trimmed();
-    t.remove(QLatin1Char(' '));
-    bool eksi = false;
-    if (t.startsWith(QLatin1Char('-'))) {
-        eksi = true;
-        t = t.mid(1);
-    }
-    QString tam = t, kesir;
-    const int virgul = t.indexOf(QLatin1Char(','));
-    if (virgul >= 0) {
-        tam = t.left(virgul);
-        kesir = t.mid(virgul + 1);
-        // With a decimal comma every "." is a thousands separator between groups of three.
-        const QStringList gruplar = tam.split(QLatin1Char('.'));
-        for (int i = 1; i < gruplar.size(); ++i)
-            if (gruplar[i].size() != 3) return std::nullopt;
-        tam.remove(QLatin1Char('.'));
-    } else if (t.count(QLatin1Char('.')) == 1 && t.size() - t.indexOf(QLatin1Char('.')) - 1 <= 3 &&
-               t.size() - t.indexOf(QLatin1Char('.')) - 1 >= 1) {
-        const int nokta = t.indexOf(QLatin1Char('.'));
-        const int sonra = int(t.size()) - nokta - 1;
-        if (sonra == 3) {
-            // "1.234" is one thousand two hundred thirty-four, as the grid shows it.
-            tam = t;
-            tam.remove(QLatin1Char('.'));
-        } else {
-            tam = t.left(nokta);
-            kesir = t.mid(nokta + 1);
-        }
-    } else {
-        const QStringList gruplar = t.split(QLatin1Char('.'));
-        for (int i = 1; i < gruplar.size(); ++i)
-            if (gruplar[i].size() != 3) return std::nullopt;
-        tam.remove(QLatin1Char('.'));
-    }
-    if (tam.isEmpty() && kesir.isEmpty()) return std::nullopt;
-    if (kesir.size() > 3 || tam.size() > 12) return std::nullopt;
-    for (QChar c : tam + kesir)
-        if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
-    while (kesir.size() < 3) kesir += QLatin1Char('0');
-    const qint64 deger = (tam.isEmpty() ? 0 : tam.toLongLong()) * 1000 + kesir.toLongLong();
-    return eksi ? -deger : deger;
+    const std::optional<Para> p = Para::coz(metin);
+    if (!p) return std::nullopt;
+    return p->binde();
 }
 
 Sonuc<std::vector<CihazSatiri>> KapiCihazDeposu::cihazlar() {

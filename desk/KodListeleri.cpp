@@ -1,5 +1,7 @@
 #include "desk/KodListeleri.h"
 
+#include "helpers/Para.h"
+
 #include "data/VeriKurallari.h"
 #include "db/IsBirimi.h"
 #include "desk/DepoOrtak.h"
@@ -130,37 +132,18 @@ Sonuc<> KodListesiDeposu::sil(int id) {
 }
 
 Sonuc<qint64> ucretCoz(const QString &metin, const QString &alan) {
-    QString m = metin.trimmed();
-    m.remove(u' ');
-    const auto red = [&] {
+    const QString m = metin.trimmed();
+    if (m.isEmpty()) return qint64(0);
+    static const QRegularExpression uzunKesir(QStringLiteral(R"([.,]\d{4,}$)"));
+    if (uzunKesir.match(m).hasMatch())
+        return Sonuc<qint64>::basarisiz(QStringLiteral("\"%1\" en çok üç ondalık basamak alır.").arg(alan));
+    const std::optional<Para> p = Para::coz(m);
+    if (!p || *p < Para())
         return Sonuc<qint64>::basarisiz(
             QStringLiteral("\"%1\" için \"%2\" geçerli bir tutar değil. Tutarı 1.250,50 biçiminde giriniz.").arg(alan, metin));
-    };
-    if (m.isEmpty()) return qint64(0);
-    if (m.contains(u',')) {
-        // Turkish: "." groups thousands, "," starts the decimals.
-        static const QRegularExpression tr(QStringLiteral(R"(^(\d{1,3}(\.\d{3})*|\d+),\d*$)"));
-        if (!tr.match(m).hasMatch()) return red();
-        m.remove(u'.');
-        m.replace(u',', u'.');
-    } else {
-        static const QRegularExpression binlik(QStringLiteral(R"(^\d{1,3}(\.\d{3})+$)"));
-        static const QRegularExpression ondalik(QStringLiteral(R"(^\d+(\.\d{0,2})?$)"));
-        if (binlik.match(m).hasMatch()) m.remove(u'.'); // "1.250" is one thousand two hundred fifty
-        else if (!ondalik.match(m).hasMatch()) return red();
-    }
-    const qsizetype nokta = m.indexOf(u'.');
-    QString tam = nokta < 0 ? m : m.left(nokta);
-    QString kesir = nokta < 0 ? QString() : m.mid(nokta + 1);
-    if (kesir.size() > 3)
-        return Sonuc<qint64>::basarisiz(QStringLiteral("\"%1\" en çok üç ondalık basamak alır.").arg(alan));
-    if (tam.isEmpty()) tam = QStringLiteral("0");
-    if (tam.size() > 9) return red();
-    kesir = kesir.leftJustified(3, u'0');
-    const qint64 binde = tam.toLongLong() * 1000 + kesir.toLongLong();
-    if (binde > kEnBuyukUcret)
+    if (p->binde() > kEnBuyukUcret)
         return Sonuc<qint64>::basarisiz(QStringLiteral("\"%1\" en çok 999.999,999 olabilir.").arg(alan));
-    return binde;
+    return p->binde();
 }
 
 QString ucretYazi(qint64 binde) {

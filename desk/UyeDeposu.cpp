@@ -1,8 +1,11 @@
 #include "desk/UyeDeposu.h"
 
+#include "desk/AkisVerileri.h"
+
 #include "data/VeriKurallari.h"
 #include "db/IsBirimi.h"
 #include "desk/DepoOrtak.h"
+#include "helpers/Yardimcilar.h"
 
 #include <QHash>
 #include <algorithm>
@@ -36,16 +39,6 @@ Sonuc<> basarisizMi(const IslemSonucu &s) {
 
 } // namespace
 
-QString turkceKucuk(const QString &s) {
-    QString r = s;
-    for (QChar &c : r) {
-        if (c == u'I')
-            c = QChar(0x0131);
-        else if (c == QChar(0x0130))
-            c = u'i';
-    }
-    return r.toLower();
-}
 
 // --- UyeListesi ---
 
@@ -219,24 +212,8 @@ Sonuc<> uyeDenetle(const QVariantMap &degerler, bool yeni) {
 }
 
 QString gecisMesaji(int kod) {
-    switch (kod) {
-    case 1: return QStringLiteral("Geçiş İzni Verildi");
-    case 2: return QStringLiteral("İzin verilmedi");
-    case 3: return QStringLiteral("Kapıdan Geçiş Yetkisi Yok");
-    case 4: return QStringLiteral("Yeterli Geçiş Hakkı Yok");
-    case 5: return QStringLiteral("Tanımsız Personel");
-    case 6: return QStringLiteral("Anti Pass Back ");
-    case 9: return QStringLiteral("Tarih hatası");
-    case 10: return QStringLiteral("Tanımsız Cihaz");
-    case 11: return QStringLiteral("Şifreyle Geçiş izni yok");
-    case 12: return QStringLiteral("Parmak İziyle  Geçiş İzni Yok");
-    case 13: return QStringLiteral("Kartla Geçiş İzni Yok");
-    case 14: return QStringLiteral("Bu Saatte Geçiş İzni Yok");
-    case 15: return QStringLiteral("Ziyaret Saatleri Dışında Giriş");
-    case 16: return QStringLiteral("Kart Ziyarete Açılmamış");
-    case 30: return QStringLiteral("Diğer");
-    default: return QString::number(kod);
-    }
+    const QString m = mesajMetni(kod);
+    return m.isEmpty() ? QString::number(kod) : m;
 }
 
 // --- UyeDeposu ---

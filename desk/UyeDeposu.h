@@ -32,8 +32,6 @@ inline const QString kKartNoBos = QStringLiteral("Kart numarası boş bırakıla
 inline const QString kBaslangicBos = QStringLiteral("Üyelik başlangıç tarihi boş bırakılamaz");
 inline const QString kUyeSilindi = QStringLiteral("Üye başka bir bilgisayardan silinmiş.");
 
-// Lower case the Turkish way: "I" → "ı", "İ" → "i", then the usual folding.
-QString turkceKucuk(const QString &s);
 
 // --- The member list ---
 

@@ -1,5 +1,7 @@
 #include "desk/UyeSecimi.h"
 
+#include "helpers/Yardimcilar.h"
+
 #include "desk/DepoOrtak.h"
 
 #include <QLocale>
@@ -29,10 +31,7 @@ int kartKarsilastir(const QString &a, const QString &b) {
     return QString::compare(a, b);
 }
 
-QString kucukHarf(const QString &s) {
-    static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
-    return tr.toLower(s);
-}
+QString kucukHarf(const QString &s) { return turkceKucuk(s); }
 } // namespace
 
 Sonuc<QList<SecimUyesi>> UyeSecimDeposu::uyeler() {

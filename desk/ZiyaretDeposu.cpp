@@ -1,5 +1,7 @@
 #include "desk/ZiyaretDeposu.h"
 
+#include "helpers/Para.h"
+
 #include "db/IsBirimi.h"
 #include "db/Lehce.h"
 #include "desk/AkisVerileri.h"
@@ -119,22 +121,13 @@ QStringList sureSecenekleri() {
     return l;
 }
 
-QString paraGorunumu(Binde b) { return QLocale(QLocale::Turkish).toString(double(b) / 1000.0, 'f', 2); }
+QString paraGorunumu(Binde b) { return Para::binde(b).metin(); }
 
 std::optional<Binde> paraCoz(const QString &metin) {
-    QString m = metin.trimmed();
-    m.remove(u' ');
-    if (m.isEmpty()) return Binde(0);
-    // With a comma the dots group thousands ("1.234,50"); alone a dot is the decimal mark.
-    if (m.contains(u',')) {
-        m.remove(u'.');
-        m.replace(u',', u'.');
-    }
-    static const QRegularExpression re(QStringLiteral("^(-?)(\\d{1,9})(?:\\.(\\d{1,3}))?$"));
-    const auto e = re.match(m);
-    if (!e.hasMatch()) return std::nullopt;
-    const Binde b = e.captured(2).toLongLong() * 1000 + e.captured(3).leftJustified(3, u'0').toLongLong();
-    return e.captured(1).isEmpty() ? b : -b;
+    if (metin.trimmed().isEmpty()) return Binde(0);
+    const std::optional<Para> p = Para::coz(metin);
+    if (!p) return std::nullopt;
+    return p->binde();
 }
 
 // ---- visits

@@ -152,4 +152,15 @@ QString TelefonNo(const QString &metin) {
     return rakamlar;
 }
 
+QString turkceKucuk(const QString &s) {
+    QString r = s;
+    for (QChar &c : r) {
+        if (c == u'I')
+            c = QChar(0x0131);
+        else if (c == QChar(0x0130))
+            c = u'i';
+    }
+    return r.toLower();
+}
+
 } // namespace velkora

@@ -36,6 +36,10 @@ int ParcaSayisi(const QString &metin, const QString &s);
 // Form encoding byte by byte over the Windows-1254 form of the text.
 QString UrlKodla(const QString &metin);
 
+// Lower case the Turkish way: "I" → "ı", "İ" → "i", then the usual folding
+// (searches ignore letter case as a Turkish reader expects).
+QString turkceKucuk(const QString &s);
+
 struct SablonSonucu {
     QString metin;
     bool yerTutucuVar = false;
