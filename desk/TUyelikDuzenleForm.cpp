@@ -145,14 +145,20 @@ void TUyelikDuzenleForm::dereceDegisti() {
 }
 
 void TUyelikDuzenleForm::kalanHesapla() {
-    const Sonuc<Para> iskonto = tutarCoz(iskonto_->text(), QStringLiteral("İskonto"));
+    const Sonuc<Para> iskonto = iskontoDegeri();
     // An unreadable discount shows no Kalan rather than a wrong one.
     kalan_->setText(iskonto ? (ucretDegeri_ - *iskonto - ilk_.odenen).metin() : QString());
 }
 
+Sonuc<Para> TUyelikDuzenleForm::iskontoDegeri() const {
+    // The box shows two decimals: left as shown, the stored thousandths stand.
+    if (iskonto_->text() == ilk_.iskonto.metin()) return ilk_.iskonto;
+    return tutarCoz(iskonto_->text(), QStringLiteral("İskonto"));
+}
+
 bool TUyelikDuzenleForm::degisti() const {
     // The fee changes only with the level, so these cover every edit.
-    const Sonuc<Para> iskonto = tutarCoz(iskonto_->text(), QStringLiteral("İskonto"));
+    const Sonuc<Para> iskonto = iskontoDegeri();
     return alan_->currentData().toInt() != ilk_.alanId || derece_->currentData().toInt() != ilk_.dereceId ||
            tarih_->date() != ilk_.tarih || !iskonto || *iskonto != ilk_.iskonto;
 }
@@ -163,7 +169,7 @@ void TUyelikDuzenleForm::KaydetButonClick() {
     u.dereceId = derece_->currentData().toInt();
     // A new area needs its level: the fee comes from the level.
     if (u.alanId != ilk_.alanId && u.dereceId == 0) return mesaj_(kAlanDereceSecilmedi);
-    const Sonuc<Para> iskonto = tutarCoz(iskonto_->text(), QStringLiteral("İskonto"));
+    const Sonuc<Para> iskonto = iskontoDegeri();
     if (!iskonto) return mesaj_(iskonto.hata());
     u.iskonto = *iskonto;
     u.ucret = ucretDegeri_;

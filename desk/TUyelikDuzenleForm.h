@@ -43,6 +43,7 @@ private:
     void dereceDegisti();
     void kalanHesapla();
     bool degisti() const;
+    Sonuc<Para> iskontoDegeri() const;
 
     UyelikDeposu &depo_;
     UyelikSatiri ilk_;
