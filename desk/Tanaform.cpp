@@ -22,6 +22,7 @@
 #include "desk/TSilinenPersonelForm.h"
 #include "desk/TKontorForm.h"
 #include "desk/TOdemeForm.h"
+#include "desk/TPersonelUyelikForm.h"
 #include "desk/TUyelikForm.h"
 #include "desk/TYeniMesajForm.h"
 #include "desk/UyeDeposu.h"
@@ -518,6 +519,13 @@ void Tanaform::uyeKancalariniBagla(Tpersonelform &f) {
     f.uyelikEkle = [this, &f](int personelId) {
         TUyelikForm s(oturum_, personelId, &f);
         pencereAc_(s);
+    };
+    f.uyelikDuzenle = [this, &f](int personelId) {
+        UyeDeposu uyeler(oturum_.baglanti(), oturum_.yetkiler());
+        const auto satir = uyeler.listeSatiri(personelId);
+        const UyeListeSatiri uye = satir && *satir ? **satir : UyeListeSatiri{};
+        TPersonelUyelikForm u(oturum_.baglanti(), personelId, uye.adi, uye.soyadi, &f);
+        pencereAc_(u);
     };
     f.odemeYap = [this, &f](int personelId) { uyeOdemesiAl(&f, oturum_.baglanti(), personelId); };
     f.kontorSat = [this, &f](int personelId) {

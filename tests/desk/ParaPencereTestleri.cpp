@@ -9,7 +9,10 @@
 #include "desk/MasaOturumu.h"
 #include "desk/TKontorForm.h"
 #include "desk/TOdemeForm.h"
+#include "desk/TPersonelUyelikForm.h"
+#include "desk/TUyelikDuzenleForm.h"
 #include "desk/TUyelikForm.h"
+#include "desk/UyelikDeposu.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -288,13 +292,162 @@ private slots:
     }
 };
 
+class TPersonelUyelikFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listelerVeDuzenle() {
+        Site s;
+        QVERIFY(s.bagla());
+        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi, aciklama) VALUES (1, 'Yüzme', 'Havuz alanı')"));
+        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret, aciklama) VALUES "
+                             "(1, 1, 'Yıllık', 1000, 'Bir yıl'), (2, 1, 'Altı Aylık', 600, 'Yarım yıl')"));
+        s.sql(QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (3, 'Ana Giriş')"));
+        // A membership sold through the store: 1000 less 100, 250 paid at once,
+        // 300 planned in two instalments, 350 left unplanned.
+        UyelikDeposu depo(s.oturum->baglanti());
+        const Sonuc<int> id = depo.uyelikAc(1, QDate(2026, 1, 10));
+        QVERIFY(id);
+        UyelikSatiri u;
+        u.id = *id;
+        u.personelId = 1;
+        u.alanId = 1;
+        u.dereceId = 1;
+        u.tarih = QDate(2026, 1, 10);
+        u.ucret = Para::tam(1000);
+        u.iskonto = Para::tam(100);
+        u.odenen = Para::tam(250);
+        QVERIFY(depo.adim1Kaydet(u, QStringLiteral("Yüzme")));
+        QVERIFY(depo.taksitEkle(*id, QDate(2026, 2, 1), Para::tam(150), QStringLiteral("Yüzme")));
+        QVERIFY(depo.taksitEkle(*id, QDate(2026, 3, 1), Para::tam(150), QStringLiteral("Yüzme")));
+        GirisPlani g;
+        g.kapiNo = 3;
+        g.tarihinden = QDate(2026, 1, 10);
+        g.tarihine = QDate(2027, 1, 9);
+        g.tumGunler = true;
+        QVERIFY(depo.planKaydet(*id, g));
+        const auto taksitlerOnce = s.deger(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', Ucret, ':', Odenen, ':', "
+                                                           "Kalan) ORDER BY id) FROM odeme_plani")).toString();
+
+        TPersonelUyelikForm f(s.oturum->baglanti(), 1, QStringLiteral("Ada"), QStringLiteral("Kaya"));
+        QStringList mesajlar;
+        f.setMesajGoster([&](const QString &m) { mesajlar << m; });
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Personel Üyelik Bilgileri"));
+        QCOMPARE(f.baslikEtiketi()->text(), QStringLiteral("     Ada Kaya"));
+        QCOMPARE(f.uyelikIzgarasi()->rowCount(), 1);
+        QCOMPARE(f.seciliUyelikId(), *id);
+        QCOMPARE(f.uyelikIzgarasi()->item(0, 0)->text(), QStringLiteral("Yüzme"));
+        QCOMPARE(f.uyelikIzgarasi()->item(0, 1)->text(), QStringLiteral("Yıllık"));
+        QCOMPARE(f.uyelikIzgarasi()->item(0, 6)->text(), QStringLiteral("650,00"));
+        QCOMPARE(f.alanMemo()->toPlainText(), QStringLiteral("Havuz alanı"));
+        QCOMPARE(f.dereceMemo()->toPlainText(), QStringLiteral("Bir yıl"));
+        QCOMPARE(f.bakiyeKutusu()->text(), QStringLiteral("350,00"));
+        QCOMPARE(f.taksitIzgarasi()->rowCount(), 3);
+        QVERIFY2(f.taksitAltToplam()->text().startsWith(QStringLiteral("Toplam : 3")), qPrintable(f.taksitAltToplam()->text()));
+        QVERIFY(f.taksitAltToplam()->text().contains(QStringLiteral("Kalan: 300,00")));
+        QCOMPARE(f.odemeIzgarasi()->rowCount(), 1);
+        QCOMPARE(f.odemeIzgarasi()->item(0, 1)->text(), QStringLiteral("250,00"));
+        QCOMPARE(f.planIzgarasi()->rowCount(), 1);
+        QCOMPARE(f.planIzgarasi()->item(0, 0)->text(), QStringLiteral("Ana Giriş"));
+        goruntu(&f, "personelUyelik");
+
+        // "Düzenle": bad discounts refused with the typed text kept, then an
+        // exact one saved; Kalan follows every change.
+        bool acildi = false;
+        QStringList dialogMesajlari;
+        f.setDuzenleAc([&](TUyelikDuzenleForm &d) {
+            acildi = true;
+            d.setMesajGoster([&](const QString &m) { dialogMesajlari << m; });
+            d.setSoru([](const QString &) { return true; });
+            d.show();
+            QCOMPARE(d.windowTitle(), QStringLiteral("Üyelik Bilgilerini Düzenle"));
+            QCOMPARE(d.kutu(QStringLiteral("Üyelik Ücreti"))->text(), QStringLiteral("1.000,00"));
+            QVERIFY(d.kutu(QStringLiteral("Üyelik Ücreti"))->isReadOnly());
+            QVERIFY(d.kutu(QStringLiteral("Kalan Miktar"))->isReadOnly());
+            QCOMPARE(d.kutu(QStringLiteral("Ödenen Miktar"))->text(), QStringLiteral("250,00"));
+            QCOMPARE(d.dereceKutusu()->currentData().toInt(), 1);
+            struct Durum {
+                const char *yazilan;
+                const char *mesajda; // nullptr: accepted
+            };
+            const Durum durumlar[] = {{"1O0", "İskonto"}, {"1.200", "büyük olamaz"}, {"800", "büyük olamaz"}};
+            for (const Durum &k : durumlar) {
+                yaz(d.kutu(QStringLiteral("İskonto")), QString::fromUtf8(k.yazilan));
+                const qsizetype once = dialogMesajlari.size();
+                QTest::mouseClick(d.kaydetButonu(), Qt::LeftButton);
+                QCOMPARE(dialogMesajlari.size(), once + 1);
+                QVERIFY2(dialogMesajlari.last().contains(QString::fromUtf8(k.mesajda)), qPrintable(dialogMesajlari.last()));
+                QVERIFY(d.isVisible());
+                QCOMPARE(d.kutu(QStringLiteral("İskonto"))->text(), QString::fromUtf8(k.yazilan));
+            }
+            QCOMPARE(s.para(QStringLiteral("SELECT iskonto FROM uyelik_kayitlari")), Para::tam(100));
+            yaz(d.kutu(QStringLiteral("İskonto")), QStringLiteral("100,125"));
+            QCOMPARE(d.kutu(QStringLiteral("Kalan Miktar"))->text(), QStringLiteral("649,88"));
+            goruntu(&d, "uyelikDuzenle");
+            QTest::mouseClick(d.kaydetButonu(), Qt::LeftButton);
+            QVERIFY(!d.isVisible());
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        });
+        QTest::mouseClick(f.duzenleButonu(), Qt::LeftButton);
+        QVERIFY(acildi);
+        QCOMPARE(dialogMesajlari.size(), 3);
+        QCOMPARE(s.para(QStringLiteral("SELECT iskonto FROM uyelik_kayitlari")), Para::binde(100125));
+        QCOMPARE(s.para(QStringLiteral("SELECT Kalan FROM uyelik_kayitlari")), Para::binde(649875));
+        QCOMPARE(s.para(QStringLiteral("SELECT Odenen FROM uyelik_kayitlari")), Para::tam(250));
+        QCOMPARE(f.uyelikIzgarasi()->item(0, 4)->text(), QStringLiteral("100,13"));
+        QCOMPARE(f.uyelikIzgarasi()->item(0, 6)->text(), QStringLiteral("649,88"));
+        QCOMPARE(f.bakiyeKutusu()->text(), QStringLiteral("349,88"));
+
+        // A new level sets the fee; the instalments stay as they were.
+        f.setDuzenleAc([&](TUyelikDuzenleForm &d) {
+            d.setMesajGoster([&](const QString &m) { dialogMesajlari << m; });
+            d.show();
+            d.dereceKutusu()->setCurrentIndex(d.dereceKutusu()->findData(2));
+            QCOMPARE(d.kutu(QStringLiteral("Üyelik Ücreti"))->text(), QStringLiteral("600,00"));
+            QCOMPARE(d.kutu(QStringLiteral("Kalan Miktar"))->text(), QStringLiteral("249,88"));
+            QTest::mouseClick(d.kaydetButonu(), Qt::LeftButton);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        });
+        QTest::mouseClick(f.duzenleButonu(), Qt::LeftButton);
+        QCOMPARE(dialogMesajlari.size(), 3);
+        QCOMPARE(s.para(QStringLiteral("SELECT Ucret FROM uyelik_kayitlari")), Para::tam(600));
+        QCOMPARE(s.para(QStringLiteral("SELECT Kalan FROM uyelik_kayitlari")), Para::binde(249875));
+        QCOMPARE(f.uyelikIzgarasi()->item(0, 1)->text(), QStringLiteral("Altı Aylık"));
+        QCOMPARE(s.deger(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', Ucret, ':', Odenen, ':', Kalan) ORDER BY id) "
+                                        "FROM odeme_plani")).toString(),
+                 taksitlerOnce);
+
+        // "İptal" after an edit asks first; "Hayır" keeps the dialog and the typed value.
+        f.setDuzenleAc([&](TUyelikDuzenleForm &d) {
+            QStringList sorular;
+            bool cevap = false;
+            d.setSoru([&](const QString &m) { sorular << m; return cevap; });
+            d.show();
+            yaz(d.kutu(QStringLiteral("İskonto")), QStringLiteral("50"));
+            QTest::mouseClick(d.iptalButonu(), Qt::LeftButton);
+            QCOMPARE(sorular.size(), 1);
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.kutu(QStringLiteral("İskonto"))->text(), QStringLiteral("50"));
+            cevap = true;
+            QTest::mouseClick(d.iptalButonu(), Qt::LeftButton);
+            QVERIFY(!d.isVisible());
+        });
+        QTest::mouseClick(f.duzenleButonu(), Qt::LeftButton);
+        QCOMPARE(s.para(QStringLiteral("SELECT iskonto FROM uyelik_kayitlari")), Para::binde(100125));
+        QCOMPARE(mesajlar, QStringList());
+        QCOMPARE(s.denetim(), QStringList());
+    }
+};
+
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     int hata = 0;
     TUyelikFormTest t1;
     TOdemeFormTest t2;
     TKontorFormTest t3;
-    for (QObject *t : std::initializer_list<QObject *>{&t1, &t2, &t3}) hata += QTest::qExec(t, argc, argv);
+    TPersonelUyelikFormTest t4;
+    for (QObject *t : std::initializer_list<QObject *>{&t1, &t2, &t3, &t4}) hata += QTest::qExec(t, argc, argv);
     return hata;
 }
 
