@@ -24,19 +24,19 @@ const QString MesajServisi::kKuyrukSorgusu =
                    "FROM mesaj_tampon WHERE Durum <> 1 ORDER BY id");
 
 MesajServisi::MesajServisi(QObject *ust) : QObject(ust) {
-    Timer1.setInterval(200);
-    Timer2.setInterval(100);
-    connect(&Timer1, &QTimer::timeout, this, &MesajServisi::Timer1Timer);
-    connect(&Timer2, &QTimer::timeout, this, &MesajServisi::Timer2Timer);
-    connect(&http_, &HttpIstemci::yanitGeldi, this, &MesajServisi::HTTPGet1DoneString);
+    pasZamanlayici_.setInterval(200);
+    yanitZamanlayici_.setInterval(100);
+    connect(&pasZamanlayici_, &QTimer::timeout, this, &MesajServisi::pasZamani);
+    connect(&yanitZamanlayici_, &QTimer::timeout, this, &MesajServisi::yanitZamani);
+    connect(&http_, &HttpIstemci::yanitGeldi, this, &MesajServisi::smsYanitiGeldi);
     connect(&http_, &HttpIstemci::hataOlustu, this, &MesajServisi::httpHatasi);
     connect(&postaIzleyici_, &QFutureWatcher<PostaSonucu>::finished, this,
             [this] { epostaBitti(postaIzleyici_.result()); });
 }
 
 MesajServisi::~MesajServisi() {
-    Timer1.stop();
-    Timer2.stop();
+    pasZamanlayici_.stop();
+    yanitZamanlayici_.stop();
     cikis_ = true;
     http_.iptalEt();
     postaIptal_->store(true);
@@ -142,7 +142,7 @@ void MesajServisi::hizmeteBasla() {
     tik_ = 0;
     pasSayaci_ = 0;
     tekPas_ = false;
-    Timer1.start();
+    pasZamanlayici_.start();
 }
 
 void MesajServisi::tekPas() {
@@ -152,18 +152,18 @@ void MesajServisi::tekPas() {
 }
 
 void MesajServisi::ProgramKapa() {
-    Timer2.stop();
-    Timer1.stop();
+    yanitZamanlayici_.stop();
+    pasZamanlayici_.stop();
     cikis_ = true;
     emit kapaniyor();
 }
 
-void MesajServisi::Timer1Timer() {
+void MesajServisi::pasZamani() {
     if (tik_ == 10) pas();
     if (++tik_ > 60) tik_ = 0;
 }
 
-void MesajServisi::Timer2Timer() {
+void MesajServisi::yanitZamani() {
     if (yanitTik_ == yanitSiniri_) {
         yanitBekleniyor_ = false;
         yanitGeldi_ = true;
@@ -184,9 +184,9 @@ void MesajServisi::Timer2Timer() {
     ++yanitTik_;
 }
 
-void MesajServisi::HTTPGet1DoneString(const QString &govde) {
+void MesajServisi::smsYanitiGeldi(const QString &govde) {
     if (!yanitBekleniyor_ || cikis_) return; // a late reply of a row that already timed out
-    Timer2.stop();
+    yanitZamanlayici_.stop();
     yanitBekleniyor_ = false;
     ulasildi(sms_);
     const int op = ayar_.sms.MesajOperatorNo;
@@ -216,7 +216,7 @@ void MesajServisi::httpHatasi(const QString &hata, bool gitmedi) {
         qCWarning(lcPulsend).noquote() << "SMS ağ geçidi isteği yanıtsız kaldı:" << GunlukIcin(hata);
         return;
     }
-    Timer2.stop();
+    yanitZamanlayici_.stop();
     yanitBekleniyor_ = false;
     yanitGeldi_ = true;
     smsGitmedi(hata);
@@ -254,7 +254,7 @@ bool MesajServisi::baglantiDenetle() {
 }
 
 void MesajServisi::pas() {
-    Timer1.stop();
+    pasZamanlayici_.stop();
     pasSuruyor_ = true;
     bekleyenKaldi_ = false;
     sms_.buPas = false;
@@ -347,11 +347,11 @@ void MesajServisi::smsGonder(const KuyrukSatiri &s) {
         smsGitmedi(QStringLiteral("önceki istek sürüyor"));
         return;
     }
-    Timer2.start();
+    yanitZamanlayici_.start();
 }
 
 void MesajServisi::smsGitmedi(const QString &neden) {
-    Timer2.stop();
+    yanitZamanlayici_.stop();
     if (cikis_) return;
     // Nothing left: the row stays as it was (status, stamp, flag, queue) and is
     // tried again once the gateway answers; e-mail of a both-ways row waits too,
@@ -363,7 +363,7 @@ void MesajServisi::smsGitmedi(const QString &neden) {
 }
 
 void MesajServisi::smsBitti() {
-    Timer2.stop();
+    yanitZamanlayici_.stop();
     if (cikis_) return;
     const KuyrukSatiri &s = satirlar_.at(sira_);
     if (s.GonderimSekli == 2 && s.Tip == 0 && sonDurum_ == Reddedildi) {
@@ -481,7 +481,7 @@ void MesajServisi::pasiBitir(bool basarili) {
     emit kuyrukDegisti();
     // After a database error the next pass tries again (and reconnects when the
     // connection was lost); the error was reported.
-    if (!cikis_ && !tekPas_) Timer1.start();
+    if (!cikis_ && !tekPas_) pasZamanlayici_.start();
     emit pasBitti(basarili);
 }
 

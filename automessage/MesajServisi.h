@@ -73,7 +73,7 @@ public:
     // The reply time-out in ticks of the 100 ms reply timer (100 = about 10 s).
     void yanitZamanAsimiAyarla(int tik) { yanitSiniri_ = tik; }
     // The pass timer's interval (200 ms; tests shorten it to count passes).
-    void pasAraligiAyarla(int ms) { Timer1.setInterval(ms); }
+    void pasAraligiAyarla(int ms) { pasZamanlayici_.setInterval(ms); }
     // How long an unreachable channel rests: ilkMs after the first failure,
     // doubling up to enFazlaMs (5 s and 5 min; tests shorten them).
     void dinlenmeAyarla(int ilkMs, int enFazlaMs) {
@@ -117,9 +117,9 @@ private:
         bool dinleniyor() const { return buPas || (dinlenme > 0 && !sonraki.hasExpired()); }
     };
 
-    void Timer1Timer();
-    void Timer2Timer();
-    void HTTPGet1DoneString(const QString &govde);
+    void pasZamani();
+    void yanitZamani();
+    void smsYanitiGeldi(const QString &govde);
     void httpHatasi(const QString &hata, bool gitmedi);
 
     void pas();
@@ -154,8 +154,8 @@ private:
     std::shared_ptr<std::atomic_bool> postaIptal_ = std::make_shared<std::atomic_bool>(false);
     std::function<QDate()> bugun_ = [] { return QDate::currentDate(); };
 
-    QTimer Timer1; // pass timer, 200 ms
-    QTimer Timer2; // reply timer, 100 ms
+    QTimer pasZamanlayici_; // pass timer, 200 ms
+    QTimer yanitZamanlayici_; // reply timer, 100 ms
     int tik_ = 0;
     int pasSayaci_ = 0;
     int yanitTik_ = 0;

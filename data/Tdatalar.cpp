@@ -157,9 +157,9 @@ bool Tdatalar::arsivTablosuOlustur(const QString &canliTablo, const QString &ars
         ++gunluk_.yukseltmeKomutSayisi;
         return true;
     }
-    // 1286: a server without InnoDB; its default engine will do (the archive
-    // works without transactions too).
-    if (q.lastError().nativeErrorCode() == QStringLiteral("1286")) return hataYoksay(tanim);
+    // A server without InnoDB: its default engine will do (the archive works
+    // without transactions too).
+    if (hataNumarasi(q.lastError()) == SunucuHatasi::BilinmeyenMotor) return hataYoksay(tanim);
     ++gunluk_.yukseltmeKomutSayisi;
     gunluk_.yukseltmeHatalari.append(QStringLiteral("CREATE TABLE ") + arsivTablo + QStringLiteral(": ") +
                                      q.lastError().text());

@@ -49,7 +49,7 @@ bool yenidenDenenebilir(int hataNo) {
 
 bool yinelenenAnahtarMi(const QSqlError &e) { return hataNumarasi(e) == SunucuHatasi::YinelenenAnahtar; }
 
-bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar) {
+bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar, QSqlError *hata) {
     if (tablolar.isEmpty()) return false;
     QStringList yer;
     for (qsizetype i = 0; i < tablolar.size(); ++i) yer << QStringLiteral("?");
@@ -61,7 +61,10 @@ bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar) {
                              "AND LOWER(t.table_name) IN (%1)")
                   .arg(yer.join(u',')));
     for (const QString &t : tablolar) q.addBindValue(t.toLower());
-    if (!q.exec() || !q.next()) return false;
+    if (!q.exec() || !q.next()) {
+        if (hata) *hata = q.lastError();
+        return false;
+    }
     return q.value(0).toLongLong() == tablolar.size();
 }
 

@@ -19,6 +19,8 @@ inline constexpr int VeritabaniYok = 1049;
 inline constexpr int YinelenenAnahtar = 1062;
 inline constexpr int KilitBeklemeAsimi = 1205;
 inline constexpr int Kilitlenme = 1213;
+inline constexpr int BilinmeyenMotor = 1286;   // ENGINE= names an engine the server lacks
+inline constexpr int SorguDurduruldu = 1317;   // KILL QUERY (or a statement time-out) stopped it
 inline constexpr int EklentiGirisReddi = 1698;
 // Client side: the server is out of reach or the link broke.
 inline constexpr int SoketYok = 2002;
@@ -49,7 +51,8 @@ bool yenidenDenenebilir(int hataNo);
 bool yinelenenAnahtarMi(const QSqlError &e);
 
 // True when every listed table exists and its engine supports transactions.
-bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar);
+// False also when the server could not be asked; `hata` then says why.
+bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar, QSqlError *hata = nullptr);
 
 // A named server lock scoped to the current database, held by the connection
 // until released or the connection ends (GET_LOCK). `beklemeSn` 0: do not wait;

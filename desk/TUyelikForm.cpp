@@ -366,9 +366,9 @@ void TUyelikForm::showEvent(QShowEvent *e) {
     if (baslatildi_) return;
     baslatildi_ = true;
     sihirbaz_->setBugun(QDate::currentDate());
-    if (const Sonuc<> s = sihirbaz_->FormShow(); !s) {
+    if (const Sonuc<> s = sihirbaz_->uyelikAc(); !s) {
         mesaj_(s.hata());
-        sihirbaz_->KayitButon3Click(); // nothing was made: the window may close
+        sihirbaz_->kapatmayaIzinVer(); // nothing was made: the window may close
         QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
         return;
     }
@@ -454,7 +454,7 @@ void TUyelikForm::kalaniYaz() { kalan_->setText(sihirbaz_->kalan().metin()); }
 
 void TUyelikForm::TumunuOdeButonClick() {
     tutarlarDegisti();
-    sihirbaz_->TumunuOdeButonClick();
+    sihirbaz_->tumunuOde();
     odenen_->setText(sihirbaz_->odenen().metin());
     kalan_->setText(sihirbaz_->kalan().metin());
 }
@@ -468,24 +468,24 @@ void TUyelikForm::KayitButon1Click() {
     sihirbaz_->setOdenen(*o);
     sihirbaz_->setTarih(tarih_->date());
     kalaniYaz();
-    if (hata(sihirbaz_->KayitButon1Click())) return;
+    if (hata(sihirbaz_->uyelikKaydet())) return;
     sayfaGoster();
 }
 
 void TUyelikForm::OdemePlanButonClick() {
     sihirbaz_->setIlkTaksitTarihi(ilkTaksit_->date());
-    hata(sihirbaz_->OdemePlanButonClick(taksitSayisi_->text()));
+    hata(sihirbaz_->taksitleriPlanla(taksitSayisi_->text()));
     taksitleriYenile();
 }
 
 void TUyelikForm::OncekiButon2Click() {
-    if (hata(sihirbaz_->OncekiButon2Click())) return;
+    if (hata(sihirbaz_->odemeleriGeriAl())) return;
     sayfaGoster();
 }
 
 void TUyelikForm::KayitButon2Click() {
     sihirbaz_->setIlkTaksitTarihi(ilkTaksit_->date());
-    if (hata(sihirbaz_->KayitButon2Click())) return;
+    if (hata(sihirbaz_->kalaniTaksitEkle())) return;
     sayfaGoster();
 }
 
@@ -493,7 +493,7 @@ void TUyelikForm::OncekiButon3Click() {
     if (planDegisti_ && !soru_(QStringLiteral("Giriş planındaki değişiklikler kaydedilmedi. Yine de önceki sayfaya "
                                               "dönülsün mü?")))
         return;
-    if (hata(sihirbaz_->OncekiButon3Click())) return;
+    if (hata(sihirbaz_->plandanGeriDon())) return;
     sayfaGoster();
 }
 
@@ -504,7 +504,7 @@ void TUyelikForm::KayitButon3Click() {
         else planEkle();
         if (planDegisti_) return; // refused: the message was shown, the wizard stays
     }
-    sihirbaz_->KayitButon3Click();
+    sihirbaz_->kapatmayaIzinVer();
     accept();
 }
 

@@ -280,7 +280,7 @@ QString kartSahibi(const QSqlDatabase &db, const QString &kartno, int haric) {
         .arg(q.value(0).toInt());
 }
 
-bool tekrarAnahtar(const VeritabaniHatasi &e) { return e.hata().nativeErrorCode() == QLatin1String("1062"); }
+bool tekrarAnahtar(const VeritabaniHatasi &e) { return yinelenenAnahtarMi(e.hata()); }
 
 } // namespace
 

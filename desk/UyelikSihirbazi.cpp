@@ -2,7 +2,7 @@
 
 namespace velkora::desk {
 
-Sonuc<> UyelikSihirbazi::FormShow() {
+Sonuc<> UyelikSihirbazi::uyelikAc() {
     kapatIzni_ = false;
     sayfa_ = UyelikTab;
     tarih_ = bugun();
@@ -45,7 +45,7 @@ const SatisDerecesi *UyelikSihirbazi::derece() const {
     return nullptr;
 }
 
-Sonuc<> UyelikSihirbazi::KayitButon1Click() {
+Sonuc<> UyelikSihirbazi::uyelikKaydet() {
     if (!alan() || !derece()) return Sonuc<>::basarisiz(kAlanDereceSecilmedi);
     if (auto d = uyelikTutarlariDenetle(ucret_, iskonto_, odenen_); !d) return d;
     UyelikSatiri u;
@@ -67,26 +67,26 @@ Sonuc<> UyelikSihirbazi::KayitButon1Click() {
     return {};
 }
 
-Sonuc<> UyelikSihirbazi::OdemePlanButonClick(const QString &taksitSayisi) {
+Sonuc<> UyelikSihirbazi::taksitleriPlanla(const QString &taksitSayisi) {
     const Sonuc<int> n = taksitSayisiCoz(taksitSayisi);
     if (!n) return Sonuc<>::basarisiz(n.hata());
     return depo_.taksitleriPlanla(uyelikId_, *n, ilkTaksit_, alanMetni());
 }
 
-Sonuc<> UyelikSihirbazi::KayitButon2Click() {
+Sonuc<> UyelikSihirbazi::kalaniTaksitEkle() {
     auto s = depo_.planlanmamisiEkle(uyelikId_, ilkTaksit_, alanMetni());
     if (!s) return Sonuc<>::basarisiz(s.hata());
     sayfa_ = PlanTab;
     return {};
 }
 
-Sonuc<> UyelikSihirbazi::OncekiButon2Click() {
+Sonuc<> UyelikSihirbazi::odemeleriGeriAl() {
     if (auto s = depo_.paraSatirlariniSil(uyelikId_); !s) return s;
     sayfa_ = UyelikTab;
     return {};
 }
 
-Sonuc<> UyelikSihirbazi::OncekiButon3Click() {
+Sonuc<> UyelikSihirbazi::plandanGeriDon() {
     auto k = kayit();
     if (!k) return Sonuc<>::basarisiz(k.hata());
     sayfa_ = k->kalan > Para() ? OdemeTab : UyelikTab;

@@ -20,8 +20,8 @@ public:
     void setBugun(const QDate &g) { bugun_ = g; }
     QDate bugun() const { return bugun_.isValid() ? bugun_ : QDate::currentDate(); }
 
-    // FormShow: the membership row is created (its id carries the detail rows).
-    Sonuc<> FormShow();
+    // The window opens: the membership row is created (its id carries the detail rows).
+    Sonuc<> uyelikAc();
 
     int uyelikId() const { return uyelikId_; }
     int personelId() const { return personelId_; }
@@ -47,25 +47,25 @@ public:
     void setOdenen(Para p) { odenen_ = p; }
     void setTarih(const QDate &t) { tarih_ = t; }
     // "Ücretin Tümü Ödendi".
-    void TumunuOdeButonClick() { odenen_ = ucret_ - iskonto_; }
+    void tumunuOde() { odenen_ = ucret_ - iskonto_; }
 
     // Page 1 "Kaydet ve İlerle": area and level chosen, amounts checked, then
     // written (the paid-at-once rows replace any earlier ones); page 2 when
     // something is left to pay, page 3 otherwise.
-    Sonuc<> KayitButon1Click();
+    Sonuc<> uyelikKaydet();
 
     QDate ilkTaksitTarihi() const { return ilkTaksit_; }
     void setIlkTaksitTarihi(const QDate &t) { ilkTaksit_ = t; }
     // "Ödemeleri Planla" with the text of "Taksit Sayısı".
-    Sonuc<> OdemePlanButonClick(const QString &taksitSayisi);
+    Sonuc<> taksitleriPlanla(const QString &taksitSayisi);
     // Page 2 "Kaydet ve İlerle": the unplanned part as one more instalment.
-    Sonuc<> KayitButon2Click();
+    Sonuc<> kalaniTaksitEkle();
     // Page 2 "Önceki Sayfa": the membership's instalments and payments go.
-    Sonuc<> OncekiButon2Click();
+    Sonuc<> odemeleriGeriAl();
     // Page 3 "Önceki Sayfa": page 2 when the membership still has Kalan, else page 1.
-    Sonuc<> OncekiButon3Click();
+    Sonuc<> plandanGeriDon();
     // "Kaydet ve Kapat": everything stays; closing is allowed.
-    void KayitButon3Click() { kapatIzni_ = true; }
+    void kapatmayaIzinVer() { kapatIzni_ = true; }
     // Confirmed "İptal": the membership and every row made for it go.
     Sonuc<> iptal();
 

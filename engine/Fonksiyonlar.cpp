@@ -198,14 +198,15 @@ HazirKomut &GecisMotoru::calistir(HazirKomut &k, std::initializer_list<QVariant>
 
 void GecisMotoru::hazirla() {
     if (hazir_) return;
-    QSqlQuery q = velkora::calistir(
-        db_, QStringLiteral("SELECT COUNT(*), SUM(ENGINE = 'InnoDB') FROM information_schema.TABLES "
-                            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN "
-                            "('personel_kartlari', 'personel_giriscikis', 'gun_detay', 'hareketler', "
-                            "'ziyaretci_giriscikis')"));
     ++istek_;
-    islemli_ = q.next() && q.value(0).toInt() > 0 && q.value(0).toInt() == q.value(1).toInt() &&
-               db_.driver()->hasFeature(QSqlDriver::Transactions);
+    QSqlError hata;
+    const bool tablolar = tablolarIslemli(db_, {QStringLiteral("personel_kartlari"), QStringLiteral("personel_giriscikis"),
+                                                QStringLiteral("gun_detay"), QStringLiteral("hareketler"),
+                                                QStringLiteral("ziyaretci_giriscikis")},
+                                          &hata);
+    // A lost server must reach the host as an error, not pass for MyISAM.
+    if (hata.isValid()) throw VeritabaniHatasi(QStringLiteral("tablolarIslemli"), hata);
+    islemli_ = tablolar && db_.driver()->hasFeature(QSqlDriver::Transactions);
     if (islemli_) {
         velkora::calistir(db_, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         // A station must not hang on a lock held by a stuck client: give up, roll back, report.

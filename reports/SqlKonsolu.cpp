@@ -150,7 +150,7 @@ public slots:
             q.setForwardOnly(true);
             if (!q.exec(komutlar[i])) {
                 const QSqlError e = q.lastError();
-                const bool durduruldu = e.nativeErrorCode() == QLatin1String("1317");
+                const bool durduruldu = hataNumarasi(e) == SunucuHatasi::SorguDurduruldu;
                 s.tur = durduruldu ? KonsolSonucu::Iptal : KonsolSonucu::Hata;
                 s.mesaj = durduruldu ? QStringLiteral("Komut durduruldu.") : e.text();
                 if (komutlar.size() > 1)

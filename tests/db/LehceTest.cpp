@@ -73,6 +73,24 @@ TEST_F(LehceTest, TransactionalTablesAreToldApartWhateverTheCase) {
     EXPECT_TRUE(tablolarIslemli(db_, {QStringLiteral("cihazlar"), QStringLiteral("Kapi_Gruplari")}));
     EXPECT_FALSE(tablolarIslemli(db_, {QStringLiteral("cihazlar"), QStringLiteral("eski_tablo")}));
     EXPECT_FALSE(tablolarIslemli(db_, {QStringLiteral("yok_boyle")}));
+    QSqlError hata;
+    EXPECT_FALSE(tablolarIslemli(db_, {QStringLiteral("yok_boyle")}, &hata));
+    EXPECT_FALSE(hata.isValid()) << "a missing table is an answer, not an error";
+}
+
+TEST_F(LehceTest, TheTransactionalCheckTellsALostServerFromMyIsam) {
+    // A caller that caches the answer must not take a dead link for MyISAM tables.
+    BaglantiSonucu ikinci = baglan(ayar_, QStringLiteral("oldurulen"));
+    ASSERT_TRUE(ikinci.tamam()) << ikinci.mesaj.toStdString();
+    QSqlQuery id = calistir(ikinci.db, QStringLiteral("SELECT CONNECTION_ID()"));
+    ASSERT_TRUE(id.next());
+    calistir(db_, QStringLiteral("KILL %1").arg(id.value(0).toLongLong()));
+    id = QSqlQuery();
+    QSqlError hata;
+    EXPECT_FALSE(tablolarIslemli(ikinci.db, {QStringLiteral("cihazlar")}, &hata));
+    EXPECT_TRUE(hata.isValid());
+    EXPECT_TRUE(baglantiKoptuMu(hata)) << hata.text().toStdString();
+    baglantiyiKapat(ikinci.db);
 }
 
 TEST_F(LehceTest, ConnectionsSpeakUtf8mb4) {

@@ -2,9 +2,13 @@
 // with its windows.
 
 #include "db/BaglantiDenetcisi.h"
+#include "desk/DepoOrtak.h"
 #include "desk/GunDeposu.h"
 #include "desk/Yetkiler.h"
 #include "tests/support/TestVeritabani.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace velkora::test {
 namespace {
@@ -24,6 +28,38 @@ protected:
     }
     std::unique_ptr<BaglantiDenetcisi> baglanti_;
 };
+
+// The desk's stores go through the same supervisor as the panel and Pulsend: a
+// connection the server killed is noticed by the next store call, which tells
+// the user to try again, and is reopened on its own.
+TEST_F(GunDeposuTest, OldurulenBaglantiFarkEdilirVeYenidenAcilir) {
+    baglanti_->setBekleme(50, 400);
+    GunDeposu depo(*baglanti_, true);
+    ASSERT_TRUE(depo.gunKaydet({0, QStringLiteral("Hafta içi")}));
+    QSqlQuery no = calistir(baglanti_->db(), QStringLiteral("SELECT CONNECTION_ID()"));
+    ASSERT_TRUE(no.next());
+    const qlonglong ilk = no.value(0).toLongLong();
+    no = QSqlQuery();
+    const int kurulum = baglanti_->kurulumSayisi();
+    sql(QStringLiteral("KILL CONNECTION %1").arg(ilk)); // an id from the server
+
+    const auto kopuk = depo.gunler();
+    ASSERT_FALSE(kopuk);
+    EXPECT_EQ(kopuk.hata(), kBaglantiYok);
+    EXPECT_FALSE(baglanti_->bagli());
+    // While it is down every store call says so at once, without touching the server.
+    EXPECT_EQ(depo.gunKaydet({0, QStringLiteral("Hafta sonu")}).hata(), kBaglantiYok);
+
+    QElapsedTimer t;
+    t.start();
+    while (!baglanti_->bagli() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(baglanti_->bagli()) << baglanti_->sonHata().toStdString();
+    EXPECT_EQ(baglanti_->kurulumSayisi(), kurulum + 1);
+    const auto gunler = depo.gunler();
+    ASSERT_TRUE(gunler) << gunler.hata().toStdString();
+    ASSERT_EQ(gunler->size(), 1) << "nothing was written while the connection was down";
+    EXPECT_EQ(gunler->first().gun_adi, QStringLiteral("Hafta içi"));
+}
 
 TEST_F(GunDeposuTest, SaatCozumu) {
     struct Durum {

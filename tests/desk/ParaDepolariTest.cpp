@@ -150,7 +150,7 @@ protected:
     std::unique_ptr<UyelikSihirbazi> sihirbaz(UyelikDeposu &depo, int derece, const char *iskonto, const char *odenen) {
         auto s = std::make_unique<UyelikSihirbazi>(depo, 1);
         s->setBugun(QDate(2025, 1, 30));
-        EXPECT_TRUE(s->FormShow());
+        EXPECT_TRUE(s->uyelikAc());
         EXPECT_TRUE(s->alanSec(1));
         s->dereceSec(derece);
         s->setIskonto(P(iskonto));
@@ -164,19 +164,19 @@ TEST_F(ParaDeposuTest, SihirbazIskontoVePlan) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 1, "100", "0");
     EXPECT_EQ(s->kalan(), P("900"));
-    ASSERT_TRUE(s->KayitButon1Click());
+    ASSERT_TRUE(s->uyelikKaydet());
     EXPECT_EQ(s->sayfa(), UyelikSihirbazi::OdemeTab);
     EXPECT_EQ(s->ilkTaksitTarihi(), QDate(2025, 1, 31));
-    EXPECT_FALSE(s->OdemePlanButonClick(QStringLiteral("0"))); // refused, nothing planned
-    ASSERT_TRUE(s->OdemePlanButonClick(QStringLiteral("3")));
+    EXPECT_FALSE(s->taksitleriPlanla(QStringLiteral("0"))); // refused, nothing planned
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("3")));
     const auto t = *depo.taksitler(s->uyelikId());
     ASSERT_EQ(t.size(), 3);
     EXPECT_EQ(t[1].tarih, QDate(2025, 2, 28));
     EXPECT_EQ(t[2].tarih, QDate(2025, 3, 31));
     for (const auto &x : t) EXPECT_EQ(x.ucret, P("300"));
-    ASSERT_TRUE(s->KayitButon2Click());
+    ASSERT_TRUE(s->kalaniTaksitEkle());
     EXPECT_EQ(depo.taksitler(s->uyelikId())->size(), 3); // nothing unplanned
-    s->KayitButon3Click();
+    s->kapatmayaIzinVer();
     EXPECT_TRUE(s->kapatIzni());
     tutarliOlmali();
 }
@@ -184,16 +184,16 @@ TEST_F(ParaDeposuTest, SihirbazIskontoVePlan) {
 TEST_F(ParaDeposuTest, GeriIleriOdemeyiIkiKezYazmaz) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 1, "0", "250");
-    ASSERT_TRUE(s->KayitButon1Click());
-    ASSERT_TRUE(s->OdemePlanButonClick(QStringLiteral("3")));
-    ASSERT_TRUE(s->KayitButon2Click());
+    ASSERT_TRUE(s->uyelikKaydet());
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("3")));
+    ASSERT_TRUE(s->kalaniTaksitEkle());
     // page 3 → page 2 (Kalan left) → page 1, forward again
-    ASSERT_TRUE(s->OncekiButon3Click());
+    ASSERT_TRUE(s->plandanGeriDon());
     EXPECT_EQ(s->sayfa(), UyelikSihirbazi::OdemeTab);
-    ASSERT_TRUE(s->OncekiButon2Click());
+    ASSERT_TRUE(s->odemeleriGeriAl());
     EXPECT_EQ(s->sayfa(), UyelikSihirbazi::UyelikTab);
-    ASSERT_TRUE(s->KayitButon1Click());
-    ASSERT_TRUE(s->KayitButon2Click()); // the whole 750 as one unplanned instalment
+    ASSERT_TRUE(s->uyelikKaydet());
+    ASSERT_TRUE(s->kalaniTaksitEkle()); // the whole 750 as one unplanned instalment
     EXPECT_EQ(para("SELECT SUM(Ucret) FROM odemeler"), P("250"));
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler").toInt(), 1);
     EXPECT_EQ(para("SELECT SUM(Ucret) FROM odeme_plani"), P("1000"));
@@ -202,12 +202,12 @@ TEST_F(ParaDeposuTest, GeriIleriOdemeyiIkiKezYazmaz) {
 
     // All paid at once: page 3 directly; back to page 1 and forward keeps one payment.
     auto t = sihirbaz(depo, 1, "0", "0");
-    t->TumunuOdeButonClick();
-    ASSERT_TRUE(t->KayitButon1Click());
+    t->tumunuOde();
+    ASSERT_TRUE(t->uyelikKaydet());
     EXPECT_EQ(t->sayfa(), UyelikSihirbazi::PlanTab);
-    ASSERT_TRUE(t->OncekiButon3Click());
+    ASSERT_TRUE(t->plandanGeriDon());
     EXPECT_EQ(t->sayfa(), UyelikSihirbazi::UyelikTab);
-    ASSERT_TRUE(t->KayitButon1Click());
+    ASSERT_TRUE(t->uyelikKaydet());
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler WHERE Uyelik_Kayit_ID = ?", {t->uyelikId()}).toInt(), 1);
     EXPECT_EQ(para("SELECT Odenen FROM uyelik_kayitlari WHERE id = ?", {t->uyelikId()}), P("1000"));
     tutarliOlmali();
@@ -216,8 +216,8 @@ TEST_F(ParaDeposuTest, GeriIleriOdemeyiIkiKezYazmaz) {
 TEST_F(ParaDeposuTest, BuyukTutarKurusunuKaybetmez) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 2, "0,01", "12345,67");
-    ASSERT_TRUE(s->KayitButon1Click());
-    ASSERT_TRUE(s->OdemePlanButonClick(QStringLiteral("7")));
+    ASSERT_TRUE(s->uyelikKaydet());
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("7")));
     EXPECT_EQ(para("SELECT SUM(Ucret) FROM odeme_plani"), P("98765,42"));
     EXPECT_EQ(para("SELECT Kalan FROM uyelik_kayitlari"), P("86419,75"));
     EXPECT_EQ(deger("SELECT COUNT(DISTINCT Ucret) FROM odeme_plani WHERE Odenen = 0").toInt(), 2); // remainder on the last
@@ -227,34 +227,34 @@ TEST_F(ParaDeposuTest, BuyukTutarKurusunuKaybetmez) {
 TEST_F(ParaDeposuTest, HataliGirdiHicbirSeyYazmaz) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 1, "1000,5", "0");
-    EXPECT_FALSE(s->KayitButon1Click());
+    EXPECT_FALSE(s->uyelikKaydet());
     s->setIskonto(P("100"));
     s->setOdenen(P("901"));
-    EXPECT_FALSE(s->KayitButon1Click());
+    EXPECT_FALSE(s->uyelikKaydet());
     EXPECT_EQ(s->sayfa(), UyelikSihirbazi::UyelikTab);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odeme_plani").toInt(), 0);
     UyelikSihirbazi bos(depo, 1);
-    ASSERT_TRUE(bos.FormShow());
-    const Sonuc<> r = bos.KayitButon1Click();
+    ASSERT_TRUE(bos.uyelikAc());
+    const Sonuc<> r = bos.uyelikKaydet();
     EXPECT_EQ(r.hata(), kAlanDereceSecilmedi);
 }
 
 TEST_F(ParaDeposuTest, OrtadaHataOlursaAdimYarimKalmaz) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 1, "0", "250");
-    ASSERT_TRUE(s->KayitButon1Click());
+    ASSERT_TRUE(s->uyelikKaydet());
     // Page 1 saved again with another amount, and the payment insert fails
     // after the old rows were removed and the new instalment written.
     s->setOdenen(P("400"));
     sql("CREATE TRIGGER odeme_yok BEFORE INSERT ON odemeler FOR EACH ROW SIGNAL SQLSTATE '45000' "
         "SET MESSAGE_TEXT = 'deneme'");
-    EXPECT_FALSE(s->KayitButon1Click());
+    EXPECT_FALSE(s->uyelikKaydet());
     sql("DROP TRIGGER odeme_yok");
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odeme_plani").toInt(), 1);
     EXPECT_EQ(para("SELECT Ucret FROM odemeler"), P("250"));
     EXPECT_EQ(para("SELECT Odenen FROM uyelik_kayitlari"), P("250"));
     tutarliOlmali();
-    ASSERT_TRUE(s->KayitButon1Click());
+    ASSERT_TRUE(s->uyelikKaydet());
     EXPECT_EQ(para("SELECT Odenen FROM uyelik_kayitlari"), P("400"));
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler").toInt(), 1);
     tutarliOlmali();
@@ -263,8 +263,8 @@ TEST_F(ParaDeposuTest, OrtadaHataOlursaAdimYarimKalmaz) {
 TEST_F(ParaDeposuTest, TaksitSilmeOdemeleriAktarirVeIptalHepsiniSiler) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 1, "0", "0");
-    ASSERT_TRUE(s->KayitButon1Click());
-    ASSERT_TRUE(s->OdemePlanButonClick(QStringLiteral("2")));
+    ASSERT_TRUE(s->uyelikKaydet());
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("2")));
     auto t = *depo.taksitler(s->uyelikId());
     ASSERT_TRUE(depo.odemeEkle(s->uyelikId(), t[0].id, QDate(2025, 2, 1), P("40")));
     EXPECT_FALSE(depo.odemeEkle(s->uyelikId(), t[0].id, QDate(2025, 2, 1), P("460,001"))); // above Kalan
@@ -275,7 +275,7 @@ TEST_F(ParaDeposuTest, TaksitSilmeOdemeleriAktarirVeIptalHepsiniSiler) {
     EXPECT_EQ(para("SELECT Odenen FROM odeme_plani WHERE id = ?", {t[1].id}), P("40"));
     EXPECT_EQ(para("SELECT Kalan FROM odeme_plani WHERE id = ?", {t[1].id}), P("460"));
     tutarliOlmali();
-    ASSERT_TRUE(s->KayitButon2Click()); // 500 unplanned added
+    ASSERT_TRUE(s->kalaniTaksitEkle()); // 500 unplanned added
     EXPECT_EQ(para("SELECT SUM(Ucret) FROM odeme_plani"), P("1000"));
     ASSERT_TRUE(depo.taksitSil(t[1].id, false));
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler").toInt(), 0);
@@ -290,9 +290,9 @@ TEST_F(ParaDeposuTest, TaksitSilmeOdemeleriAktarirVeIptalHepsiniSiler) {
 TEST_F(ParaDeposuTest, DuzenlemeVePlanlanmamisBakiye) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 1, "100", "0");
-    ASSERT_TRUE(s->KayitButon1Click());
+    ASSERT_TRUE(s->uyelikKaydet());
     s->setIlkTaksitTarihi(QDate(2025, 3, 1));
-    ASSERT_TRUE(s->OdemePlanButonClick(QStringLiteral("3")));
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("3")));
     const auto t = *depo.taksitler(s->uyelikId());
     ASSERT_TRUE(depo.odemeEkle(s->uyelikId(), t[0].id, QDate(2025, 3, 1), P("300")));
     EXPECT_EQ(*depo.planlanmamisBakiye(s->uyelikId()), Para());
@@ -310,9 +310,9 @@ TEST_F(ParaDeposuTest, DuzenlemeVePlanlanmamisBakiye) {
 TEST_F(ParaDeposuTest, UyeKartiOdemesiUyeliginToplaminiGunceller) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 1, "0", "0");
-    ASSERT_TRUE(s->KayitButon1Click());
+    ASSERT_TRUE(s->uyelikKaydet());
     s->setIlkTaksitTarihi(QDate(2025, 3, 1));
-    ASSERT_TRUE(s->OdemePlanButonClick(QStringLiteral("2")));
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("2")));
     OdemeDeposu odeme(*baglanti_);
     int soru = 0;
     auto r = odeme.OdemeYap(1, P("650"), QDate(2025, 3, 2), [&](const QList<AcikTaksit> &l, Para) {

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <csignal>
 
@@ -76,12 +77,19 @@ protected:
         istasyon_.start(QStringLiteral(VELKORA_CTL), {"--config", klasor_, "station"});
         ASSERT_TRUE(istasyon_.waitForStarted(10000));
     }
-    // SIGTERM ends the station within 10 s with exit 0.
+    // SIGTERM ends the station within 10 s with exit 0; its log on standard
+    // error is in the line format every program uses.
     void istasyonuDurdur() {
         ::kill(pid_t(istasyon_.processId()), SIGTERM);
         ASSERT_TRUE(istasyon_.waitForFinished(10000)) << "station did not end";
+        const QString gunluk = QString::fromUtf8(istasyon_.readAllStandardError());
         EXPECT_EQ(istasyon_.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(istasyon_.exitCode(), 0) << istasyon_.readAllStandardError().toStdString();
+        EXPECT_EQ(istasyon_.exitCode(), 0) << gunluk.toStdString();
+        static const QRegularExpression bicim(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \S+ [\w.]+: )"));
+        const QStringList satirlar = gunluk.split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_FALSE(satirlar.filter(QRegularExpression(QStringLiteral(" bilgi velkora\\.tools: Durdurma isteği"))).isEmpty())
+            << gunluk.toStdString();
+        for (const QString &s : satirlar) EXPECT_TRUE(bicim.match(s).hasMatch()) << s.toStdString();
     }
     void TearDown() override {
         if (istasyon_.state() != QProcess::NotRunning) {

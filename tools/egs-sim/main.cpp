@@ -25,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 
 using namespace velkora;
@@ -41,8 +40,7 @@ struct Okuyucu {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGTERM, [](int) { std::_Exit(0); });
+    sim::simSinyalleriniKur();
     QCommandLineParser cl;
     cl.addHelpOption();
     cl.addOption({"readers", "number of readers", "N", "1"});

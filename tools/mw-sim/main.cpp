@@ -21,7 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 
@@ -40,8 +39,7 @@ struct Okuyucu {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGTERM, [](int) { std::_Exit(0); });
+    sim::simSinyalleriniKur();
     QCommandLineParser cl;
     cl.addHelpOption();
     cl.addOption({"readers", "number of readers", "N", "1"});

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +12,11 @@
 #include <unistd.h>
 
 namespace velkora::sim {
+
+void simSinyalleriniKur() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGTERM, [](int) { std::_Exit(0); });
+}
 
 SahteHat::~SahteHat() {
     bildirici_.reset();

@@ -26,6 +26,10 @@ private:
     std::unique_ptr<QSocketNotifier> bildirici_;
 };
 
+// A simulator holds nothing to save: SIGTERM ends it at once, and a reader of
+// its output that went away must not kill it (SIGPIPE).
+void simSinyalleriniKur();
+
 // Control lines on standard input, one answer line each on standard output.
 class DenetimGirdisi : public QObject {
 public:

@@ -1,5 +1,6 @@
 // velkora-ctl: the operator's command-line tool.
 #include "data/AyarKlasoru.h"
+#include "helpers/Gunluk.h"
 #include "tools/velkora-ctl/Komut.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ bool pdfIstendi(int argc, char **argv) {
 }
 
 int main(int argc, char **argv) {
+    // The station commands are headless services: their log lines look like the panel's.
+    gunlukBiciminiKur();
     std::unique_ptr<QCoreApplication> uygulama;
     if (pdfIstendi(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
