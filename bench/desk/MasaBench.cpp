@@ -9,7 +9,7 @@
 // The server comes from VELKORA_BENCH_DB_HOST/PORT/USER/PASSWORD (else
 // VELKORA_TEST_DB_*); the database `velkora_desk_bench` is made afresh.
 
-#include "data/Kurulum.h"
+#include "bench/support/BenchOrtami.h"
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
 #include "desk/AnaPencereDenetcisi.h"
@@ -35,17 +35,6 @@ using namespace velkora::desk;
 
 namespace {
 
-QString ortam(const char *ad, const char *yedek, const QString &varsayilan) {
-    if (qEnvironmentVariableIsSet(ad)) return qEnvironmentVariable(ad);
-    if (qEnvironmentVariableIsSet(yedek)) return qEnvironmentVariable(yedek);
-    return varsayilan;
-}
-
-int secenek(const QStringList &a, const QString &ad, int varsayilan) {
-    const int i = a.indexOf(ad);
-    return i >= 0 && i + 1 < a.size() ? a[i + 1].toInt() : varsayilan;
-}
-
 QByteArray fotograf(int n) {
     QImage r(240, 280, QImage::Format_RGB32);
     r.fill(QColor::fromHsv(n % 360, 80, 220));
@@ -60,47 +49,21 @@ QByteArray fotograf(int n) {
     return b;
 }
 
-struct Dagilim {
-    std::vector<double> d;
-    void ekle(double x) { d.push_back(x); }
-    double yuzde(double p) {
-        if (d.empty()) return 0;
-        std::sort(d.begin(), d.end());
-        return d[std::min(d.size() - 1, size_t(p * double(d.size() - 1) + 0.5))];
-    }
-    double enBuyuk() { return d.empty() ? 0 : *std::max_element(d.begin(), d.end()); }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
-    const int terminaller = secenek(a, QStringLiteral("--terminals"), 100);
-    const int hiz = secenek(a, QStringLiteral("--rate"), 20);
-    const int saniye = secenek(a, QStringLiteral("--seconds"), 30);
-    const int uyeler = secenek(a, QStringLiteral("--members"), 2000);
+    const int terminaller = bench::secenek(a, QStringLiteral("--terminals"), 100);
+    const int hiz = bench::secenek(a, QStringLiteral("--rate"), 20);
+    const int saniye = bench::secenek(a, QStringLiteral("--seconds"), 30);
+    const int uyeler = bench::secenek(a, QStringLiteral("--members"), 2000);
 
-    BaglantiAyarlari ayar;
-    ayar.server = ortam("VELKORA_BENCH_DB_HOST", "VELKORA_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
-    ayar.port = ortam("VELKORA_BENCH_DB_PORT", "VELKORA_TEST_DB_PORT", QStringLiteral("3406")).toInt();
-    ayar.user = ortam("VELKORA_BENCH_DB_USER", "VELKORA_TEST_DB_USER", QStringLiteral("root"));
-    ayar.password = ortam("VELKORA_BENCH_DB_PASSWORD", "VELKORA_TEST_DB_PASSWORD", QString());
-    ayar.database = QStringLiteral("velkora_desk_bench");
-    {
-        BaglantiSonucu s = baglan(ayar, QStringLiteral("kur"), false);
-        if (!s.tamam()) {
-            std::fprintf(stderr, "desk_bench: %s\n", qPrintable(s.mesaj));
-            return 1;
-        }
-        calistir(s.db, QStringLiteral("DROP DATABASE IF EXISTS velkora_desk_bench"));
-        QString h;
-        if (veritabaniKur(s.db, ayar.database, &h) == KurulumSonucu::Hata) {
-            std::fprintf(stderr, "desk_bench: %s\n", qPrintable(h));
-            return 1;
-        }
-        baglantiyiKapat(s.db);
+    const BaglantiAyarlari ayar = bench::benchSunucusu(QStringLiteral("velkora_desk_bench"));
+    if (const QString h = bench::veritabaniniYenidenKur(ayar); !h.isEmpty()) {
+        std::fprintf(stderr, "desk_bench: %s\n", qPrintable(h));
+        return 1;
     }
     BaglantiDenetcisi baglanti(ayar, QStringLiteral("bench"));
     if (!baglanti.ac()) return 1;
@@ -163,7 +126,7 @@ int main(int argc, char **argv) {
                          QPixmap p;
                          p.loadFromData(r);
                      });
-    Dagilim uiPoll, okumaPoll, uiResim, satir;
+    bench::Dagilim uiPoll, okumaPoll, uiResim, satir;
     int sonTamam = 0;
     QObject::connect(&denetci, &AnaPencereDenetcisi::hareketlerGeldi, &app, [&](const AkisSonucu &r) {
         okumaPoll.ekle(double(r.sureUs) / 1000.0);

@@ -12,7 +12,7 @@
 // The server comes from VELKORA_BENCH_DB_HOST/PORT/USER/PASSWORD (else
 // VELKORA_TEST_DB_*); the database `velkora_uye_bench` is made afresh.
 
-#include "data/Kurulum.h"
+#include "bench/support/BenchOrtami.h"
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
 #include "desk/Tpersonelform.h"
@@ -35,17 +35,6 @@ using namespace velkora;
 using namespace velkora::desk;
 
 namespace {
-
-QString ortam(const char *ad, const char *yedek, const QString &varsayilan) {
-    if (qEnvironmentVariableIsSet(ad)) return qEnvironmentVariable(ad);
-    if (qEnvironmentVariableIsSet(yedek)) return qEnvironmentVariable(yedek);
-    return varsayilan;
-}
-
-int secenek(const QStringList &a, const QString &ad, int varsayilan) {
-    const int i = a.indexOf(ad);
-    return i >= 0 && i + 1 < a.size() ? a[i + 1].toInt() : varsayilan;
-}
 
 QByteArray fotograf(int n) {
     QImage r(240, 260, QImage::Format_RGB32);
@@ -70,17 +59,6 @@ void sessiz(Tpersonelform &p) {
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
-struct Dagilim {
-    std::vector<double> d;
-    void ekle(double x) { d.push_back(x); }
-    double yuzde(double p) {
-        if (d.empty()) return 0;
-        std::sort(d.begin(), d.end());
-        return d[std::min(d.size() - 1, size_t(p * double(d.size() - 1) + 0.5))];
-    }
-    double enBuyuk() { return d.empty() ? 0 : *std::max_element(d.begin(), d.end()); }
-};
-
 // Types text as keystrokes, Turkish letters too (QTest's key clicks take Latin-1 only).
 void yaz(QWidget *w, const QString &metin) {
     for (const QChar c : metin) {
@@ -104,29 +82,14 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     const QStringList a = app.arguments();
-    const int uyeler = secenek(a, QStringLiteral("--members"), 100000);
-    const int fotoYuzde = secenek(a, QStringLiteral("--photos"), 10);
-    const int turlar = std::max(1, secenek(a, QStringLiteral("--rounds"), 5));
+    const int uyeler = bench::secenek(a, QStringLiteral("--members"), 100000);
+    const int fotoYuzde = bench::secenek(a, QStringLiteral("--photos"), 10);
+    const int turlar = std::max(1, bench::secenek(a, QStringLiteral("--rounds"), 5));
 
-    BaglantiAyarlari ayar;
-    ayar.server = ortam("VELKORA_BENCH_DB_HOST", "VELKORA_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
-    ayar.port = ortam("VELKORA_BENCH_DB_PORT", "VELKORA_TEST_DB_PORT", QStringLiteral("3406")).toInt();
-    ayar.user = ortam("VELKORA_BENCH_DB_USER", "VELKORA_TEST_DB_USER", QStringLiteral("root"));
-    ayar.password = ortam("VELKORA_BENCH_DB_PASSWORD", "VELKORA_TEST_DB_PASSWORD", QString());
-    ayar.database = QStringLiteral("velkora_uye_bench");
-    {
-        BaglantiSonucu s = baglan(ayar, QStringLiteral("kur"), false);
-        if (!s.tamam()) {
-            std::fprintf(stderr, "uye_bench: %s\n", qPrintable(s.mesaj));
-            return 1;
-        }
-        calistir(s.db, QStringLiteral("DROP DATABASE IF EXISTS velkora_uye_bench"));
-        QString h;
-        if (veritabaniKur(s.db, ayar.database, &h) == KurulumSonucu::Hata) {
-            std::fprintf(stderr, "uye_bench: %s\n", qPrintable(h));
-            return 1;
-        }
-        baglantiyiKapat(s.db);
+    const BaglantiAyarlari ayar = bench::benchSunucusu(QStringLiteral("velkora_uye_bench"));
+    if (const QString h = bench::veritabaniniYenidenKur(ayar); !h.isEmpty()) {
+        std::fprintf(stderr, "uye_bench: %s\n", qPrintable(h));
+        return 1;
     }
 
     const QStringList adlar = {"Mehmet", "Ahmet", "Ayşe", "Fatma", "Mustafa", "Emine", "Ali", "Hatice", "Hüseyin",
@@ -201,7 +164,7 @@ int main(int argc, char **argv) {
     }
 
     // Opening: construct, show, list loaded and the first member on the form.
-    Dagilim acilis;
+    bench::Dagilim acilis;
     for (int tur = 0; tur < turlar; ++tur) {
         QElapsedTimer t;
         t.start();
@@ -227,7 +190,7 @@ int main(int argc, char **argv) {
     // Typing: each keystroke's filter and repaint; then deleting it again.
     const QStringList aramalar = {QStringLiteral("Meh"), QStringLiteral("Yıl"), QStringLiteral("ışı"),
                                   QStringLiteral("000"), QStringLiteral("Özk")};
-    Dagilim tuslar[3], silme;
+    bench::Dagilim tuslar[3], silme;
     QList<int> bulunan;
     for (int tur = 0; tur < turlar; ++tur) {
         for (const QString &metin : aramalar) {
@@ -259,7 +222,7 @@ int main(int argc, char **argv) {
     std::printf("matches: %s\n", qPrintable(bulunanlar.join(QStringLiteral(", "))));
 
     // A member with a photograph shown (details, photo and the visible tab).
-    Dagilim goster, kaydet;
+    bench::Dagilim goster, kaydet;
     const int adim = fotoYuzde > 0 ? std::max(1, 100 / fotoYuzde) : 1;
     for (int tur = 0; tur < turlar * 4; ++tur) {
         const int id = adim * (101 + tur * 997 % (uyeler / adim - 200));
@@ -280,7 +243,7 @@ int main(int argc, char **argv) {
                 p.resim().isEmpty() ? "no photo" : "photo");
     std::printf("edit saved (one column, single-row refresh): median %.1f ms, max %.1f ms\n", kaydet.yuzde(0.5),
                 kaydet.enBuyuk());
-    if (const int dur = secenek(a, QStringLiteral("--hold"), 0); dur > 0) {
+    if (const int dur = bench::secenek(a, QStringLiteral("--hold"), 0); dur > 0) {
         p.aramaKutusu()->clear();
         p.uyeSec(adim * 101);
         QTest::qWait(dur * 1000);

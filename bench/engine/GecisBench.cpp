@@ -8,7 +8,7 @@
 // USER/PASSWORD (else VELKORA_TEST_DB_*); the data goes to the database
 // `velkora_bench`, generated at the first run and reused afterwards
 // (VELKORA_BENCH_YENIDEN=1 generates it again).
-#include "data/Kurulum.h"
+#include "bench/support/BenchOrtami.h"
 #include "db/Veritabani.h"
 #include "engine/Fonksiyonlar.h"
 
@@ -34,21 +34,7 @@ constexpr int kUzunGecmis = 100000; // passages of member 1 at door group 1
 
 QSqlDatabase g_db;
 
-QString ortam(const char *ad, const char *yedek, const QString &varsayilan) {
-    if (qEnvironmentVariableIsSet(ad)) return qEnvironmentVariable(ad);
-    if (qEnvironmentVariableIsSet(yedek)) return qEnvironmentVariable(yedek);
-    return varsayilan;
-}
-
-BaglantiAyarlari sunucu() {
-    BaglantiAyarlari a;
-    a.server = ortam("VELKORA_BENCH_DB_HOST", "VELKORA_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
-    a.port = ortam("VELKORA_BENCH_DB_PORT", "VELKORA_TEST_DB_PORT", QStringLiteral("3306")).toInt();
-    a.user = ortam("VELKORA_BENCH_DB_USER", "VELKORA_TEST_DB_USER", QStringLiteral("root"));
-    a.password = ortam("VELKORA_BENCH_DB_PASSWORD", "VELKORA_TEST_DB_PASSWORD", QString());
-    a.database = QString::fromLatin1(kVeritabani);
-    return a;
-}
+BaglantiAyarlari sunucu() { return bench::benchSunucusu(QString::fromLatin1(kVeritabani)); }
 
 void adim(const QString &ne, const std::function<void()> &is) {
     std::fprintf(stderr, "  %s ...", qPrintable(ne));
@@ -140,9 +126,7 @@ bool hazirla() {
     }
     if (yeniden) {
         std::fprintf(stderr, "engine_bench: generating %s (a few minutes) ...\n", kVeritabani);
-        calistir(s.db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(QLatin1String(kVeritabani)));
-        QString hata;
-        if (veritabaniKur(s.db, a.database, &hata) != KurulumSonucu::Kuruldu) {
+        if (const QString hata = bench::veritabaniniYenidenKur(a); !hata.isEmpty()) {
             std::fprintf(stderr, "engine_bench: %s\n", qPrintable(hata));
             return false;
         }

@@ -10,7 +10,7 @@
 // Latency runs from just before the read is sent to zk-sim's control port to the
 // moment the verdict worker asks the terminal to release the door.
 
-#include "data/Kurulum.h"
+#include "bench/support/BenchOrtami.h"
 #include "db/Veritabani.h"
 #include "devices/zk/Terminal.h"
 #include "panel/PanelServisi.h"
@@ -38,12 +38,6 @@ using Saat = std::chrono::steady_clock;
 namespace {
 
 constexpr int kUyeSayisi = 100;
-
-QString ortam(const char *ad, const char *yedek, const QString &varsayilan) {
-    if (qEnvironmentVariableIsSet(ad)) return qEnvironmentVariable(ad);
-    if (qEnvironmentVariableIsSet(yedek)) return qEnvironmentVariable(yedek);
-    return varsayilan;
-}
 
 struct Olcum {
     std::mutex kilit;
@@ -128,12 +122,7 @@ int main(int argc, char **argv) {
     }
     if (n < 1 || n > 9999 || hiz < 1 || saniye < 1) return hata(QStringLiteral("bad arguments"));
 
-    BaglantiAyarlari ayar;
-    ayar.server = ortam("VELKORA_BENCH_DB_HOST", "VELKORA_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
-    ayar.port = ortam("VELKORA_BENCH_DB_PORT", "VELKORA_TEST_DB_PORT", QStringLiteral("3306")).toInt();
-    ayar.user = ortam("VELKORA_BENCH_DB_USER", "VELKORA_TEST_DB_USER", QStringLiteral("root"));
-    ayar.password = ortam("VELKORA_BENCH_DB_PASSWORD", "VELKORA_TEST_DB_PASSWORD", QString());
-    ayar.database = QStringLiteral("velkora_panel_bench");
+    const BaglantiAyarlari ayar = bench::benchSunucusu(QStringLiteral("velkora_panel_bench"));
 
     // zk-sim with n terminals on free ports.
     QProcess sim;
@@ -152,12 +141,7 @@ int main(int argc, char **argv) {
     if (denetim == 0 || portlar.size() != n) return hata(QStringLiteral("zk-sim did not start"));
 
     {
-        BaglantiSonucu s = baglan(ayar, QStringLiteral("bench-kur"), false);
-        if (!s.tamam()) return hata(s.mesaj);
-        calistir(s.db, QStringLiteral("drop database if exists velkora_panel_bench"));
-        QString h;
-        if (veritabaniKur(s.db, ayar.database, &h) == KurulumSonucu::Hata) return hata(h);
-        baglantiyiKapat(s.db);
+        if (const QString h = bench::veritabaniniYenidenKur(ayar); !h.isEmpty()) return hata(h);
         BaglantiSonucu v = baglan(ayar, QStringLiteral("bench-veri"));
         calistir(v.db, QStringLiteral("insert into kapi_gruplari (id, kapi_adi, kontor) values (1, 'Ana Kapı', 0)"));
         for (int i = 0; i < kUyeSayisi; ++i)

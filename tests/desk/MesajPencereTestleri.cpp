@@ -41,19 +41,14 @@ namespace {
 
 // A database of its own, the store on a supervised connection, and the
 // message boxes collected instead of shown.
-struct Ortam {
-    BaglantiAyarlari ayar;
-    QSqlDatabase db;
+struct Ortam : test::GeciciVeritabani {
     std::unique_ptr<BaglantiDenetcisi> baglanti;
     std::unique_ptr<MesajDeposu> depo;
     QStringList mesajlar;
     QStringList sorular;
     bool cevap = true;
 
-    Ortam() {
-        ayar = test::testSunucusu();
-        ayar.database = test::yeniVeritabani();
-        db = baglan(ayar, QStringLiteral("mesaj-pencere")).db;
+    Ortam() : GeciciVeritabani(QStringLiteral("mesaj-pencere")) {
         baglanti = std::make_unique<BaglantiDenetcisi>(ayar, QStringLiteral("test"));
         baglanti->ac();
         depo = std::make_unique<MesajDeposu>(*baglanti);
@@ -61,13 +56,6 @@ struct Ortam {
     ~Ortam() {
         depo.reset();
         baglanti.reset();
-        baglantiyiKapat(db);
-        test::veritabaniSil(ayar.database);
-    }
-    QSqlQuery sql(const QString &k, const QVariantList &d = {}) { return calistir(db, k, d); }
-    QVariant deger(const QString &k, const QVariantList &d = {}) {
-        QSqlQuery q = sql(k, d);
-        return q.next() ? q.value(0) : QVariant();
     }
     int uye(const QString &adi, const QString &cep, const QString &mail = {}) {
         return sql(QStringLiteral("INSERT INTO personel_kartlari (kartno, adi, soyadi, CepTel, MailAdres) VALUES (?, ?, "

@@ -13,6 +13,7 @@
 #include "desk/TUyelikDuzenleForm.h"
 #include "desk/TUyelikForm.h"
 #include "desk/UyelikDeposu.h"
+#include "tests/desk/MasaTestSitesi.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QApplication>
@@ -36,39 +37,10 @@ using namespace velkora::desk;
 
 namespace {
 
-struct Site {
-    QTemporaryDir klasor;
-    QTemporaryDir anahtar;
-    BaglantiAyarlari ayar;
-    QSqlDatabase db;
-    std::unique_ptr<MasaOturumu> oturum;
-
-    Site() {
-        ayar = test::testSunucusu();
-        ayar.database = test::yeniVeritabani();
-        db = baglan(ayar, QStringLiteral("para-pencere-test")).db;
-        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("[login]\nserver=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=%5\n[ayarlar]\nKontorUcreti=2\n")
-                    .arg(ayar.server)
-                    .arg(ayar.port)
-                    .arg(ayar.user, ayar.password, ayar.database)
-                    .toUtf8());
-        f.close();
-        oturum = std::make_unique<MasaOturumu>(klasor.path());
-        oturum->setGizliDepo(GizliDepo(anahtar.filePath(QStringLiteral("k"))));
+struct Site : test::MasaTestSitesi {
+    Site() : MasaTestSitesi(QStringLiteral("para-pencere-test"), QStringLiteral("[ayarlar]\nKontorUcreti=2")) {
         sql(QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, iskonto) VALUES (1, '00001', 'Ada', "
                            "'Kaya', 10)"));
-    }
-    ~Site() {
-        oturum.reset();
-        baglantiyiKapat(db);
-        test::veritabaniSil(ayar.database);
-    }
-    QSqlQuery sql(const QString &k, const QVariantList &d = {}) { return calistir(db, k, d); }
-    QVariant deger(const QString &k, const QVariantList &d = {}) {
-        QSqlQuery q = sql(k, d);
-        return q.next() ? q.value(0) : QVariant();
     }
     Para para(const QString &k) { return Para::sqlden(deger(k)); }
     bool bagla() { return bool(oturum->baglan()); }

@@ -18,6 +18,7 @@
 #include "desk/TGunlukGecisForm.h"
 #include "desk/Tkullaniciform.h"
 #include "desk/Tparolaform.h"
+#include "tests/desk/MasaTestSitesi.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QAction>
@@ -48,50 +49,8 @@ namespace {
 
 // A database of its own, a settings folder pointing at it and a session logged
 // in as a user with the given columns.
-struct Site {
-    QTemporaryDir klasor;
-    QTemporaryDir anahtar;
-    BaglantiAyarlari ayar;
-    QSqlDatabase db;
-    std::unique_ptr<MasaOturumu> oturum;
-
-    explicit Site(const QString &ekIni = {}) {
-        ayar = test::testSunucusu();
-        ayar.database = test::yeniVeritabani();
-        db = baglan(ayar, QStringLiteral("pencere-test")).db;
-        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("[login]\nserver=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=%5\n%6\n")
-                    .arg(ayar.server)
-                    .arg(ayar.port)
-                    .arg(ayar.user, ayar.password, ayar.database, ekIni)
-                    .toUtf8());
-        f.close();
-        oturum = std::make_unique<MasaOturumu>(klasor.path());
-        oturum->setGizliDepo(GizliDepo(anahtar.filePath(QStringLiteral("k"))));
-    }
-    ~Site() {
-        oturum.reset();
-        baglantiyiKapat(db);
-        test::veritabaniSil(ayar.database);
-    }
-    QSqlQuery sql(const QString &k, const QVariantList &d = {}) { return calistir(db, k, d); }
-    QVariant deger(const QString &k, const QVariantList &d = {}) {
-        QSqlQuery q = sql(k, d);
-        return q.next() ? q.value(0) : QVariant();
-    }
-    // Connects and logs in as a new user with these right columns ("perkart = 1, ...").
-    bool giris(const QString &haklar) {
-        if (!oturum->baglan()) return false;
-        sql(QStringLiteral("insert into users (kullanici, sifre) values ('test', ?)"), {parolaOzeti(QStringLiteral("p"))});
-        if (!haklar.isEmpty()) sql(QStringLiteral("update users set %1 where kullanici = 'test'").arg(haklar));
-        return bool(oturum->girisYap(QStringLiteral("test"), QStringLiteral("p"), false));
-    }
-    QString ini() {
-        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-        f.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(f.readAll());
-    }
+struct Site : test::MasaTestSitesi {
+    explicit Site(const QString &ekIni = {}) : MasaTestSitesi(QStringLiteral("pencere-test"), ekIni) {}
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "desk/Tpersonelsecimform.h"
 #include "desk/TSilinenPersonelForm.h"
 #include "desk/TUyelikAlanForm.h"
+#include "tests/desk/MasaTestSitesi.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QAction>
@@ -35,44 +36,8 @@ using namespace velkora::desk;
 
 namespace {
 
-struct Site {
-    QTemporaryDir klasor;
-    QTemporaryDir anahtar;
-    BaglantiAyarlari ayar;
-    QSqlDatabase db;
-    std::unique_ptr<MasaOturumu> oturum;
-
-    Site() {
-        ayar = test::testSunucusu();
-        ayar.database = test::yeniVeritabani();
-        db = baglan(ayar, QStringLiteral("secim-pencere-test")).db;
-        QFile f(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("[login]\nserver=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=%5\n")
-                    .arg(ayar.server)
-                    .arg(ayar.port)
-                    .arg(ayar.user, ayar.password, ayar.database)
-                    .toUtf8());
-        f.close();
-        oturum = std::make_unique<MasaOturumu>(klasor.path());
-        oturum->setGizliDepo(GizliDepo(anahtar.filePath(QStringLiteral("k"))));
-    }
-    ~Site() {
-        oturum.reset();
-        baglantiyiKapat(db);
-        test::veritabaniSil(ayar.database);
-    }
-    QSqlQuery sql(const QString &k, const QVariantList &d = {}) { return calistir(db, k, d); }
-    QVariant deger(const QString &k, const QVariantList &d = {}) {
-        QSqlQuery q = sql(k, d);
-        return q.next() ? q.value(0) : QVariant();
-    }
-    bool giris(const QString &haklar) {
-        if (!oturum->baglan()) return false;
-        sql(QStringLiteral("insert into users (kullanici, sifre) values ('test', ?)"), {parolaOzeti(QStringLiteral("p"))});
-        if (!haklar.isEmpty()) sql(QStringLiteral("update users set %1 where kullanici = 'test'").arg(haklar));
-        return bool(oturum->girisYap(QStringLiteral("test"), QStringLiteral("p"), false));
-    }
+struct Site : test::MasaTestSitesi {
+    Site() : MasaTestSitesi(QStringLiteral("secim-pencere-test")) {}
 };
 
 void hucreYaz(QTableWidget *t, int r, int c, const QString &m) {

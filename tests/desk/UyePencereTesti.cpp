@@ -43,9 +43,7 @@ void yaz(QWidget *w, const QString &metin) {
     }
 }
 
-struct Site {
-    BaglantiAyarlari ayar;
-    QSqlDatabase db;
+struct Site : test::GeciciVeritabani {
     std::unique_ptr<BaglantiDenetcisi> baglanti;
     std::unique_ptr<UyeDeposu> depo;
     std::unique_ptr<Tpersonelform> pencere;
@@ -53,10 +51,7 @@ struct Site {
     bool cevap = true;
     QMessageBox::StandardButton kaydetCevabi = QMessageBox::Cancel;
 
-    explicit Site(bool haklar = true) {
-        ayar = test::testSunucusu();
-        ayar.database = test::yeniVeritabani();
-        db = baglan(ayar, QStringLiteral("uye-pencere-test")).db;
+    explicit Site(bool haklar = true) : GeciciVeritabani(QStringLiteral("uye-pencere-test")) {
         baglanti = std::make_unique<BaglantiDenetcisi>(ayar, QStringLiteral("uye"));
         baglanti->ac();
         Yetkiler y;
@@ -69,13 +64,6 @@ struct Site {
         pencere.reset();
         depo.reset();
         baglanti.reset();
-        baglantiyiKapat(db);
-        test::veritabaniSil(ayar.database);
-    }
-    QSqlQuery sql(const QString &k, const QVariantList &d = {}) { return calistir(db, k, d); }
-    QVariant deger(const QString &k, const QVariantList &d = {}) {
-        QSqlQuery q = sql(k, d);
-        return q.next() ? q.value(0) : QVariant();
     }
     int uye(const QString &kart, const QString &adi, const QString &soyadi = {}) {
         return sql(QStringLiteral("INSERT INTO personel_kartlari (kartno, adi, soyadi, giristarihi) VALUES (?, ?, ?, "

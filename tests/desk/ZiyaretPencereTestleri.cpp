@@ -35,9 +35,7 @@ namespace {
 
 // A database of its own with two door groups, three devices and three cards;
 // the windows' questions answered by `cevap`, their messages collected.
-struct Site {
-    BaglantiAyarlari ayar;
-    QSqlDatabase db;
+struct Site : test::GeciciVeritabani {
     std::unique_ptr<BaglantiDenetcisi> baglanti;
     std::unique_ptr<ZiyaretDeposu> depo;
     std::unique_ptr<ZiyaretOrtami> ortam;
@@ -47,10 +45,7 @@ struct Site {
     bool cevap = true;
     QDateTime simdi = QDateTime(QDate(2026, 12, 16), QTime(10, 0));
 
-    Site() {
-        ayar = test::testSunucusu();
-        ayar.database = test::yeniVeritabani();
-        db = baglan(ayar, QStringLiteral("ziyaret-pencere")).db;
+    Site() : GeciciVeritabani(QStringLiteral("ziyaret-pencere")) {
         baglanti = std::make_unique<BaglantiDenetcisi>(ayar, QStringLiteral("masa"));
         baglanti->ac();
         depo = std::make_unique<ZiyaretDeposu>(*baglanti);
@@ -72,13 +67,6 @@ struct Site {
         ortam.reset();
         depo.reset();
         baglanti.reset();
-        baglantiyiKapat(db);
-        test::veritabaniSil(ayar.database);
-    }
-    QSqlQuery sql(const QString &k, const QVariantList &d = {}) { return calistir(db, k, d); }
-    QVariant deger(const QString &k, const QVariantList &d = {}) {
-        QSqlQuery q = sql(k, d);
-        return q.next() ? q.value(0) : QVariant();
     }
     QString kart(const QString &no) {
         QSqlQuery q = sql(QStringLiteral("SELECT durum, ziyaretno FROM kartlar WHERE kartno = ?"), {no});

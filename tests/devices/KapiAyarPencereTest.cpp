@@ -21,23 +21,8 @@ using namespace velkora;
 namespace {
 
 // A database of its own with the schema.
-struct Veri {
-    BaglantiAyarlari ayar;
-    QSqlDatabase db;
-    Veri() {
-        ayar = test::testSunucusu();
-        ayar.database = test::yeniVeritabani();
-        db = baglan(ayar, QStringLiteral("pencere-test")).db;
-    }
-    ~Veri() {
-        baglantiyiKapat(db);
-        test::veritabaniSil(ayar.database);
-    }
-    QSqlQuery sql(const QString &k, const QVariantList &d = {}) { return calistir(db, k, d); }
-    QVariant deger(const QString &k, const QVariantList &d = {}) {
-        QSqlQuery q = sql(k, d);
-        return q.next() ? q.value(0) : QVariant();
-    }
+struct Veri : test::GeciciVeritabani {
+    Veri() : GeciciVeritabani(QStringLiteral("pencere-test")) {}
 };
 
 QStringList basliklar(QTableView *v) {

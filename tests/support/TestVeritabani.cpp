@@ -85,14 +85,38 @@ QVariant VeritabaniTesti::deger(const QString &komut, const QVariantList &degerl
 }
 
 QString VeritabaniTesti::iniKlasoru(const QString &ekSatirlar) {
-    QFile f(QDir(klasor_.path()).filePath(QStringLiteral("Velkora.ini")));
+    iniYaz(klasor_.path(), ayar_, ekSatirlar);
+    return klasor_.path();
+}
+
+void iniYaz(const QString &klasor, const BaglantiAyarlari &ayar, const QString &ekSatirlar) {
+    QFile f(QDir(klasor).filePath(QStringLiteral("Velkora.ini")));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     const QString metin = QStringLiteral("[login]\nserver=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=%5\n%6\n")
-                              .arg(ayar_.server)
-                              .arg(ayar_.port)
-                              .arg(ayar_.user, ayar_.password, ayar_.database, ekSatirlar);
+                              .arg(ayar.server)
+                              .arg(ayar.port)
+                              .arg(ayar.user, ayar.password, ayar.database, ekSatirlar);
     f.write(metin.toUtf8());
-    return klasor_.path();
+}
+
+GeciciVeritabani::GeciciVeritabani(const QString &baglantiAdi) {
+    ayar = testSunucusu();
+    ayar.database = yeniVeritabani();
+    db = baglan(ayar, baglantiAdi).db;
+}
+
+GeciciVeritabani::~GeciciVeritabani() {
+    baglantiyiKapat(db);
+    if (!qEnvironmentVariableIsSet("VELKORA_TEST_KEEP_DB")) veritabaniSil(ayar.database);
+}
+
+QSqlQuery GeciciVeritabani::sql(const QString &komut, const QVariantList &degerler) {
+    return calistir(db, komut, degerler);
+}
+
+QVariant GeciciVeritabani::deger(const QString &komut, const QVariantList &degerler) {
+    QSqlQuery q = sql(komut, degerler);
+    return q.next() ? q.value(0) : QVariant();
 }
 
 } // namespace velkora::test

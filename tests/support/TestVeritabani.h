@@ -20,6 +20,28 @@ BaglantiAyarlari testSunucusu();
 QString yeniVeritabani(bool sema = true);
 void veritabaniSil(const QString &ad);
 
+// Writes a Velkora.ini into `klasor` that points at `ayar`'s database; extra
+// lines go below the [login] section.
+void iniYaz(const QString &klasor, const BaglantiAyarlari &ayar, const QString &ekSatirlar = {});
+
+// A fresh database for a test that is not a GoogleTest fixture (the offscreen
+// window tests), with a direct connection for arranging and checking rows.
+// Statements throw on error, so a broken arrangement stops the test loudly.
+class GeciciVeritabani {
+public:
+    explicit GeciciVeritabani(const QString &baglantiAdi);
+    ~GeciciVeritabani();
+    GeciciVeritabani(const GeciciVeritabani &) = delete;
+    GeciciVeritabani &operator=(const GeciciVeritabani &) = delete;
+
+    QSqlQuery sql(const QString &komut, const QVariantList &degerler = {});
+    // First column of the first row (an invalid QVariant when there is no row).
+    QVariant deger(const QString &komut, const QVariantList &degerler = {});
+
+    BaglantiAyarlari ayar;
+    QSqlDatabase db;
+};
+
 class VeritabaniTesti : public ::testing::Test {
 protected:
     // Override to false for a test that needs an empty database.
