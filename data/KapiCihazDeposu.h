@@ -2,6 +2,7 @@
 // Devices, door groups and member groups as the administration windows edit
 // them: plain structs in, Sonuc out, every SQL statement of those windows here.
 
+#include "data/CihazSatiri.h"
 #include "db/Sonuc.h"
 
 #include <QString>
@@ -14,19 +15,6 @@ class QSqlDatabase;
 namespace velkora {
 
 class VeritabaniHatasi;
-
-struct CihazSatiri {
-    qint64 id = 0;   // 0: a new row
-    int cihazno = 0;
-    QString cihazadi;
-    int aktif = 1;
-    int girisCikis = 1;   // 1 entry, 2 exit
-    int kapiGrubu = 0;
-    QString kapiAdi;      // read only: the door group's name
-    int cihazadres = 0;
-    int baglantitipi = 1, makineno = 1, portno = 1, baudrate = 5, ipport = 4370, durum = 0;
-    QString ipadres;
-};
 
 struct KapiGrubu {
     qint64 id = 0;

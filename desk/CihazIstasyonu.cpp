@@ -76,6 +76,7 @@ void CihazIstasyonu::motorKur() {
     motor_ = std::make_unique<GecisMotoru>(
         baglanti_.db(), ayarlar_, Program::Velkora,
         [this](int no, int karar, const QString &kart, const QString &ad) {
+            emit kararVerildi(no, karar, kart, ad);
             if (egs_) egs_->kararGonder(no, karar);
             else if (mw_) mw_->kararGonder(no, karar);
             else cihazagonder(no, karar, kart, ad);
@@ -91,24 +92,7 @@ void CihazIstasyonu::setAyarlar(const DavranisAyarlari &ayarlar) {
 QList<CihazIstasyonu::Satir> CihazIstasyonu::satirlariOku(bool *tamam) {
     QList<Satir> l;
     Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT cihazno, cihazadi, aktif, baglantitipi, ipadres, ipport, "
-                                                  "portno, makineno, baudrate, durum, denemesayisi FROM cihazlar "
-                                                  "ORDER BY cihazno"));
-        while (q.next()) {
-            Satir s;
-            s.cihazNo = q.value(0).toInt();
-            s.cihazadi = q.value(1).toString();
-            s.aktif = q.value(2).toInt();
-            s.baglantitipi = q.value(3).toInt();
-            s.ipadres = q.value(4).toString();
-            s.ipport = q.value(5).toInt();
-            s.portno = q.value(6).toInt();
-            s.makineno = q.value(7).toInt();
-            s.baudrate = q.value(8).toInt();
-            s.durum = q.value(9).toInt();
-            s.denemesayisi = q.value(10).toInt();
-            l.append(s);
-        }
+        for (Satir &r : cihazSatirlariniOku(db)) l.append(std::move(r));
         return {};
     });
     if (tamam) *tamam = bool(s);
@@ -119,10 +103,10 @@ QList<CihazIstasyonu::Satir> CihazIstasyonu::satirlariOku(bool *tamam) {
 void CihazIstasyonu::durumYaz(const Satir &s) {
     depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         calistir(db, QStringLiteral("UPDATE cihazlar SET durum = ?, denemesayisi = ?, aktif = ? WHERE cihazno = ?"),
-                 {s.durum, s.denemesayisi, s.aktif, s.cihazNo});
+                 {s.durum, s.denemesayisi, s.aktif, s.cihazno});
         return {};
     });
-    emit durumDegisti(s.cihazNo, s.durum);
+    emit durumDegisti(s.cihazno, s.durum);
 }
 
 void CihazIstasyonu::arkaPlanda(std::function<bool()> is, std::function<void(bool)> sonra) {
@@ -162,13 +146,13 @@ Sonuc<> CihazIstasyonu::baslat() {
     if (!tamam) return Sonuc<>::basarisiz(QStringLiteral("Cihaz listesi okunamadı."));
     for (const Satir &r : satirlar) {
         std::shared_ptr<zk::Terminal> t = uretici_();
-        const QString ad = zk::terminalAdi(QString::fromLatin1(zk::kMasaOneki), r.cihazNo);
+        const QString ad = zk::terminalAdi(QString::fromLatin1(zk::kMasaOneki), r.cihazno);
         auto kopru = std::make_unique<zk::KartOkumaKoprusu>();
         kopru->bagla(*t, ad, QString::fromLatin1(zk::kMasaOneki));
         connect(kopru.get(), &zk::KartOkumaKoprusu::okundu, this,
                 [this](const QString &kart, int cihaz, int tip) { kartOkundu(kart, cihaz, tip); });
         kopruler_.push_back(std::move(kopru));
-        terminaller_.insert(r.cihazNo, t);
+        terminaller_.insert(r.cihazno, t);
         if (r.aktif != 1) {
             Satir y = r;
             y.durum = 2;
@@ -181,7 +165,7 @@ Sonuc<> CihazIstasyonu::baslat() {
                        Satir y = r;
                        y.durum = ok ? 1 : 2;
                        durumYaz(y);
-                       gunluk(QStringLiteral("%1 (%2): %3").arg(r.cihazadi).arg(r.cihazNo)
+                       gunluk(QStringLiteral("%1 (%2): %3").arg(r.cihazadi).arg(r.cihazno)
                                   .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")));
                        if (--bekleyenBaglanti_ == 0) {
                            Timer1_.start();
@@ -231,7 +215,7 @@ Sonuc<> CihazIstasyonu::baglanbutonClick(int cihazNo) {
     bool tamam = false;
     const QList<Satir> satirlar = satirlariOku(&tamam);
     if (!tamam) return Sonuc<>::basarisiz(QStringLiteral("Cihaz listesi okunamadı."));
-    const auto r = std::find_if(satirlar.begin(), satirlar.end(), [&](const Satir &s) { return s.cihazNo == cihazNo; });
+    const auto r = std::find_if(satirlar.begin(), satirlar.end(), [&](const Satir &s) { return s.cihazno == cihazNo; });
     if (r == satirlar.end())
         return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz kayıtlı değil; önce kaydedin.").arg(cihazNo));
     std::shared_ptr<zk::Terminal> t = terminalKur(cihazNo);
@@ -241,7 +225,7 @@ Sonuc<> CihazIstasyonu::baglanbutonClick(int cihazNo) {
                    Satir y = satir;
                    y.durum = ok ? 1 : 2;
                    durumYaz(y);
-                   gunluk(QStringLiteral("%1 (%2): %3").arg(satir.cihazadi).arg(satir.cihazNo)
+                   gunluk(QStringLiteral("%1 (%2): %3").arg(satir.cihazadi).arg(satir.cihazno)
                               .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")));
                });
     return {};
@@ -265,7 +249,7 @@ void CihazIstasyonu::denetimSatiri() {
         const int i = denetimIndeksi_++;
         Satir &s = denetimSatirlari_[i];
         if (s.aktif != 1) continue;
-        std::shared_ptr<zk::Terminal> t = terminaller_.value(s.cihazNo);
+        std::shared_ptr<zk::Terminal> t = terminaller_.value(s.cihazno);
         if (!t) continue; // a row added by another station after start: not acted on
         if (ilkDenetim_) {
             s.denemesayisi = 0;
@@ -309,7 +293,7 @@ void CihazIstasyonu::denetimSatiri() {
 
 void CihazIstasyonu::denemeYap(int indeks, std::function<void(bool)> sonra) {
     const Satir s = denetimSatirlari_[indeks];
-    std::shared_ptr<zk::Terminal> t = terminaller_.value(s.cihazNo);
+    std::shared_ptr<zk::Terminal> t = terminaller_.value(s.cihazno);
     if (!t) {   // released (its row deleted) while this pass was probing it
         denetimSatiri();
         return;
@@ -318,7 +302,7 @@ void CihazIstasyonu::denemeYap(int indeks, std::function<void(bool)> sonra) {
     arkaPlanda([t, s] { return baglanIs(*t, s); },
                [this, s, sonra = std::move(sonra)](bool ok) {
                    emit baglantiBitti();
-                   gunluk(QStringLiteral("%1 (%2): yeniden bağlanma %3").arg(s.cihazadi).arg(s.cihazNo)
+                   gunluk(QStringLiteral("%1 (%2): yeniden bağlanma %3").arg(s.cihazadi).arg(s.cihazno)
                               .arg(ok ? QStringLiteral("başarılı") : QStringLiteral("başarısız")));
                    sonra(ok);
                });
@@ -328,7 +312,7 @@ void CihazIstasyonu::soruSor(int indeks) {
     Satir &s = denetimSatirlari_[indeks];
     if (s.denemesayisi <= ayarlar_.denemesayisi || soruAcik_) return;
     soruAcik_ = true;
-    const bool devam = soru_(baglantiSorusu(s.cihazNo, ayarlar_.denemesayisi));
+    const bool devam = soru_(baglantiSorusu(s.cihazno, ayarlar_.denemesayisi));
     soruAcik_ = false;
     if (kapandi_) return;
     s.denemesayisi = 0;
@@ -479,6 +463,8 @@ void CihazIstasyonu::baglantilarikes() {
     if (egs_) egs_->kapat();
     if (mw_) mw_->kapat();
     kapandi_ = true;
+    // Connects not yet begun are dropped: closing waits for the running ones only.
+    isciler_.clear();
     isciler_.waitForDone();
     kararIscileri_.waitForDone();
     for (auto &t : terminaller_) t->baglantiyiKes();

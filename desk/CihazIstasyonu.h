@@ -9,6 +9,7 @@
 // probes run on workers; their results come back to this thread.
 
 #include "data/Ayarlar.h"
+#include "data/CihazSatiri.h"
 #include "devices/zk/KartOkuma.h"
 #include "db/Sonuc.h"
 
@@ -122,25 +123,15 @@ signals:
     void baslangicBitti();
     void denetimBitti();
     void gunlukSatiri(const QString &satir);
+    // The engine's verdict for a read, as it goes to the device.
+    void kararVerildi(int cihazNo, int karar, const QString &kartNo, const QString &ad);
     // The serial port could not be opened (the station keeps trying).
     void portHatasi(const QString &mesaj);
     // EGS addressing ended with `bulunan` readers (0: the rows were left as they were).
     void adreslemeBitti(int bulunan);
 
 private:
-    struct Satir {
-        int cihazNo = 0;
-        QString cihazadi;
-        int aktif = 0;
-        int baglantitipi = 1;
-        QString ipadres;
-        int ipport = 4370;
-        int portno = 1;
-        int makineno = 1;
-        int baudrate = 5;
-        int durum = 0;
-        int denemesayisi = 0;
-    };
+    using Satir = CihazSatiri;
 
     QList<Satir> satirlariOku(bool *tamam);
     void motorKur();

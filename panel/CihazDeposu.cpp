@@ -23,27 +23,7 @@ CihazDeposu::CihazDeposu(const QSqlDatabase &db) : db_(db) {}
 
 CihazListesi CihazDeposu::oku() const {
     CihazListesi l;
-    QSqlQuery q = calistir(db_, QStringLiteral("select id, cihazno, cihazadi, cihazadres, giris_cikis, kapi_grubu, "
-                                               "aktif, baglantitipi, ipadres, ipport, portno, makineno, baudrate, "
-                                               "durum from cihazlar order by cihazno"));
-    while (q.next()) {
-        CihazSatiri s;
-        s.id = q.value(0).toInt();
-        s.cihazno = q.value(1).toInt();
-        s.cihazadi = q.value(2).toString();
-        s.cihazadres = q.value(3).toInt();
-        s.giris_cikis = q.value(4).toInt();
-        s.kapi_grubu = q.value(5).toInt();
-        s.aktif = q.value(6).toInt();
-        s.baglantitipi = q.value(7).toInt();
-        s.ipadres = q.value(8).toString();
-        s.ipport = q.value(9).toInt();
-        s.portno = q.value(10).toInt();
-        s.makineno = q.value(11).toInt();
-        s.baudrate = q.value(12).toInt();
-        s.durum = q.value(13).toInt();
-        l.satirlar.append(s);
-    }
+    for (CihazSatiri &s : cihazSatirlariniOku(db_)) l.satirlar.append(std::move(s));
     QSqlQuery k = calistir(db_, QStringLiteral("select id, kapi_adi from kapi_gruplari"));
     while (k.next()) l.kapiAdlari.insert(k.value(0).toInt(), k.value(1).toString());
     return l;

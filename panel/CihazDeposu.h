@@ -4,6 +4,7 @@
 // model get these rows and never see SQL; the store runs on the panel's
 // database worker, on that worker's connection.
 
+#include "data/CihazSatiri.h"
 #include "db/Sonuc.h"
 
 #include <QHash>
@@ -16,25 +17,8 @@ class QSqlDatabase;
 
 namespace velkora::panel {
 
-// One row of `cihazlar` as the panel uses it.
-struct CihazSatiri {
-    int id = 0;
-    int cihazno = 0;
-    QString cihazadi;
-    int cihazadres = 0;
-    int giris_cikis = 1;
-    int kapi_grubu = 0;
-    int aktif = 1;
-    int baglantitipi = 1;
-    QString ipadres;
-    int ipport = 4370;
-    int portno = 1;
-    int makineno = 1;
-    int baudrate = 5;
-    int durum = 0;
-
-    bool operator==(const CihazSatiri &) const = default;
-};
+// One row of `cihazlar`: the shape every program reads (data/CihazSatiri.h).
+using velkora::CihazSatiri;
 
 // The device rows in the order of `cihazno`, with the door groups' names.
 struct CihazListesi {

@@ -57,8 +57,8 @@ QVariant CihazModeli::alan(const CihazSatiri &s, int sutun) {
     case Baudrate: return s.baudrate;
     case IpAdres: return s.ipadres;
     case IpPort: return s.ipport;
-    case GirCik: return s.giris_cikis;
-    case KapiGrubu: return s.kapi_grubu;
+    case GirCik: return s.girisCikis;
+    case KapiGrubu: return s.kapiGrubu;
     case Durum: return s.durum;
     default: return {};
     }

@@ -13,12 +13,16 @@ class QSystemTrayIcon;
 class QTableView;
 class QWidget;
 
+namespace velkora {
+struct CihazSatiri;
+}
+
 namespace velkora::panel {
 
 class CihazModeli;
 class PanelServisi;
 struct CihazListesi;
-struct CihazSatiri;
+using velkora::CihazSatiri;
 
 class Tpanelform : public QMainWindow {
     Q_OBJECT

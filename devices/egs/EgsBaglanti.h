@@ -73,6 +73,9 @@ public:
     bool calisiyor() const { return calisiyor_; }
     bool mesgul() const { return mesgul_; }
     bool adreslemede() const { return adresleme_; }
+    // The rows were replaced and the readers are being renumbered: this must
+    // finish, or rows and readers disagree.
+    bool numaralamada() const { return adreslemeCalisiyor_ && !yeniCihazlar_.empty(); }
     int sayac() const { return sayac_; }
     const std::vector<int> &bulunanAdresler() const { return bulunan_; }
     const Alici &alici() const { return alici_; }

@@ -318,6 +318,31 @@ TEST(EgsBaglanti, AddressingCanBeCutShortBeforeTheRowsChange) {
     EXPECT_TRUE(o.bitti->empty());
 }
 
+TEST(EgsBaglanti, OnceTheRowsAreReplacedRenumberingCannotBeCutShort) {
+    Ortam o;
+    o.satirlar = satirlar(2, 5);
+    EgsBaglanti b(o);
+    b.adresle();
+    for (int i = 0; i < 10; ++i) b.adim();
+    for (int a : {17, 42}) {
+        const Cerceve c = duyuruCercevesi(std::uint8_t(a));
+        b.alindi(c.data(), c.size(), 0);
+    }
+    b.alindi(Baytlar(8, 0), 0);   // end of discovery
+    EXPECT_FALSE(b.numaralamada());
+    for (int i = 0; i < 5 && o.degistirme == 0; ++i) b.adim();
+    ASSERT_EQ(o.degistirme, 1);
+    EXPECT_TRUE(b.numaralamada());
+    b.adreslemeyiKes();   // ignored: the readers still answer at 17 and 42
+    EXPECT_TRUE(b.numaralamada());
+    EXPECT_FALSE(o.bitti);
+    for (int i = 0; i < 20 && !o.bitti; ++i) b.adim();
+    ASSERT_TRUE(o.bitti);
+    EXPECT_EQ(o.bitti->size(), 2u);
+    EXPECT_FALSE(b.numaralamada());
+    EXPECT_EQ(o.giden.back(), "01 00 02 01 01 FF FF 09");
+}
+
 TEST(EgsBaglanti, RenumberingNeverMakesTwoReadersShareAnAddress) {
     const std::vector<std::vector<int>> tablo = {{2, 1}, {2, 3, 1}, {3, 1, 2, 7}, {1, 2, 3}, {17, 42, 5}, {0, 1}};
     std::mt19937 r(42);

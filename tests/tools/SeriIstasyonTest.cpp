@@ -178,6 +178,30 @@ TEST_F(SeriIstasyonTesti, EgsAddressWithNoReaderLeavesTheRowsAsTheyWere) {
     }
 }
 
+TEST_F(SeriIstasyonTesti, EgsAddressEndedBySigtermDuringDiscoveryLeavesTheRowsAsTheyWere) {
+    sql("INSERT INTO cihazlar (cihazno, cihazadres, cihazadi) VALUES (1, 99, 'Eski')");
+    Sim sim(QStringLiteral(EGS_SIM), {"--readers", "2", "--addresses", "17,42", "--no-end-frame"});
+    const QString k = iniKlasoru("[ayarlar]\ncihazmodel=1\ncomport=1\n");
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("VELKORA_COM1", sim.yol());
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(VELKORA_CTL), {"--config", k, "egs", "address"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // The readers have announced themselves; without an end frame discovery would go on for minutes.
+    ASSERT_TRUE(bekle([&] { return cerceveler(sim.durum(), "hex").contains("01 07 FF 01 FF FF FF 09"); }, 15000));
+    QThread::msleep(500);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("durduruldu"));
+    EXPECT_EQ(deger("SELECT GROUP_CONCAT(CONCAT(cihazno, ':', cihazadres, ':', cihazadi)) FROM cihazlar").toString(),
+              "1:99:Eski");
+    EXPECT_EQ(sim.durum().value("addresses").toArray(), (QJsonArray{17, 42}));   // nobody re-addressed
+}
+
 TEST_F(SeriIstasyonTesti, MwStationPollsInOrderAnswersReadsAndShortensASilentReadersWait) {
     sql("INSERT INTO kapi_gruplari (id, kapi_adi, antipassback, kontor) VALUES (1, 'Salon', 0, 1)");
     sql("INSERT INTO cihazlar (cihazno, aktif, giris_cikis, kapi_grubu) VALUES (7, 1, 1, 1), (12, 1, 1, 1), "

@@ -1,6 +1,7 @@
-// station: the device station of the site's serial family without windows.
+// station: the device station of the site's family without windows.
 // egs address: automatic addressing of the EGS bus, once.
 #include "db/BaglantiDenetcisi.h"
+#include "desk/CihazIstasyonu.h"
 #include "db/IsBirimi.h"
 #include "devices/egs/EgsIstasyonu.h"
 #include "devices/mw/MwIstasyonu.h"
@@ -118,6 +119,49 @@ private:
     std::unique_ptr<GecisMotoru> motor_;
 };
 
+// ZK: the desk's own device station, with nobody to answer its retry question:
+// past the limit it logs and keeps trying, so no device is ever switched off here.
+int zkIstasyonu(const VelkoraIni &ini) {
+    BaglantiDenetcisi denetci(ini.baglanti(), QStringLiteral("station"));
+    denetci.setYoklamaAraligi(30000);
+    desk::CihazIstasyonu istasyon(denetci, ini.ayarlar());
+    istasyon.setSoru([](const QString &soru) {
+        qCWarning(lcZk).noquote() << desk::kBaglantiProblemi + QStringLiteral(":") << soru
+                                  << "(sorulacak kimse yok: denemeye devam ediliyor)";
+        return true;
+    });
+    QObject::connect(&istasyon, &desk::CihazIstasyonu::kararVerildi, &istasyon,
+                     [](int no, int karar, const QString &kart, const QString &ad) {
+                         qCInfo(lcEngine).noquote() << "kart" << kart << "cihaz" << no << "karar" << karar << ad;
+                     });
+    QObject::connect(&denetci, &BaglantiDenetcisi::koptu, &denetci, [&denetci] {
+        qCWarning(lcTools).noquote() << "Veritabanı bağlantısı koptu:" << denetci.sonHata();
+    });
+    // The start needs the database; until it is there it is tried again at every reconnect.
+    bool basladi = false;
+    auto baslat = [&] {
+        if (basladi || !denetci.bagli()) return;
+        const Sonuc<> s = istasyon.baslat();
+        if (s) {
+            basladi = true;
+            qCInfo(lcTools) << "ZK istasyonu başladı";
+        } else {
+            qCWarning(lcTools).noquote() << "ZK istasyonu başlatılamadı:" << s.hata() << "(yeniden denenecek)";
+        }
+    };
+    QObject::connect(&denetci, &BaglantiDenetcisi::kuruldu, &istasyon, [&] {
+        qCInfo(lcTools) << "Veritabanı bağlantısı kuruldu";
+        baslat();
+    });
+    qCInfo(lcTools) << "ZK istasyonu başlıyor";
+    if (auto s = denetci.ac(); !s)
+        qCWarning(lcTools).noquote() << "Veritabanına bağlanılamadı:" << s.hata() << "(yeniden denenecek)";
+    else baslat();
+    const int kod = QCoreApplication::exec();
+    istasyon.baglantilarikes();
+    return kod == 0 ? kTamam : kHata;
+}
+
 int station(Baglam &b) {
     if (!b.argumanlar.isEmpty()) {
         b.err << "kullanım: velkora-ctl [--config DİZİN] station\n";
@@ -132,6 +176,7 @@ int station(Baglam &b) {
         QCoreApplication::quit();
     });
 
+    if (model == 0) return zkIstasyonu(ini);
     if (model == 1) {
         egs::EgsIstasyonu *istasyon = nullptr;
         IstasyonVerisi veri(ini, [&istasyon](int no, int izin, const QString &, const QString &) {
@@ -186,7 +231,7 @@ int station(Baglam &b) {
         return kod == 0 ? kTamam : kHata;
     }
     b.err << "velkora-ctl station: cihazmodel " << model
-          << " için başsız istasyon yok (EGS 1 ve MW 2 desteklenir)\n";
+          << " tanınmıyor (0 ZK, 1 EGS, 2 MW)\n";
     return kReddedildi;
 }
 
@@ -226,6 +271,12 @@ int egsAddress(Baglam &b) {
     ip = &egs;
     Sinyaller sinyaller(false);
     QObject::connect(&sinyaller, &Sinyaller::kapat, qApp, [&] {
+        if (egs.baglanti().numaralamada()) {
+            // The rows are already the new ones: the readers must get their numbers first.
+            b.err << "velkora-ctl egs address: okuyucular yeniden numaralanıyor; bitince çıkılacak\n";
+            b.err.flush();
+            return;
+        }
         egs.adreslemeyiKes();   // before the rows change: nothing is kept
         if (egs.baglanti().adreslemede() || egs.baglanti().mesgul()) {
             b.err << "velkora-ctl egs address: durduruldu\n";
@@ -239,7 +290,7 @@ int egsAddress(Baglam &b) {
 }
 
 const KomutKaydi kStation({{"station"},
-                           "station   cihaz istasyonunu pencere olmadan çalıştırır (cihazmodel 1 EGS, 2 MW)", station});
+                           "station   cihaz istasyonunu pencere olmadan çalıştırır (cihazmodel 0 ZK, 1 EGS, 2 MW)", station});
 const KomutKaydi kEgsAddress({{"egs", "address"},
                               "egs address   EGS okuyucularını otomatik adresler (cihazlar yeniden yazılır)",
                               egsAddress});
