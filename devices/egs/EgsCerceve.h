@@ -56,7 +56,11 @@ std::string kartMetni(const Cerceve &c);
 // counted. The owner calls temizle() whenever the port is (re)opened.
 class Alici {
 public:
-    static constexpr std::int64_t kBeklemeSiniriMs = 50;
+    // Readers send a frame's bytes a few ms apart. The gap is timed when the
+    // station reads the bytes, not when they arrived, so a busy station adds
+    // its own delay: keep well above that, and below the 200 ms after which a
+    // reader is known to have restarted mid-frame.
+    static constexpr std::int64_t kBeklemeSiniriMs = 150;
 
     // Appends the bytes received at `simdiMs` (a monotonic clock) and returns
     // the frames they complete.
