@@ -58,6 +58,10 @@ public:
     std::function<void(const QString &baslik, const QString &metin)> uyari;
     std::function<QString(const QString &baslik, const QString &filtre, const QString &onerilen)> kayitYeri;
 
+    // Closing by any way ("Kapat ", the close box, Esc): stops a running report,
+    // forgets the member selection and unticks "Tüm Üyeler".
+    void done(int sonuc) override;
+
 signals:
     void raporBitti(bool tamam);
 
@@ -69,6 +73,8 @@ private:
     void sonucGeldi(const RaporSonucu &s);
     RaporFiltresi filtre() const;
     void calisiyorGoster(bool c);
+    void secimleriSakla() const;
+    void kapanirken();
 
     BaglantiAyarlari ayar_;
     bool yetki_;

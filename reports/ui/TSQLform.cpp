@@ -27,6 +27,16 @@ namespace {
 
 const QString kKomutFiltresi = QStringLiteral("SQL sorgusu (*.sql);;Metin Belgesi (*.txt)");
 
+// The statement and the captions typed last, kept while the program runs: a
+// console opened again shows them as they were left.
+struct SonMetinler {
+    QString komut, basliklar;
+};
+SonMetinler &sonMetinler() {
+    static SonMetinler m;
+    return m;
+}
+
 QTreeView *izgaraYap(QWidget *ebeveyn, QStandardItemModel *model) {
     auto *g = new QTreeView(ebeveyn);
     g->setModel(model);
@@ -153,6 +163,14 @@ TSQLform::TSQLform(BaglantiAyarlari ayar, bool yonetici, QWidget *ebeveyn)
     };
     aktarmaDugmeleri(veriSayfa, &veriler_);
     aktarmaDugmeleri(sonucSayfa, &sonuc_);
+
+    if (yonetici_) {
+        komut_->setPlainText(sonMetinler().komut);
+        basliklar_->setPlainText(sonMetinler().basliklar);
+        connect(komut_, &QPlainTextEdit::textChanged, this, [this] { sonMetinler().komut = komut_->toPlainText(); });
+        connect(basliklar_, &QPlainTextEdit::textChanged, this,
+                [this] { sonMetinler().basliklar = basliklar_->toPlainText(); });
+    }
 
     sayfalar_->setTabEnabled(1, false);
     if (!yonetici_) {

@@ -136,6 +136,20 @@ private slots:
         QVERIFY(!f.mesgul());
     }
 
+    // What an administrator typed is there when the console opens again.
+    void theTypedStatementOutlivesTheWindow() {
+        {
+            TSQLform f(vt_.ayar(), true);
+            f.komutKutusu()->setPlainText(QStringLiteral("SELECT kartno FROM personel_kartlari"));
+            f.baslikKutusu()->setPlainText(QStringLiteral("Kart"));
+        }
+        TSQLform f(vt_.ayar(), true);
+        QCOMPARE(f.komutKutusu()->toPlainText(), QStringLiteral("SELECT kartno FROM personel_kartlari"));
+        QCOMPARE(f.baslikKutusu()->toPlainText(), QStringLiteral("Kart"));
+        TSQLform baskasi(vt_.ayar(), false);
+        QVERIFY(baskasi.komutKutusu()->toPlainText().isEmpty());
+    }
+
     void onlyForAdministrators() {
         TSQLform f(vt_.ayar(), false);
         f.komutKutusu()->setPlainText(QStringLiteral("DELETE FROM personel_kartlari"));
