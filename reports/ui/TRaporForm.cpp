@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -86,7 +85,7 @@ SonSecimler &sonSecimler() {
 
 TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSecici, QWidget *ebeveyn)
     : QDialog(ebeveyn), ayar_(ayar), yetki_(raporYetkisi), uyeSecici_(std::move(uyeSecici)), calistirici_(ayar) {
-    uyari = [this](const QString &baslik, const QString &metin) { QMessageBox::warning(this, baslik, metin); };
+    uyari = [this](const QString &baslik, const QString &metin) { uyariGoster(this, baslik, metin); };
     kayitYeri = [this](const QString &baslik, const QString &filtre, const QString &onerilen) {
         return QFileDialog::getSaveFileName(this, baslik, onerilen, filtre);
     };
@@ -131,7 +130,8 @@ TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSe
     kapilar_ = new QListWidget(kapiKutusu_);
     kl->addWidget(kapiOzet_);
     kl->addWidget(kapilar_);
-    kl->addWidget(new QLabel(QStringLiteral("    Listelenecek Cihazları Seçiniz"), kapiKutusu_));
+    cihazEtiket_ = new QLabel(QStringLiteral("    Listelenecek Cihazları Seçiniz"), kapiKutusu_);
+    kl->addWidget(cihazEtiket_);
     cihazOzet_ = new QLabel(kapiKutusu_);
     cihazlar_ = new QListWidget(kapiKutusu_);
     kl->addWidget(cihazOzet_);
@@ -260,6 +260,7 @@ void TRaporForm::hazirla(RaporTuru tur) {
     if (k.tekTarih) tarihinden_->setDate(QDate::currentDate());
     kapiKutusu_->setVisible(k.kapilar || k.cihazlar);
     cihazlar_->setVisible(k.cihazlar);
+    cihazEtiket_->setVisible(k.cihazlar);
     cihazOzet_->setVisible(k.cihazlar);
     izinKutusu_->setVisible(k.izin);
     yonKutusu_->setVisible(k.yon);

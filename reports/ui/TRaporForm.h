@@ -86,7 +86,7 @@ private:
     QStandardItemModel model_;
 
     QGroupBox *tarihKutusu_, *uyeKutusu_, *kapiKutusu_, *izinKutusu_, *yonKutusu_, *odemeKutusu_, *durumKutusu_;
-    QLabel *tarihindenEtiket_, *tarihineEtiket_, *kapiOzet_, *cihazOzet_, *alanOzet_, *asama_;
+    QLabel *tarihindenEtiket_, *tarihineEtiket_, *kapiOzet_, *cihazEtiket_, *cihazOzet_, *alanOzet_, *asama_;
     QDateEdit *tarihinden_, *tarihine_;
     QCheckBox *tumUyeler_;
     QPushButton *uyeSecimi_, *raporCikar_, *onizleme_, *excel_, *disa_, *iptal_, *kapat_;

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -51,10 +50,7 @@ QTreeView *izgaraYap(QWidget *ebeveyn, QStandardItemModel *model) {
 TSQLform::TSQLform(BaglantiAyarlari ayar, bool yonetici, QWidget *ebeveyn)
     : QDialog(ebeveyn), yonetici_(yonetici), konsol_(std::move(ayar)) {
     setWindowTitle(QStringLiteral("SQL İşlemleri"));
-    onayla = [this](const QString &soru) {
-        return QMessageBox::warning(this, QStringLiteral("UYARI"), soru, QMessageBox::Yes | QMessageBox::No,
-                                    QMessageBox::No) == QMessageBox::Yes;
-    };
+    onayla = [this](const QString &soru) { return evetMi(this, QStringLiteral("UYARI"), soru); };
     dosyaSec = [this](const QString &baslik, const QString &filtre, const QString &onerilen, bool kaydet) {
         return kaydet ? QFileDialog::getSaveFileName(this, baslik, onerilen, filtre)
                       : QFileDialog::getOpenFileName(this, baslik, onerilen, filtre);
@@ -184,15 +180,15 @@ TSQLform::TSQLform(BaglantiAyarlari ayar, bool yonetici, QWidget *ebeveyn)
                 mesgulGoster(false);
                 tablolar_->clear();
                 for (const QString &t : liste) new QTreeWidgetItem(tablolar_, QStringList{t});
-                if (!hata.isEmpty()) mesajYaz(hata);
+                // the outcome replaces "Çalışıyor..."
+                mesajYaz(hata);
                 emit bitti();
             });
     connect(&konsol_, &SqlKonsolu::tabloHazir, this,
             [this](const QString &ad, const Tablo &alanlar, const Tablo &veriler, const QString &hata) {
                 mesgulGoster(false);
-                if (!hata.isEmpty()) {
-                    mesajYaz(hata);
-                } else {
+                mesajYaz(hata);
+                if (hata.isEmpty()) {
                     alanlar_ = alanlar;
                     veriler_ = veriler;
                     tabloyuGoster(alanlar_, alanModeli_, alanIzgara_);

@@ -78,6 +78,15 @@ private slots:
         QVERIFY(!kutu(f, QStringLiteral("İzin Durumu "))->isHidden());
         QVERIFY(kutu(f, QStringLiteral("Ödeme Durumu"))->isHidden());
         QVERIFY(kutu(f, QStringLiteral(" Üyelik Durumu "))->isHidden());
+        // the device list and its label only where the kind takes devices
+        auto cihazEtiketi = [&f] {
+            for (QLabel *l : f.findChildren<QLabel *>())
+                if (l->text() == QStringLiteral("    Listelenecek Cihazları Seçiniz")) return l;
+            return static_cast<QLabel *>(nullptr);
+        };
+        QVERIFY(cihazEtiketi()->isHidden());
+        f.hazirla(RaporTuru::AyrintiliGecis);
+        QVERIFY(!cihazEtiketi()->isHidden());
         f.hazirla(RaporTuru::UyelikDurum);
         QVERIFY(!kutu(f, QStringLiteral(" Üyelik Durumu "))->isHidden());
         QVERIFY(kutu(f, QStringLiteral("İzin Durumu "))->isHidden());
