@@ -54,6 +54,11 @@ void listeKosulu(QString &sql, QVariantList &degerler, const QString &sutun, con
     for (int id : liste) degerler << id;
 }
 
+// A member selection longer than this is not sent as parameters (the server
+// takes at most 65 535 per statement): every member is read and the rows of
+// the others are dropped here, as every computation below does anyway.
+constexpr qsizetype kEnCokUyeParametresi = 2000;
+
 struct Uye {
     QString kart;
     QString ad;
@@ -88,6 +93,10 @@ private:
         return q;
     }
 
+    // The member selection as a condition of `sutun`, when it is short enough to bind.
+    void uyeKosulu(QString &sql, QVariantList &d, const QString &sutun) const {
+        if (f_.uyeler && f_.uyeler->size() <= kEnCokUyeParametresi) listeKosulu(sql, d, sutun, *f_.uyeler);
+    }
     void uyeleriOku();
     void kapilariOku(const QList<int> &secili);
     void cihazlariOku();
@@ -179,11 +188,14 @@ void Hesap::uyeleriOku() {
     bildir(QStringLiteral("Üyeler okunuyor"));
     QString sql = QStringLiteral("SELECT id, kartno, adi, soyadi FROM personel_kartlari WHERE 1=1");
     QVariantList d;
-    if (f_.uyeler) listeKosulu(sql, d, QStringLiteral("id"), *f_.uyeler);
+    uyeKosulu(sql, d, QStringLiteral("id"));
+    QSet<int> secilen;
+    if (f_.uyeler && f_.uyeler->size() > kEnCokUyeParametresi) secilen = QSet<int>(f_.uyeler->cbegin(), f_.uyeler->cend());
     QSqlQuery q = ak(sql, d);
     while (q.next()) {
-        uyeler_.insert(q.value(0).toInt(),
-                       Uye{q.value(1).toString(), q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString()});
+        const int id = q.value(0).toInt();
+        if (!secilen.isEmpty() && !secilen.contains(id)) continue;
+        uyeler_.insert(id, Uye{q.value(1).toString(), q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString()});
     }
     denetle();
 }
@@ -208,7 +220,7 @@ template <class F> void Hesap::gecisleriOku(bool sadeceKontorlu, bool tumFiltrel
         "WHERE tarih BETWEEN ? AND ?");
     QVariantList d{TarihYazi(f_.baslangic), TarihYazi(f_.bitis)};
     if (sadeceKontorlu) sql += QStringLiteral(" AND girisplan_tip = 2");
-    if (f_.uyeler) listeKosulu(sql, d, QStringLiteral("personel_id"), *f_.uyeler);
+    uyeKosulu(sql, d, QStringLiteral("personel_id"));
     if (tumFiltreler || sadeceKontorlu) listeKosulu(sql, d, QStringLiteral("kapi"), f_.kapilar);
     if (tumFiltreler) {
         listeKosulu(sql, d, QStringLiteral("cihaz"), f_.cihazlar);
@@ -283,7 +295,7 @@ void Hesap::kalislariHesapla() {
         "SELECT personel_id, kapi, TO_DAYS(tarih), TIME_TO_SEC(saat), cihaz, giris_izin, giris_cikis "
         "FROM personel_giriscikis WHERE tarih BETWEEN ? AND ?");
     QVariantList d{TarihYazi(f_.baslangic), TarihYazi(f_.bitis)};
-    if (f_.uyeler) listeKosulu(sql, d, QStringLiteral("personel_id"), *f_.uyeler);
+    uyeKosulu(sql, d, QStringLiteral("personel_id"));
     listeKosulu(sql, d, QStringLiteral("kapi"), f_.kapilar);
     sql += QStringLiteral(" ORDER BY personel_id, kapi, tarih, saat, id");
     QSqlQuery q = ak(sql, d);
@@ -374,7 +386,7 @@ void Hesap::seanslariHesapla() {
         "SELECT Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler, Pazartesi, Sali, Carsamba, Persembe, Cuma, "
         "Cumartesi, Pazar FROM personel_plan WHERE Personel_ID > 0 AND Tarihinden <= ? AND Tarihine >= ?");
     QVariantList d{TarihYazi(f_.bitis), TarihYazi(f_.baslangic)};
-    if (f_.uyeler) listeKosulu(sql, d, QStringLiteral("Personel_ID"), *f_.uyeler);
+    uyeKosulu(sql, d, QStringLiteral("Personel_ID"));
     listeKosulu(sql, d, QStringLiteral("KapiNo"), f_.kapilar);
     sql += QStringLiteral(" ORDER BY Personel_ID, KapiNo, id");
     QSqlQuery q = ak(sql, d);
@@ -636,7 +648,7 @@ Tablo Hesap::odemeler() {
         "SELECT Personel_Id, Tarih, CAST(Ucret AS DECIMAL(14,3)), CAST(Odenen AS DECIMAL(14,3)), "
         "CAST(Kalan AS DECIMAL(14,3)), id FROM odeme_plani WHERE Tarih BETWEEN ? AND ?");
     QVariantList d{TarihYazi(f_.baslangic), TarihYazi(f_.bitis)};
-    if (f_.uyeler) listeKosulu(sql, d, QStringLiteral("Personel_Id"), *f_.uyeler);
+    uyeKosulu(sql, d, QStringLiteral("Personel_Id"));
     // compared as stored, to the thousandth
     if (f_.odeme == 1) sql += QStringLiteral(" AND ROUND(Kalan, 3) > 0");
     if (f_.odeme == 2) sql += QStringLiteral(" AND ROUND(Kalan, 3) = 0");
@@ -754,7 +766,7 @@ Tablo Hesap::uyelikDurumu() {
     QString sql = QStringLiteral(
         "SELECT Personel_ID, KapiNo, Tarihine FROM personel_plan WHERE Tarihinden <= ? AND Tarihine IS NOT NULL");
     QVariantList d{TarihYazi(gun)};
-    if (f_.uyeler) listeKosulu(sql, d, QStringLiteral("Personel_ID"), *f_.uyeler);
+    uyeKosulu(sql, d, QStringLiteral("Personel_ID"));
     listeKosulu(sql, d, QStringLiteral("KapiNo"), f_.alanlar);
     QSqlQuery q = ak(sql, d);
     // For each member and area the latest end among the plans running on the

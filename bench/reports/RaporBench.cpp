@@ -16,9 +16,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <unistd.h>
 
 using namespace velkora;
 using namespace velkora::rapor;
@@ -52,6 +55,25 @@ double sure(const std::function<void()> &is) {
     t.start();
     is();
     return t.nsecsElapsed() / 1e9;
+}
+
+// The machine is shared: every figure goes out with the 1-minute load average.
+double yuk() {
+    double y[3] = {0, 0, 0};
+    return getloadavg(y, 3) > 0 ? y[0] : -1;
+}
+
+// CPU seconds (user + system) a process has used so far, from /proc; "self"
+// for this one. The server's pid comes from VELKORA_BENCH_SUNUCU_PID when the
+// server runs on this machine. -1 when unknown.
+double islemci(const QString &pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid.isEmpty() || !f.open(QIODevice::ReadOnly)) return -1;
+    const QString satir = QString::fromLatin1(f.readAll());
+    // fields after the command name, which ends with the last ')'
+    const QStringList alan = satir.mid(satir.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+    if (alan.size() < 13) return -1;
+    return (alan[11].toDouble() + alan[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
 void adim(const QString &ne, const std::function<void()> &is) {
@@ -119,7 +141,7 @@ void veriUret(const QSqlDatabase &db, int gecisSayisi) {
     adim("passage keys", [&] {
         k("ALTER TABLE personel_giriscikis ADD KEY TarihIndex (tarih, saat, personel_id), "
           "ADD KEY PerIDIndex (personel_id, tarih, saat), ADD KEY CihazIndex (personel_id, cihaz, tarih, saat), "
-          "ADD KEY PlanIndex (girisplan_tip, girisplan_id, giris_izin, tarih)");
+          "ADD KEY PlanIndex (girisplan_tip, girisplan_id, giris_izin, tarih, personel_id)");
     });
     k("ANALYZE TABLE personel_giriscikis, personel_kartlari, personel_plan, kapi_gruplari, gun_detay");
 }
@@ -228,7 +250,11 @@ int main(int argc, char **argv) {
 
     const QDate ayBas(2025, 6, 1), ayson(2025, 6, 30), haftaBas(2025, 6, 2), haftaSon(2025, 6, 8), gun(2025, 6, 15);
     std::printf("report_bench: %d members, 12 door groups, %d passages\n", kUyeSayisi, gecisSayisi);
-    std::printf("%-44s %9s %9s\n", "report (all members)", "seconds", "rows");
+    // Best of three runs, with this program's and the server's CPU seconds during
+    // that run: on a shared machine the wall time also holds the waits for a core.
+    const QString sunucuPid = qEnvironmentVariable("VELKORA_BENCH_SUNUCU_PID");
+    std::printf("%-44s %9s %9s %9s %9s %6s\n", "report (all members), best of 3", "seconds", "cpu here", "cpu server",
+                "rows", "load");
     struct Olcum {
         const char *ad;
         RaporTuru tur;
@@ -249,12 +275,23 @@ int main(int argc, char **argv) {
         qsizetype satir = 0;
         // once to warm the server's caches, then measured
         (void)raporHazirla(db, o.tur, f);
-        const double t = sure([&] {
-            const Sonuc<Tablo> r = raporHazirla(db, o.tur, f);
-            if (!r) std::fprintf(stderr, "  %s: %s\n", o.ad, qPrintable(r.hata()));
-            else satir = r->satirlar.size();
-        });
-        std::printf("%-44s %9.3f %9lld\n", o.ad, t, static_cast<long long>(satir));
+        double t = 1e9, cpu = 0, cpuSunucu = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double c0 = islemci(QStringLiteral("self")), s0 = islemci(sunucuPid);
+            const double ti = sure([&] {
+                const Sonuc<Tablo> r = raporHazirla(db, o.tur, f);
+                if (!r) std::fprintf(stderr, "  %s: %s\n", o.ad, qPrintable(r.hata()));
+                else satir = r->satirlar.size();
+            });
+            const double c1 = islemci(QStringLiteral("self")), s1 = islemci(sunucuPid);
+            if (ti < t) {
+                t = ti;
+                cpu = c1 - c0;
+                cpuSunucu = s0 < 0 ? -1 : s1 - s0;
+            }
+        }
+        std::printf("%-44s %9.3f %9.3f %9.3f %9lld %6.2f\n", o.ad, t, cpu, cpuSunucu, static_cast<long long>(satir),
+                    yuk());
         std::fflush(stdout);
     }
 
@@ -268,8 +305,9 @@ int main(int argc, char **argv) {
         f.uyeler = dilim;
         const double bu = sure([&] { (void)raporHazirla(db, RaporTuru::UyeAktivite, f); });
         const double literal = sure([&] { literalSureHesapla(db, ayBas, ayson, kDilim); });
-        std::printf("kind 1, one month:   %8.3f s vs %8.3f s  ratio %6.1f x  (literal for all members ~%.0f s)\n", bu,
-                    literal, literal / bu, literal * kUyeSayisi / kDilim);
+        std::printf("kind 1, one month:   %8.3f s vs %8.3f s  ratio %6.1f x  (literal for all members ~%.0f s)  load %.2f\n",
+                    bu, literal, literal / bu, literal * kUyeSayisi / kDilim, yuk());
+        std::fflush(stdout);
     }
     {
         RaporFiltresi f;
@@ -277,8 +315,8 @@ int main(int argc, char **argv) {
         f.uyeler = dilim;
         const double bu = sure([&] { (void)raporHazirla(db, RaporTuru::UyelikDurum, f); });
         const double literal = sure([&] { literalUyelikDurumu(db, gun, kDilim); });
-        std::printf("kind 14:             %8.3f s vs %8.3f s  ratio %6.1f x  (literal for all members ~%.0f s)\n", bu,
-                    literal, literal / bu, literal * kUyeSayisi / kDilim);
+        std::printf("kind 14:             %8.3f s vs %8.3f s  ratio %6.1f x  (literal for all members ~%.0f s)  load %.2f\n",
+                    bu, literal, literal / bu, literal * kUyeSayisi / kDilim, yuk());
     }
     baglantiyiKapat(b.db);
     return 0;

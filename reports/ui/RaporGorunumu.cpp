@@ -1,6 +1,8 @@
 #include "reports/ui/RaporGorunumu.h"
 
 #include <QFont>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTreeView>
 
 namespace velkora::rapor {
@@ -90,6 +92,20 @@ void tabloyuGoster(const Tablo &t, QStandardItemModel &model, QTreeView *gorunum
         gorunum->expandAll();
         for (int i = 0; i < gorunen.size(); ++i) gorunum->resizeColumnToContents(i);
     }
+}
+
+void uyariGoster(QWidget *ebeveyn, const QString &baslik, const QString &metin) {
+    QMessageBox k(QMessageBox::Warning, baslik, metin, QMessageBox::Ok, ebeveyn);
+    k.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
+    k.exec();
+}
+
+bool evetMi(QWidget *ebeveyn, const QString &baslik, const QString &soru) {
+    QMessageBox k(QMessageBox::Warning, baslik, soru, QMessageBox::Yes | QMessageBox::No, ebeveyn);
+    k.button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+    k.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
+    k.setDefaultButton(QMessageBox::No);
+    return k.exec() == QMessageBox::Yes;
 }
 
 } // namespace velkora::rapor

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -71,11 +70,22 @@ void ozetBagla(QListWidget *l, QLabel *ozet, const QString &hepsi) {
     guncelle();
 }
 
+// The radio choices and the day count live as long as the program: a window
+// opened again shows the choices of the last one.
+struct SonSecimler {
+    int izin = 0, yon = 0, odeme = 0, durum = 0;
+    QString gun = QStringLiteral("7");
+};
+SonSecimler &sonSecimler() {
+    static SonSecimler s;
+    return s;
+}
+
 } // namespace
 
 TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSecici, QWidget *ebeveyn)
     : QDialog(ebeveyn), ayar_(ayar), yetki_(raporYetkisi), uyeSecici_(std::move(uyeSecici)), calistirici_(ayar) {
-    uyari = [this](const QString &baslik, const QString &metin) { QMessageBox::warning(this, baslik, metin); };
+    uyari = [this](const QString &baslik, const QString &metin) { uyariGoster(this, baslik, metin); };
     kayitYeri = [this](const QString &baslik, const QString &filtre, const QString &onerilen) {
         return QFileDialog::getSaveFileName(this, baslik, onerilen, filtre);
     };
@@ -120,7 +130,8 @@ TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSe
     kapilar_ = new QListWidget(kapiKutusu_);
     kl->addWidget(kapiOzet_);
     kl->addWidget(kapilar_);
-    kl->addWidget(new QLabel(QStringLiteral("    Listelenecek Cihazları Seçiniz"), kapiKutusu_));
+    cihazEtiket_ = new QLabel(QStringLiteral("    Listelenecek Cihazları Seçiniz"), kapiKutusu_);
+    kl->addWidget(cihazEtiket_);
     cihazOzet_ = new QLabel(kapiKutusu_);
     cihazlar_ = new QListWidget(kapiKutusu_);
     kl->addWidget(cihazOzet_);
@@ -214,10 +225,29 @@ TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSe
     });
     connect(&calistirici_, &RaporCalistirici::bitti, this, &TRaporForm::sonucGeldi);
     connect(&calistirici_, &RaporCalistirici::seceneklerHazir, this, &TRaporForm::seceneklerGeldi);
+    const SonSecimler &son = sonSecimler();
+    for (const auto &[grup, secim] : {std::pair{izin_, son.izin}, std::pair{yon_, son.yon}, std::pair{odeme_, son.odeme},
+                                      std::pair{durum_, son.durum}})
+        if (QAbstractButton *b = grup->button(secim)) b->setChecked(true);
+    gun_->setText(son.gun);
+    for (QButtonGroup *g : {izin_, yon_, odeme_, durum_})
+        connect(g, &QButtonGroup::idToggled, this, [this](int, bool acik) {
+            if (acik) secimleriSakla();
+        });
+    connect(gun_, &QLineEdit::textChanged, this, [this] { secimleriSakla(); });
     resize(1180, 760);
 }
 
 TRaporForm::~TRaporForm() = default;
+
+void TRaporForm::secimleriSakla() const {
+    SonSecimler &s = sonSecimler();
+    s.izin = izin_->checkedId();
+    s.yon = yon_->checkedId();
+    s.odeme = odeme_->checkedId();
+    s.durum = durum_->checkedId();
+    s.gun = gun_->text();
+}
 
 void TRaporForm::hazirla(RaporTuru tur) {
     tur_ = tur;
@@ -230,6 +260,7 @@ void TRaporForm::hazirla(RaporTuru tur) {
     if (k.tekTarih) tarihinden_->setDate(QDate::currentDate());
     kapiKutusu_->setVisible(k.kapilar || k.cihazlar);
     cihazlar_->setVisible(k.cihazlar);
+    cihazEtiket_->setVisible(k.cihazlar);
     cihazOzet_->setVisible(k.cihazlar);
     izinKutusu_->setVisible(k.izin);
     yonKutusu_->setVisible(k.yon);
@@ -356,10 +387,19 @@ void TRaporForm::disaAktar(AktarimBicimi b) {
     if (!s) uyari(QStringLiteral("Hata"), s.hata());
 }
 
-void TRaporForm::closeEvent(QCloseEvent *e) {
+void TRaporForm::kapanirken() {
     calistirici_.iptalEt();
     secim_.reset();
     tumUyeler_->setChecked(false);
+}
+
+void TRaporForm::done(int sonuc) {
+    kapanirken();
+    QDialog::done(sonuc);
+}
+
+void TRaporForm::closeEvent(QCloseEvent *e) {
+    kapanirken();
     QDialog::closeEvent(e);
 }
 

@@ -58,6 +58,10 @@ public:
     std::function<void(const QString &baslik, const QString &metin)> uyari;
     std::function<QString(const QString &baslik, const QString &filtre, const QString &onerilen)> kayitYeri;
 
+    // Closing by any way ("Kapat ", the close box, Esc): stops a running report,
+    // forgets the member selection and unticks "Tüm Üyeler".
+    void done(int sonuc) override;
+
 signals:
     void raporBitti(bool tamam);
 
@@ -69,6 +73,8 @@ private:
     void sonucGeldi(const RaporSonucu &s);
     RaporFiltresi filtre() const;
     void calisiyorGoster(bool c);
+    void secimleriSakla() const;
+    void kapanirken();
 
     BaglantiAyarlari ayar_;
     bool yetki_;
@@ -80,7 +86,7 @@ private:
     QStandardItemModel model_;
 
     QGroupBox *tarihKutusu_, *uyeKutusu_, *kapiKutusu_, *izinKutusu_, *yonKutusu_, *odemeKutusu_, *durumKutusu_;
-    QLabel *tarihindenEtiket_, *tarihineEtiket_, *kapiOzet_, *cihazOzet_, *alanOzet_, *asama_;
+    QLabel *tarihindenEtiket_, *tarihineEtiket_, *kapiOzet_, *cihazEtiket_, *cihazOzet_, *alanOzet_, *asama_;
     QDateEdit *tarihinden_, *tarihine_;
     QCheckBox *tumUyeler_;
     QPushButton *uyeSecimi_, *raporCikar_, *onizleme_, *excel_, *disa_, *iptal_, *kapat_;

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -27,6 +26,16 @@ namespace {
 
 const QString kKomutFiltresi = QStringLiteral("SQL sorgusu (*.sql);;Metin Belgesi (*.txt)");
 
+// The statement and the captions typed last, kept while the program runs: a
+// console opened again shows them as they were left.
+struct SonMetinler {
+    QString komut, basliklar;
+};
+SonMetinler &sonMetinler() {
+    static SonMetinler m;
+    return m;
+}
+
 QTreeView *izgaraYap(QWidget *ebeveyn, QStandardItemModel *model) {
     auto *g = new QTreeView(ebeveyn);
     g->setModel(model);
@@ -41,10 +50,7 @@ QTreeView *izgaraYap(QWidget *ebeveyn, QStandardItemModel *model) {
 TSQLform::TSQLform(BaglantiAyarlari ayar, bool yonetici, QWidget *ebeveyn)
     : QDialog(ebeveyn), yonetici_(yonetici), konsol_(std::move(ayar)) {
     setWindowTitle(QStringLiteral("SQL İşlemleri"));
-    onayla = [this](const QString &soru) {
-        return QMessageBox::warning(this, QStringLiteral("UYARI"), soru, QMessageBox::Yes | QMessageBox::No,
-                                    QMessageBox::No) == QMessageBox::Yes;
-    };
+    onayla = [this](const QString &soru) { return evetMi(this, QStringLiteral("UYARI"), soru); };
     dosyaSec = [this](const QString &baslik, const QString &filtre, const QString &onerilen, bool kaydet) {
         return kaydet ? QFileDialog::getSaveFileName(this, baslik, onerilen, filtre)
                       : QFileDialog::getOpenFileName(this, baslik, onerilen, filtre);
@@ -154,6 +160,14 @@ TSQLform::TSQLform(BaglantiAyarlari ayar, bool yonetici, QWidget *ebeveyn)
     aktarmaDugmeleri(veriSayfa, &veriler_);
     aktarmaDugmeleri(sonucSayfa, &sonuc_);
 
+    if (yonetici_) {
+        komut_->setPlainText(sonMetinler().komut);
+        basliklar_->setPlainText(sonMetinler().basliklar);
+        connect(komut_, &QPlainTextEdit::textChanged, this, [this] { sonMetinler().komut = komut_->toPlainText(); });
+        connect(basliklar_, &QPlainTextEdit::textChanged, this,
+                [this] { sonMetinler().basliklar = basliklar_->toPlainText(); });
+    }
+
     sayfalar_->setTabEnabled(1, false);
     if (!yonetici_) {
         for (QAction *a : {calistirEylem_, betikEylem_}) a->setEnabled(false);
@@ -166,15 +180,15 @@ TSQLform::TSQLform(BaglantiAyarlari ayar, bool yonetici, QWidget *ebeveyn)
                 mesgulGoster(false);
                 tablolar_->clear();
                 for (const QString &t : liste) new QTreeWidgetItem(tablolar_, QStringList{t});
-                if (!hata.isEmpty()) mesajYaz(hata);
+                // the outcome replaces "Çalışıyor..."
+                mesajYaz(hata);
                 emit bitti();
             });
     connect(&konsol_, &SqlKonsolu::tabloHazir, this,
             [this](const QString &ad, const Tablo &alanlar, const Tablo &veriler, const QString &hata) {
                 mesgulGoster(false);
-                if (!hata.isEmpty()) {
-                    mesajYaz(hata);
-                } else {
+                mesajYaz(hata);
+                if (hata.isEmpty()) {
                     alanlar_ = alanlar;
                     veriler_ = veriler;
                     tabloyuGoster(alanlar_, alanModeli_, alanIzgara_);

@@ -61,6 +61,43 @@ TEST_F(RaporCalistiriciTesti, AskedToStopTheComputationEndsAsCancelled) {
     }
 }
 
+// A selection of more members than the server takes parameters (65 535) still
+// gives exactly the chosen members, in every kind that reads members.
+TEST_F(RaporCalistiriciTesti, AHugeMemberSelectionGivesTheChosenMembers) {
+    sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (3, '1003', 'Can', 'Demir')");
+    sql("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, giris_cikis, kapi) VALUES "
+        "(1, '2026-03-02', '10:00:00', 1, 11, 1, 1), (1, '2026-03-02', '11:00:00', 1, 12, 2, 1), "
+        "(2, '2026-03-02', '10:00:00', 1, 11, 1, 1), (3, '2026-03-02', '12:00:00', 1, 11, 1, 1)");
+    sql("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler) VALUES "
+        "(1, 1, '2026-01-01', '2026-12-31', 1), (2, 1, '2026-01-01', '2026-12-31', 1), "
+        "(3, 1, '2026-01-01', '2026-12-31', 1)");
+    sql("INSERT INTO odeme_plani (Personel_Id, Uyelik_Kayit_ID, Tarih, Ucret, Odenen, Kalan) VALUES "
+        "(1, 1, '2026-03-05', 10, 0, 10), (2, 1, '2026-03-05', 20, 0, 20), (3, 1, '2026-03-05', 30, 0, 30)");
+    // members 1 and 3 among 70 000 ids that name nobody else
+    QList<int> buyuk{1, 3};
+    for (int id = 10; buyuk.size() < 70000; ++id) buyuk << id;
+    for (RaporTuru tur : raporTurleri()) {
+        RaporFiltresi kucuk;
+        kucuk.baslangic = QDate(2026, 3, 1);
+        kucuk.bitis = QDate(2026, 3, 31);
+        if (tur == RaporTuru::UyelikDurum) kucuk.bitis = kucuk.baslangic;
+        kucuk.uyeler = QList<int>{1, 3};
+        RaporFiltresi genis = kucuk;
+        genis.uyeler = buyuk;
+        const Sonuc<Tablo> a = raporHazirla(db_, tur, kucuk);
+        const Sonuc<Tablo> b = raporHazirla(db_, tur, genis);
+        ASSERT_TRUE(a) << int(tur) << " " << a.hata().toStdString();
+        ASSERT_TRUE(b) << int(tur) << " " << b.hata().toStdString();
+        EXPECT_EQ(b->satirlar, a->satirlar) << int(tur);
+    }
+    RaporFiltresi liste;
+    liste.uyeler = buyuk;
+    const Sonuc<Tablo> l = raporHazirla(db_, RaporTuru::UyeListesi, liste);
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->satirlar.size(), 2);
+    EXPECT_EQ(l->satirlar[1][0].toString(), QStringLiteral("Can Demir"));
+}
+
 TEST_F(RaporCalistiriciTesti, AWrongServerIsAMessageNotACrash) {
     BaglantiAyarlari yanlis = ayar_;
     yanlis.database = QStringLiteral("no_such_db_here");

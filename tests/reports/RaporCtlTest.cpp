@@ -241,6 +241,22 @@ TEST_F(RaporTesti, NobodyOrAReversedRangeGivesTheCaptionLineAlone) {
     beklenen({"1", "--from", "2026-03-01", "--to", "2026-03-04", "--members", ""}, kAktivite);
     beklenen({"1", "--from", "2026-03-04", "--to", "2026-03-01"}, kAktivite);
     beklenen({"12", "--members", ""}, tsv({"Adı Soyadı|Kart No"}));
+    // every kind: nobody, or a reversed range, is the caption line alone
+    for (const char *tur : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "12", "13", "14"}) {
+        const bool tek = QByteArray(tur) == "14";
+        const QStringList tarih = tek ? QStringList{"--date", "2026-03-03"}
+                                      : QStringList{"--from", "2026-03-01", "--to", "2026-03-04"};
+        const Cikti kimse = rapor(QStringList{tur} + tarih + QStringList{"--members", ""});
+        EXPECT_EQ(kimse.kod, 0) << tur;
+        EXPECT_EQ(kimse.out.count(QLatin1Char('\n')), 1) << tur << kimse.out.toStdString();
+        const Cikti hepsi = rapor(QStringList{tur} + tarih);
+        EXPECT_TRUE(hepsi.out.startsWith(kimse.out)) << tur;
+        EXPECT_GT(hepsi.out.count(QLatin1Char('\n')), 1) << tur;
+        if (tek || QByteArray(tur) == "12") continue;
+        const Cikti ters = rapor({tur, "--from", "2026-03-04", "--to", "2026-03-01"});
+        EXPECT_EQ(ters.kod, 0) << tur;
+        EXPECT_EQ(ters.out, kimse.out) << tur;
+    }
     // a filter the kind does not use changes nothing
     beklenen({"12", "--members", "4", "--permission", "2", "--from", "2026-01-01", "--to", "2026-01-02"},
              tsv({"Adı Soyadı|Kart No", "Deniz Ak|0999"}));
@@ -320,6 +336,25 @@ TEST_F(RaporTesti, FilesInEveryFormat) {
         EXPECT_TRUE(icerik.startsWith(b.basi)) << b.bicim;
         EXPECT_GT(icerik.size(), 200) << b.bicim;
     }
+
+    // In the spreadsheet the first row under the captions (row 4) holds texts as
+    // shared strings, the due date as a date serial (2026-03-05 = 46086) and the
+    // amounts as plain numbers.
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, zipfile, re\n"
+                             "x = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                             "row = re.search(r'<row r=\"4\"[^>]*>(.*?)</row>', x).group(1)\n"
+                             "for c in re.finditer(r'<c r=\"([A-Z]+)4\"([^>]*)>(.*?)</c>', row):\n"
+                             "    print(c.group(1), 't=s' if 't=\"s\"' in c.group(2) else 'n', "
+                             "re.search(r'<v>(.*?)</v>', c.group(3)).group(1))\n"),
+              dir.filePath(QStringLiteral("r.xlsx"))});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QString hucreler = QString::fromUtf8(py.readAllStandardOutput());
+    EXPECT_EQ(hucreler.section(QLatin1Char('\n'), 2).toStdString(), "C n 46086\nD n 100\nE n 40\nF n 60\n")
+        << hucreler.toStdString() << py.readAllStandardError().toStdString();
+    EXPECT_TRUE(hucreler.startsWith(QStringLiteral("A t=s "))) << hucreler.toStdString();
 }
 
 } // namespace

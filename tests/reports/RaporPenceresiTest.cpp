@@ -8,7 +8,9 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,6 +78,15 @@ private slots:
         QVERIFY(!kutu(f, QStringLiteral("İzin Durumu "))->isHidden());
         QVERIFY(kutu(f, QStringLiteral("Ödeme Durumu"))->isHidden());
         QVERIFY(kutu(f, QStringLiteral(" Üyelik Durumu "))->isHidden());
+        // the device list and its label only where the kind takes devices
+        auto cihazEtiketi = [&f] {
+            for (QLabel *l : f.findChildren<QLabel *>())
+                if (l->text() == QStringLiteral("    Listelenecek Cihazları Seçiniz")) return l;
+            return static_cast<QLabel *>(nullptr);
+        };
+        QVERIFY(cihazEtiketi()->isHidden());
+        f.hazirla(RaporTuru::AyrintiliGecis);
+        QVERIFY(!cihazEtiketi()->isHidden());
         f.hazirla(RaporTuru::UyelikDurum);
         QVERIFY(!kutu(f, QStringLiteral(" Üyelik Durumu "))->isHidden());
         QVERIFY(kutu(f, QStringLiteral("İzin Durumu "))->isHidden());
@@ -172,6 +183,51 @@ private slots:
         f.excelAktar();
         QVERIFY(sorulan.isEmpty());
         QVERIFY(vt_.sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (2, '1002', 'Ayşe', 'Kaya')"));
+    }
+
+    // The radio choices and the day count outlive the window; Esc forgets the
+    // member selection as "Kapat " does.
+    void choicesOutliveTheWindowSelectionDoesNot() {
+        auto gunAlani = [this](TRaporForm &f) {
+            return kutu(f, QStringLiteral(" Üyelik Durumu "))->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+        };
+        auto radyo = [](TRaporForm &f, const QString &metin) -> QRadioButton * {
+            for (QRadioButton *r : f.findChildren<QRadioButton *>())
+                if (r->text() == metin) return r;
+            return nullptr;
+        };
+        {
+            TRaporForm f(vt_.ayar(), true, {});
+            f.hazirla(RaporTuru::UyelikDurum);
+            radyo(f, QStringLiteral("Sadece İzin verilmeyenleri göster"))->setChecked(true);
+            radyo(f, QStringLiteral("Üyeliği                Gün İçinde Bitecekleri Göster"))->setChecked(true);
+            QLineEdit *gun = gunAlani(f);
+            QVERIFY(gun->isEnabled());
+            gun->setText(QStringLiteral("30"));
+        }
+        {
+            TRaporForm f(vt_.ayar(), true, [](QWidget *) { return std::optional<QList<int>>(QList<int>{1}); });
+            f.uyari = [this](const QString &b, const QString &m) { uyarilar_ << b + QLatin1Char('|') + m; };
+            f.hazirla(RaporTuru::UyeAktivite);
+            QVERIFY(radyo(f, QStringLiteral("Sadece İzin verilmeyenleri göster"))->isChecked());
+            QVERIFY(radyo(f, QStringLiteral("Üyeliği                Gün İçinde Bitecekleri Göster"))->isChecked());
+            QCOMPARE(gunAlani(f)->text(), QStringLiteral("30"));
+            QVERIFY(gunAlani(f)->isEnabled());
+            // back to the first choices for whatever runs next
+            radyo(f, QStringLiteral("Farketmez"))->setChecked(true);
+            radyo(f, QStringLiteral("Tümünü Göster"))->setChecked(true);
+            gunAlani(f)->setText(QStringLiteral("7"));
+
+            dugme(f, QStringLiteral("Üye Seçimi"))->click();
+            f.findChild<QCheckBox *>()->setChecked(true);
+            f.show();
+            QTest::keyClick(&f, Qt::Key_Escape);
+            QVERIFY(f.isHidden());
+            QVERIFY(!f.findChild<QCheckBox *>()->isChecked());
+            uyarilar_.clear();
+            f.raporCikar();
+            QCOMPARE(uyarilar_, QStringList{QStringLiteral("UYARI|Personel Seçimi Yapılmamış...")});
+        }
     }
 
     void withoutTheRightNothingOpens() {

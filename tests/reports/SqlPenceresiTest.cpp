@@ -3,7 +3,11 @@
 #include "reports/ui/TSQLform.h"
 #include "tests/reports/PencereVeritabani.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -44,6 +48,7 @@ private slots:
         f.show();
         QVERIFY(bitti.wait(30000));
         QVERIFY(!f.tabloListesi()->findItems(QStringLiteral("personel_kartlari"), Qt::MatchExactly).isEmpty());
+        QCOMPARE(f.mesaj(), QString()); // nothing left of "Çalışıyor..."
         QCOMPARE(f.sorguSayfalari()->currentIndex(), 0);
         QVERIFY(!f.sorguSayfalari()->isTabEnabled(1));
 
@@ -75,6 +80,7 @@ private slots:
         f.tabloAc(QStringLiteral("personel_kartlari"));
         QVERIFY(tablo.wait(30000));
         QCOMPARE(f.alanlar().satirlar[0][0].toString(), QStringLiteral("id"));
+        QCOMPARE(f.mesaj(), QString());
     }
 
     void confirmsChangesAndRunsOneStatementAtATime() {
@@ -134,6 +140,44 @@ private slots:
         QVERIFY(bitti.wait(20000));
         QVERIFY(t.elapsed() < 30000);
         QVERIFY(!f.mesgul());
+    }
+
+    // The question before a change is the desk's Yes/No box with Turkish buttons;
+    // "Hayır" runs nothing.
+    void theQuestionIsAskedInTurkish() {
+        TSQLform f(vt_.ayar(), true);
+        QStringList dugmeler;
+        QTimer::singleShot(0, this, [&] {
+            auto *k = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!k) return;
+            QAbstractButton *hayir = nullptr;
+            for (QAbstractButton *b : k->buttons()) {
+                dugmeler << b->text();
+                if (b->text() == QStringLiteral("Hayır")) hayir = b;
+            }
+            dugmeler.sort();
+            if (hayir) hayir->click();
+            else k->reject();
+        });
+        f.komutKutusu()->setPlainText(QStringLiteral("DELETE FROM personel_kartlari"));
+        f.calistir();
+        QCOMPARE(dugmeler, (QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır")}));
+        QVERIFY(!f.mesgul());
+        QCOMPARE(vt_.deger("SELECT COUNT(*) FROM personel_kartlari").toInt(), 3);
+    }
+
+    // What an administrator typed is there when the console opens again.
+    void theTypedStatementOutlivesTheWindow() {
+        {
+            TSQLform f(vt_.ayar(), true);
+            f.komutKutusu()->setPlainText(QStringLiteral("SELECT kartno FROM personel_kartlari"));
+            f.baslikKutusu()->setPlainText(QStringLiteral("Kart"));
+        }
+        TSQLform f(vt_.ayar(), true);
+        QCOMPARE(f.komutKutusu()->toPlainText(), QStringLiteral("SELECT kartno FROM personel_kartlari"));
+        QCOMPARE(f.baslikKutusu()->toPlainText(), QStringLiteral("Kart"));
+        TSQLform baskasi(vt_.ayar(), false);
+        QVERIFY(baskasi.komutKutusu()->toPlainText().isEmpty());
     }
 
     void onlyForAdministrators() {
