@@ -9,7 +9,7 @@
 // USER/PASSWORD (else VELKORA_TEST_DB_*); the data goes to `velkora_rapor_bench`,
 // generated at the first run and reused afterwards (VELKORA_BENCH_YENIDEN=1
 // generates it again). VELKORA_BENCH_GECIS sets a smaller passage count.
-#include "data/Kurulum.h"
+#include "bench/support/BenchOrtami.h"
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
 #include "reports/RaporMotoru.h"
@@ -32,19 +32,9 @@ constexpr const char *kVeritabani = "velkora_rapor_bench";
 constexpr int kUyeSayisi = 10000;
 constexpr int kDilim = 500;
 
-QString ortam(const char *ad, const char *yedek, const QString &varsayilan) {
-    if (qEnvironmentVariableIsSet(ad)) return qEnvironmentVariable(ad);
-    if (qEnvironmentVariableIsSet(yedek)) return qEnvironmentVariable(yedek);
-    return varsayilan;
-}
-
 BaglantiAyarlari sunucu() {
-    BaglantiAyarlari a;
-    a.server = ortam("VELKORA_BENCH_DB_HOST", "VELKORA_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
-    a.port = ortam("VELKORA_BENCH_DB_PORT", "VELKORA_TEST_DB_PORT", QStringLiteral("3306")).toInt();
-    a.user = ortam("VELKORA_BENCH_DB_USER", "VELKORA_TEST_DB_USER", QStringLiteral("root"));
-    a.password = ortam("VELKORA_BENCH_DB_PASSWORD", "VELKORA_TEST_DB_PASSWORD", QString());
-    a.database = QString::fromLatin1(kVeritabani);
+    BaglantiAyarlari a = bench::benchSunucusu(QString::fromLatin1(kVeritabani));
+    // A report over millions of rows may outlast the usual read time-out.
     a.okumaSuresiSn = 0;
     a.yazmaSuresiSn = 0;
     return a;
@@ -231,9 +221,7 @@ int main(int argc, char **argv) {
     if (yeniden) {
         std::fprintf(stderr, "report_bench: generating %s with %d passages ...\n", kVeritabani, gecisSayisi);
         const double t = sure([&] {
-            calistir(s.db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(QLatin1String(kVeritabani)));
-            QString hata;
-            if (veritabaniKur(s.db, a.database, &hata) != KurulumSonucu::Kuruldu) {
+            if (const QString hata = bench::veritabaniniYenidenKur(a); !hata.isEmpty()) {
                 std::fprintf(stderr, "report_bench: %s\n", qPrintable(hata));
                 std::exit(1);
             }
