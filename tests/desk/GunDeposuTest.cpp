@@ -86,7 +86,8 @@ TEST_F(GunDeposuTest, GunlerVePencereleriHemenYazilir) {
     ASSERT_TRUE(yid) << yid.hata().toStdString();
     yeni.id = *yid;
     yeni.basla = QTime(14, 0);
-    ASSERT_TRUE(depo.pencereKaydet(yeni));
+    auto baslaYazildi = depo.pencereKaydet(yeni);
+    ASSERT_TRUE(baslaYazildi) << baslaYazildi.hata().toStdString();
     yeni.bitis = QTime(13, 0);
     EXPECT_FALSE(depo.pencereKaydet(yeni));
     yeni.bitis = QTime(18, 0);
