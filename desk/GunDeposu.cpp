@@ -102,7 +102,7 @@ Sonuc<int> GunDeposu::pencereKaydet(const GunPenceresi &p) {
     if (p.gun_id == 0) return Sonuc<int>::basarisiz(QStringLiteral("Önce bir gün seçiniz."));
     if (!p.basla.isValid() || !p.bitis.isValid() || !p.max.isValid())
         return Sonuc<int>::basarisiz(QStringLiteral("Saatleri SS:DD biçiminde (00:00 ile 23:59 arası) giriniz."));
-    if (p.bitis < p.basla)
+    if (p.bitis < p.basla && p.bitis != QTime(0, 0))
         return Sonuc<int>::basarisiz(QStringLiteral("Bitiş saati (%1) başlangıç saatinden (%2) önce olamaz.")
                                          .arg(p.bitis.toString(QStringLiteral("HH:mm")), p.basla.toString(QStringLiteral("HH:mm"))));
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {

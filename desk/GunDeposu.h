@@ -49,7 +49,9 @@ public:
     Sonuc<> gunSil(int id);
 
     Sonuc<QList<GunPenceresi>> pencereler(int gunId);
-    // Refuses a window whose end lies before its start.
+    // Refuses a window whose end lies before its start. An end of 00:00 is an
+    // end not typed yet (a new window is 00:00-00:00 and its start is usually
+    // typed first); such a window admits nobody until its end is set.
     Sonuc<int> pencereKaydet(const GunPenceresi &p);
     Sonuc<> pencereSil(int id);
 

@@ -204,7 +204,8 @@ Sonuc<> KullaniciDeposu::parolaDegistir(int kullaniciId, const QString &eski, co
                                         const QString &tekrar) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         QSqlQuery q = calistir(db, QStringLiteral("SELECT sifre FROM users WHERE id = ?"), {kullaniciId});
-        if (!q.next() || !parolaDogrula(q.value(0).toString(), eski))
+        // A row whose old form could not be replaced at login still takes its old password here.
+        if (!q.next() || (!parolaDogrula(q.value(0).toString(), eski) && !eskiParolaEslesir(q.value(0).toString(), eski)))
             return Sonuc<>::basarisiz(QStringLiteral("Eski Parola Yanlış"));
         q.finish();
         if (yeni != tekrar) return Sonuc<>::basarisiz(QStringLiteral("Parolalar birbirine uymuyor"));

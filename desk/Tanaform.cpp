@@ -241,6 +241,8 @@ QWidget *Tanaform::yanPaneliKur() {
     connect(uyariBaslik_, &QPushButton::clicked, this, &Tanaform::uyariPaneliBoyutu);
     uyariKaydirma_ = new QScrollArea(uyariPaneli_);
     uyariKaydirma_->setWidgetResizable(true);
+    // The entries follow the panel's width, so each close button stays in view.
+    uyariKaydirma_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     uyariIcerik_ = new QWidget;
     uyariIcerik_->setObjectName(QStringLiteral("uyarilar"));
     uyariDuzen_ = new QVBoxLayout(uyariIcerik_);
@@ -607,6 +609,9 @@ void Tanaform::uyariEkle(const UyariSatiri &u) {
     ust->setObjectName(QStringLiteral("UyariUstPanel%1").arg(u.id));
     auto *baslik = new QLabel(desk::uyariBasligi(u), ust);
     baslik->setGeometry(4, 2, 140, 22);
+    // A long name is cut rather than pushing the close button out of the panel.
+    baslik->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    baslik->setToolTip(baslik->text());
     auto *kapat = new QToolButton(ust);
     kapat->setObjectName(QStringLiteral("UyariKapaButon%1").arg(u.id));
     kapat->setText(QStringLiteral("×"));

@@ -31,6 +31,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace velkora::desk {
 
@@ -218,6 +219,10 @@ Tpersonelform::Tpersonelform(UyeDeposu &depo, QWidget *ebeveyn) : QDialog(ebevey
     liste_->setColumnWidth(0, 110);
     liste_->setColumnWidth(1, 110);
     sk->addWidget(liste_);
+    listeDurumu_ = new QLabel(QStringLiteral("Üye listesi yükleniyor..."), sol);
+    listeDurumu_->setObjectName(QStringLiteral("listeDurumu"));
+    listeDurumu_->hide();
+    sk->addWidget(listeDurumu_);
     auto *nav = new QHBoxLayout;
     nav->addWidget(buton(QStringLiteral("Yeni"), QStringLiteral("uyeYeni"), [this] { yeniUye(); }));
     nav->addWidget(buton(QStringLiteral("Kaydet"), QStringLiteral("uyeKaydet"), [this] { kaydet(); }));
@@ -261,6 +266,7 @@ Tpersonelform::Tpersonelform(UyeDeposu &depo, QWidget *ebeveyn) : QDialog(ebevey
     detayZamanlayici_->setSingleShot(true);
     detayZamanlayici_->setInterval(150);
     connect(detayZamanlayici_, &QTimer::timeout, this, &Tpersonelform::detayGoster);
+    connect(&listeIzleyici_, &QFutureWatcher<ListeCevabi>::finished, this, &Tpersonelform::listeGeldi);
     connect(ara_, &QLineEdit::textChanged, this, [this] { filtrele(); });
     connect(liste_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { odakDegisti(); });
     connect(sayfalar_, &QTabWidget::currentChanged, this, [this] { sekmeYukle(); });
@@ -268,7 +274,10 @@ Tpersonelform::Tpersonelform(UyeDeposu &depo, QWidget *ebeveyn) : QDialog(ebevey
     formuTemizle();
 }
 
-Tpersonelform::~Tpersonelform() = default;
+Tpersonelform::~Tpersonelform() {
+    // A list read still running ends on its own connection first.
+    listeIzleyici_.waitForFinished();
+}
 
 void Tpersonelform::detayGoster() {
     if (yeni_) return;
@@ -681,13 +690,41 @@ void Tpersonelform::showEvent(QShowEvent *e) {
 }
 
 void Tpersonelform::yenile() {
-    Sonuc<QList<UyeListeSatiri>> l = depo_.liste();
-    if (!l) {
-        hata(l.hata());
+    if (listeBekleniyor_) {
+        listeTekrar_ = true; // one more read when this one is back
+        return;
+    }
+    listeBekleniyor_ = true;
+    listeDurumu_->show();
+    liste_->setCursor(Qt::BusyCursor);
+    const BaglantiAyarlari ayar = depo_.baglantiAyarlari();
+    listeIzleyici_.setFuture(QtConcurrent::run([ayar] {
+        Sonuc<QList<UyeListeSatiri>> l = UyeDeposu::listeOku(ayar);
+        ListeCevabi c;
+        c.tamam = bool(l);
+        if (l) c.satirlar = std::move(*l);
+        else c.hata = l.hata();
+        return c;
+    }));
+}
+
+void Tpersonelform::listeGeldi() {
+    listeBekleniyor_ = false;
+    if (listeTekrar_) {
+        listeTekrar_ = false;
+        yenile();
+        return;
+    }
+    listeDurumu_->hide();
+    liste_->unsetCursor();
+    ListeCevabi c = listeIzleyici_.result();
+    if (!c.tamam) {
+        hata(c.hata);
         return;
     }
     const int onceki = uyeId_;
-    uyeler_.doldur(std::move(*l));
+    uyeler_.doldur(std::move(c.satirlar));
+    // What was typed into the search box meanwhile is applied now.
     model_->ayarla(uyeler_.ara(ara_->text()));
     if (yeni_) return;
     if (onceki > 0 && model_->satirBul(onceki) >= 0) {
@@ -1035,6 +1072,8 @@ void Tpersonelform::uyeSil() {
         return;
     }
     const int satir = model_->satirBul(id);
+    // A list read under way may have started before this change: read again.
+    if (listeBekleniyor_) listeTekrar_ = true;
     uyeler_.cikar(id);
     model_->ayarla(uyeler_.ara(ara_->text()));
     formuTemizle();
@@ -1047,6 +1086,7 @@ void Tpersonelform::uyeSil() {
 void Tpersonelform::satiriTazele(int id) {
     Sonuc<std::optional<UyeListeSatiri>> s = depo_.listeSatiri(id);
     if (!s) return;
+    if (listeBekleniyor_) listeTekrar_ = true;
     if (*s) {
         uyeler_.ekleVeyaGuncelle(**s);
     } else {

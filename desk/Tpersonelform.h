@@ -14,6 +14,7 @@
 #include "desk/UyeDeposu.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QMessageBox>
 #include <functional>
 #include <optional>
@@ -56,8 +57,12 @@ public:
     void setSoru(std::function<bool(const QString &)> f) { soru_ = std::move(f); }
     void setKaydetSorusu(std::function<QMessageBox::StandardButton()> f) { kaydetSorusu_ = std::move(f); }
 
-    // Reads the member list again (the window does it when it opens).
+    // Reads the member list again (the window does it when it opens). The read
+    // runs on a worker with a connection of its own; meanwhile the list shows
+    // that it is loading and the window stays usable.
     void yenile();
+    bool listeYukleniyor() const { return listeBekleniyor_; }
+    QLabel *listeDurumu() const { return listeDurumu_; }
     // Focuses a member and shows the details at once; false when refused
     // (unsaved changes kept) or not in the displayed list.
     bool uyeSec(int id);
@@ -114,6 +119,7 @@ private:
     QPushButton *buton(const QString &baslik, const QString &ad, std::function<void()> f);
     void kanca(const std::function<void(int)> &k, const QString &baslik);
 
+    void listeGeldi();
     void filtrele();
     void detayGoster();
     void odakDegisti();
@@ -142,7 +148,17 @@ private:
     void gecisDuzenle(bool yeni);
     void kontorYukle();
 
+    struct ListeCevabi {
+        bool tamam = false;
+        QList<UyeListeSatiri> satirlar;
+        QString hata;
+    };
+
     UyeDeposu &depo_;
+    QFutureWatcher<ListeCevabi> listeIzleyici_;
+    bool listeBekleniyor_ = false; // a read is under way (until its rows are shown)
+    bool listeTekrar_ = false;     // asked again while a read was running
+    QLabel *listeDurumu_;
     UyeListesi uyeler_;
     UyeListeModeli *model_;
     int uyeId_ = 0;    // the member shown (0: none, or a new one)

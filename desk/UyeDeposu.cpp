@@ -218,19 +218,42 @@ QString gecisMesaji(int kod) {
 
 // --- UyeDeposu ---
 
+namespace {
+QList<UyeListeSatiri> listeSorgusu(const QSqlDatabase &db) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT id, kartno, adi, soyadi FROM personel_kartlari ORDER BY kartno")))
+        throw VeritabaniHatasi(q.lastQuery(), q.lastError());
+    QList<UyeListeSatiri> l;
+    if (q.size() > 0) l.reserve(q.size());
+    while (q.next())
+        l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    return l;
+}
+} // namespace
+
 Sonuc<QList<UyeListeSatiri>> UyeDeposu::liste() {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyeListeSatiri>> {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT id, kartno, adi, soyadi FROM personel_kartlari ORDER BY kartno")))
-            throw VeritabaniHatasi(q.lastQuery(), q.lastError());
-        QList<UyeListeSatiri> l;
-        if (q.size() > 0) l.reserve(q.size());
-        while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
-        return l;
+        return listeSorgusu(db);
     });
 }
+
+Sonuc<QList<UyeListeSatiri>> UyeDeposu::listeOku(const BaglantiAyarlari &ayar) {
+    BaglantiSonucu b = baglan(ayar, QStringLiteral("uye-listesi"));
+    if (!b.tamam()) return Sonuc<QList<UyeListeSatiri>>::basarisiz(QStringLiteral("Veritabanına bağlanılamadı: ") + b.mesaj);
+    struct Kapat {
+        QSqlDatabase &db;
+        ~Kapat() { baglantiyiKapat(db); }
+    } kapat{b.db};
+    try {
+        return listeSorgusu(b.db);
+    } catch (const VeritabaniHatasi &e) {
+        qCWarning(lcDesk).noquote() << "Üye listesi okunamadı:" << e.hata().text();
+        return Sonuc<QList<UyeListeSatiri>>::basarisiz(QStringLiteral("Veritabanı hatası: %1").arg(e.hata().text()));
+    }
+}
+
+const BaglantiAyarlari &UyeDeposu::baglantiAyarlari() const { return baglanti_.ayarlar(); }
 
 Sonuc<std::optional<UyeListeSatiri>> UyeDeposu::listeSatiri(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<std::optional<UyeListeSatiri>> {

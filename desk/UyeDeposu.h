@@ -9,6 +9,7 @@
 // `kontor` (the credit balance) is never written from here: the doors charge it
 // while the window is open, and only the credit rules change it.
 
+#include "db/BaglantiAyarlari.h"
 #include "db/Sonuc.h"
 #include "desk/Yetkiler.h"
 
@@ -174,6 +175,11 @@ public:
 
     // Every member's list columns, ordered by card number.
     Sonuc<QList<UyeListeSatiri>> liste();
+    // The same read on a connection of its own, for a worker thread (a big
+    // club's list takes about a second).
+    static Sonuc<QList<UyeListeSatiri>> listeOku(const BaglantiAyarlari &ayar);
+    // Where listeOku connects: the server and database of this store.
+    const BaglantiAyarlari &baglantiAyarlari() const;
     // One member's list columns (nullopt: no longer there).
     Sonuc<std::optional<UyeListeSatiri>> listeSatiri(int id);
 

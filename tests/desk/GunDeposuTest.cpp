@@ -115,6 +115,22 @@ TEST_F(GunDeposuTest, GunlerVePencereleriHemenYazilir) {
     EXPECT_EQ(deger(QStringLiteral("select bitis from gun_detay where id = ?"), {*pid}).toString(),
               QStringLiteral("12:30:00"));
 
+    // A new window (00:00-00:00) takes its start first; the end follows.
+    GunPenceresi yeni;
+    yeni.gun_id = *gun;
+    auto yid = depo.pencereKaydet(yeni);
+    ASSERT_TRUE(yid) << yid.hata().toStdString();
+    yeni.id = *yid;
+    yeni.basla = QTime(14, 0);
+    auto baslaYazildi = depo.pencereKaydet(yeni);
+    ASSERT_TRUE(baslaYazildi) << baslaYazildi.hata().toStdString();
+    yeni.bitis = QTime(13, 0);
+    EXPECT_FALSE(depo.pencereKaydet(yeni));
+    yeni.bitis = QTime(18, 0);
+    ASSERT_TRUE(depo.pencereKaydet(yeni));
+    EXPECT_EQ(deger(QStringLiteral("select concat(basla, '-', bitis) from gun_detay where id = ?"), {*yid}).toString(),
+              QStringLiteral("14:00:00-18:00:00"));
+
     ASSERT_TRUE(depo.gunKaydet({*gun, QStringLiteral("Hafta sonu")}));
     EXPECT_EQ(deger(QStringLiteral("select gun_adi from gunler where id = ?"), {*gun}).toString(),
               QStringLiteral("Hafta sonu"));

@@ -184,6 +184,15 @@ TEST_F(KullaniciDeposuTest, ParolaDegistirmeDenetimleri) {
     EXPECT_EQ(sifre(id), once);
     ASSERT_TRUE(depo_->parolaDegistir(id, QStringLiteral("eski"), QStringLiteral("yeni"), QStringLiteral("yeni")));
     EXPECT_TRUE(parolaDogrula(sifre(id), QStringLiteral("yeni")));
+
+    // A row still in an older form: its old password is the old password here too.
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("eski2", QCryptographicHash::Md5).toHex());
+    const int eskiId = kullaniciEkle(QStringLiteral("v"), md5);
+    EXPECT_EQ(depo_->parolaDegistir(eskiId, md5, QStringLiteral("a"), QStringLiteral("a")).hata(),
+              QStringLiteral("Eski Parola Yanlış"));
+    EXPECT_EQ(sifre(eskiId), md5);
+    ASSERT_TRUE(depo_->parolaDegistir(eskiId, QStringLiteral("eski2"), QStringLiteral("b"), QStringLiteral("b")));
+    EXPECT_TRUE(parolaDogrula(sifre(eskiId), QStringLiteral("b")));
 }
 
 } // namespace

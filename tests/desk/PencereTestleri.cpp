@@ -275,6 +275,17 @@ private slots:
         QTest::mouseClick(f.buton(QStringLiteral("pencere"), QStringLiteral("Ekle")), Qt::LeftButton);
         QCOMPARE(s.deger(QStringLiteral("select count(*) from gun_detay where gun_id = 1")).toInt(), 2);
         QCOMPARE(f.pencereIzgarasi()->rowCount(), 2);
+        // Typed in the order of the columns: the start first, then the end.
+        const int r = f.pencereIzgarasi()->currentRow();
+        QVERIFY(r >= 0);
+        const int yeni = f.pencereIzgarasi()->item(r, 0)->data(Qt::UserRole).toInt();
+        QVERIFY(yeni > 5);
+        f.pencereIzgarasi()->item(r, 0)->setText(QStringLiteral("14:00"));
+        QCOMPARE(mesajlar.size(), 1);
+        f.pencereIzgarasi()->item(r, 1)->setText(QStringLiteral("18:30"));
+        QCOMPARE(mesajlar.size(), 1);
+        QCOMPARE(s.deger(QStringLiteral("select concat(basla, '-', bitis) from gun_detay where id = ?"), {yeni}).toString(),
+                 QStringLiteral("14:00:00-18:30:00"));
     }
 };
 
@@ -446,12 +457,52 @@ private slots:
         QTest::mouseClick(a.uyariBasligi(), Qt::LeftButton);
         QCOMPARE(a.uyariBasligi()->text(), QStringLiteral("Uyarıları Göster"));
 
+        // More warnings than the panel holds: each close button stays inside the
+        // list, the long names are cut instead.
+        s.sql(QStringLiteral("update personel_kartlari set adi = 'Ayşegül Nur', soyadi = 'Demirkıranoğlu' where id = 7"));
+        s.sql(QStringLiteral("insert into uyari_tampon (id, PersonelID, Mesaj) values (4, 7, 'a'), (5, 7, 'b'), (6, 7, 'c')"));
+        a.show();
+        QTRY_VERIFY_WITH_TIMEOUT(a.uyariListesi()->findChild<QFrame *>(QStringLiteral("Uyari6")) != nullptr, 10000);
+        QTest::qWait(50);
+        for (int id : {3, 4, 5, 6}) {
+            auto *b = a.uyariListesi()->findChild<QToolButton *>(QStringLiteral("UyariKapaButon%1").arg(id));
+            QVERIFY(b);
+            const QWidget *gorunum = a.uyariListesi()->parentWidget(); // the scroll area's viewport
+            QVERIFY2(b->mapTo(gorunum, QPoint(b->width(), 0)).x() <= gorunum->width(), qPrintable(QString::number(id)));
+        }
+        s.sql(QStringLiteral("delete from uyari_tampon where id > 3"));
+
         auto *kapat = a.uyariListesi()->findChild<QToolButton *>(QStringLiteral("UyariKapaButon3"));
         QVERIFY(kapat);
         QTest::mouseClick(kapat, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(a.uyariListesi()->findChild<QFrame *>(QStringLiteral("Uyari3")) == nullptr, 5000);
         QCOMPARE(s.deger(QStringLiteral("select count(*) from uyari_tampon")).toInt(), 0);
         QVERIFY(a.denetci()->resimAcik());
+    }
+
+    void herGirdiPenceresiniAcar() {
+        // Every entry of every place opens its own window for an administrator;
+        // none says that its window is missing.
+        Site s;
+        QVERIFY(s.giris(QStringLiteral("yetki = 1")));
+        Tanaform a(*s.oturum, QString(), QString());
+        QList<Mesaj> mesajlar;
+        QStringList acilan;
+        bagla(a, mesajlar, acilan);
+        a.oturumuBaslat();
+        int denenen = 0;
+        for (const Girdi &g : girdiler()) {
+            if (g.giris == Giris::Cikis || g.giris == Giris::RaporMenusu || g.giris == Giris::TabloyuTemizle) continue;
+            QAction *e = a.eylem(g.yer, g.baslik);
+            QVERIFY2(e, qPrintable(g.baslik));
+            const qsizetype once = acilan.size();
+            e->trigger();
+            QVERIFY2(acilan.size() == once + 1, qPrintable(QString::number(int(g.yer)) + u'/' + g.baslik));
+            for (const Mesaj &m : std::as_const(mesajlar))
+                QVERIFY2(!m.metin.contains(QStringLiteral("bu sürümde")), qPrintable(g.baslik + ": " + m.metin));
+            ++denenen;
+        }
+        QVERIFY(denenen >= 50);
     }
 
     void resimGosterKapaliyken() {

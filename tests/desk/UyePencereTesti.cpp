@@ -84,6 +84,9 @@ struct Site : test::GeciciVeritabani {
             return kaydetCevabi;
         });
         pencere->show();
+        // The list is read on a worker: the window is there at once, the rows follow.
+        if (!QTest::qWaitFor([this] { return !pencere->listeYukleniyor(); }, 10000))
+            QTest::qFail("the member list did not come", __FILE__, __LINE__);
         return *pencere;
     }
     template <class T = QLineEdit>
@@ -383,6 +386,34 @@ private slots:
         s.buton(QStringLiteral("TumuSagButon"))->click();
         QCOMPARE(sag->rowCount(), 1);
         QCOMPARE(sol->rowCount(), 2);
+    }
+
+    void listeArkaPlandaYuklenir() {
+        Site s;
+        s.uye("1001", "İsmail", "Kaya");
+        s.uye("1002", "Ayşe", "Işık");
+        s.uye("2001", "Abdi", "Er");
+        s.pencere = std::make_unique<Tpersonelform>(*s.depo);
+        Tpersonelform &p = *s.pencere;
+        p.show();
+        // The window is up before the rows: the list says it is loading.
+        QVERIFY(p.listeYukleniyor());
+        QVERIFY(p.listeDurumu()->isVisible());
+        QCOMPARE(p.listeDurumu()->text(), QStringLiteral("Üye listesi yükleniyor..."));
+        QCOMPARE(p.gorunenUyeSayisi(), 0);
+        // What is typed meanwhile is kept and applied to the rows when they come.
+        QTest::keyClicks(p.aramaKutusu(), QStringLiteral("ab"));
+        // A second refresh asked for while the first runs reads once more (a
+        // member added meanwhile is not lost).
+        s.uye("2002", "Abbas", "Ok");
+        p.yenile();
+        QTRY_VERIFY_WITH_TIMEOUT(!p.listeYukleniyor(), 10000);
+        QVERIFY(!p.listeDurumu()->isVisible());
+        QCOMPARE(p.aramaKutusu()->text(), QStringLiteral("ab"));
+        QCOMPARE(p.gorunenUyeSayisi(), 2); // Abdi, Abbas
+        QCOMPARE(s.listeKarti(0), QStringLiteral("2001"));
+        QCOMPARE(s.listeKarti(1), QStringLiteral("2002"));
+        QTRY_COMPARE(s.alan("kartno")->text(), QStringLiteral("2001"));
     }
 
     void silmeArsivler() {
