@@ -7,6 +7,7 @@
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -163,6 +164,12 @@ private:
 };
 
 } // namespace
+} // namespace velkora
+
+// Tens of thousands of candidates: the lists grow and sort by moving bytes.
+Q_DECLARE_TYPEINFO(velkora::Aday, Q_RELOCATABLE_TYPE);
+
+namespace velkora {
 
 // The rows a scan writes, in the order the steps make them.
 struct PlanTarayici::Yazilacak {
@@ -213,6 +220,8 @@ TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
     if (islemli && !db_.transaction()) throw VeritabaniHatasi(QStringLiteral("START TRANSACTION"), db_.lastError());
     try {
         const Yazilacak y = oku(bugun, sonuc);
+        QElapsedTimer sure;
+        sure.start();
         calistir(db_, QStringLiteral("DELETE FROM mesaj_tampon WHERE Tip > 0"));
         TopluEkleme(db_,
                     QStringLiteral("INSERT INTO mesaj_tampon (Mesaj, Telefonlar, HataKodu, Durum, Tip, MesajID, Saat, "
@@ -223,6 +232,7 @@ TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
                     QStringLiteral("(?, ?, 0)"), 2)
             .ekle(y.uyari);
         if (islemli && !db_.commit()) throw VeritabaniHatasi(QStringLiteral("COMMIT"), db_.lastError());
+        sonuc.yazmaMs = double(sure.nsecsElapsed()) / 1e6;
         sonuc.kuyrukSatiri = y.kuyrukSayisi;
         sonuc.uyari = y.uyariSayisi;
     } catch (...) {
@@ -236,11 +246,18 @@ TaramaSonucu PlanTarayici::PlanlaraBak(const QDate &bugun) {
 // due today with what it needs (member, instalment, membership plan, member
 // date); then decides per plan as the steps below say.
 PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonuc) {
+    QElapsedTimer sure;
+    sure.start();
     QHash<int, MesajTipi> tipler;
     int uyelikSonuTipi = -1; // the first type whose Sabit is 6
+    // Special-day types that can match today: fixed-date types of today and
+    // member-date types. The plan query takes them as lists of ids, so a
+    // special-day plan is judged from its own row, without a join per plan.
+    QStringList sabitYerleri, kisiYerleri;
+    QVariantList sabitIdleri, kisiIdleri;
     {
-        QSqlQuery q = calistir(db_, QStringLiteral("SELECT id, Tip, MesajKalip, Ozluk_Alani, Sabit FROM mesaj_tipleri "
-                                                   "ORDER BY id"));
+        QSqlQuery q = calistir(db_, QStringLiteral("SELECT id, Tip, MesajKalip, Ozluk_Alani, Sabit, Tarih "
+                                                   "FROM mesaj_tipleri ORDER BY id"));
         while (q.next()) {
             MesajTipi t;
             t.tip = q.value(1).toInt();
@@ -251,8 +268,19 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
             const int id = q.value(0).toInt();
             tipler.insert(id, t);
             if (uyelikSonuTipi < 0 && q.value(4).toInt() == 6) uyelikSonuTipi = id;
+            if (q.value(1).isNull()) continue; // a type of no kind matches no day
+            if (t.tip == 0 && q.value(5).toDate() == bugun) {
+                sabitYerleri << QStringLiteral("?");
+                sabitIdleri << id;
+            } else if (t.tip == 1) {
+                kisiYerleri << QStringLiteral("?");
+                kisiIdleri << id;
+            }
         }
     }
+    const auto icinde = [](const QStringList &yerler) {
+        return yerler.isEmpty() ? QStringLiteral("0") : QStringLiteral("pm.OzelGun_ID IN (%1)").arg(yerler.join(u','));
+    };
 
     // A member-date special day reads the column its type names: CASE over the
     // checked column names (never the stored text itself) by type id.
@@ -272,7 +300,7 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
             durumlar += QStringLiteral(" WHEN ? THEN pk.") + tanimlayiciTirnakla(sutunlar_.at(it->sutun));
             ozelDegerler << it.key();
         }
-        if (!durumlar.isEmpty()) ozelTarih = QStringLiteral("CASE mt.id") + durumlar + QStringLiteral(" END");
+        if (!durumlar.isEmpty()) ozelTarih = QStringLiteral("CASE pm.OzelGun_ID") + durumlar + QStringLiteral(" END");
     }
     QString ozelKosul = QStringLiteral("0");
     QVariantList ozelKosulDegerleri;
@@ -282,7 +310,7 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
     }
     if (!gecersizTipler.isEmpty()) {
         // Plans whose type names no usable column come back to be noted.
-        ozelKosul += QStringLiteral(" OR mt.id IN (%1)").arg(gecersizTipler.join(u','));
+        ozelKosul += QStringLiteral(" OR pm.OzelGun_ID IN (%1)").arg(gecersizTipler.join(u','));
         ozelKosulDegerleri << gecersizDegerler;
     }
 
@@ -293,7 +321,7 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         "SELECT STRAIGHT_JOIN pm.id, pm.Personel_ID, pm.Tip, pm.Saat, pm.GonderimSekli, pm.UyariVer, pm.MesajAdi, "
         "pm.OzelGun_ID, pk.adi, pk.soyadi, pk.CepTel, pk.CepTel2, pk.MailAdres, "
         "CASE pm.Tip WHEN 0 THEN ik.once WHEN 1 THEN ik.gunu WHEN 2 THEN ik.sonra ELSE ik.gecmis END, "
-        "pp.id, pp.Tarihine, kg.kapi_adi, mt.Tip, %1 "
+        "pp.id, pp.Tarihine, kg.kapi_adi, %1 "
         "FROM personel_mesaj pm "
         "LEFT JOIN (SELECT Personel_Id, "
         " MIN(CASE WHEN MesajOnce = 0 AND Tarih > ? THEN TO_DAYS(Tarih) * 4294967296 + id END) AS once, "
@@ -305,7 +333,6 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         "LEFT JOIN personel_plan pp "
         " ON pm.Tip = 6 AND pp.Personel_ID = pm.Personel_ID AND pp.Tarihine = DATE_ADD(?, INTERVAL pm.Gun DAY) "
         "LEFT JOIN kapi_gruplari kg ON kg.id = pp.KapiNo "
-        "LEFT JOIN mesaj_tipleri mt ON pm.Tip = 5 AND mt.id = pm.OzelGun_ID "
         "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
         "WHERE pm.Tarih < ? AND ("
         " (pm.Tip = 0 AND ik.once >> 32 <= TO_DAYS(?) + pm.Gun)"
@@ -314,12 +341,12 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         " OR (pm.Tip = 3 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
         " OR (pm.Tip = 4 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
         " OR (pm.Tip = 6 AND pp.id IS NOT NULL)"
-        " OR (pm.Tip = 5 AND (mt.Tip = 0 AND mt.Tarih = ? OR mt.Tip = 1))) "
-        "AND (pm.Tip <> 5 OR mt.Tip = 0 OR %2)")
-                                .arg(ozelTarih, ozelKosul);
+        " OR (pm.Tip = 5 AND (%2 OR %3))) "
+        "AND (pm.Tip <> 5 OR %2 OR %4)")
+                                .arg(ozelTarih, icinde(sabitYerleri), icinde(kisiYerleri), ozelKosul);
     QVariantList degerler = ozelDegerler; // the select list's CASE
-    degerler << bugun << bugun << bugun << bugun << bugun << bugun << bugun << haftaGunu << bugun.day() << bugun;
-    degerler << ozelKosulDegerleri;
+    degerler << bugun << bugun << bugun << bugun << bugun << bugun << bugun << haftaGunu << bugun.day();
+    degerler << sabitIdleri << kisiIdleri << sabitIdleri << ozelKosulDegerleri;
 
     // Each list is one step of the scan, in the order the steps run.
     enum Adim { SabitGun, KisiTarihi, Odeme, Haftalik, Aylik, UyelikSonu, AdimSayisi };
@@ -360,8 +387,8 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
             case 5:
                 a.mesajAdi = q.value(6).toString();
                 a.ozelGun = q.value(7).toInt();
-                a.tipTuru = q.value(17).toInt();
-                a.ozelTarih = q.value(18).toDate();
+                a.tipTuru = tipler.value(a.ozelGun).tip;
+                a.ozelTarih = q.value(17).toDate();
                 adim = a.tipTuru == 0 ? SabitGun : KisiTarihi;
                 break;
             case 6:
@@ -374,16 +401,23 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
             if (adim >= 0) adimlar[adim].append(std::move(a));
         }
     }
+    sonuc.okumaMs = double(sure.nsecsElapsed()) / 1e6;
+    sure.restart();
+    // The rows mostly come in plan order already; sorting is then not needed.
+    const auto oncemi = [](const Aday &a, const Aday &b) {
+        return a.id < b.id || (a.id == b.id && a.uyelik < b.uyelik);
+    };
     for (QList<Aday> &l : adimlar)
-        std::sort(l.begin(), l.end(), [](const Aday &a, const Aday &b) {
-            return a.id < b.id || (a.id == b.id && a.uyelik < b.uyelik);
-        });
+        if (!std::is_sorted(l.cbegin(), l.cend(), oncemi)) std::sort(l.begin(), l.end(), oncemi);
     // A member with several membership plans ending that day: the first one.
     QList<Aday> &bitenler = adimlar[UyelikSonu];
     bitenler.erase(std::unique(bitenler.begin(), bitenler.end(), [](const Aday &a, const Aday &b) { return a.id == b.id; }),
                    bitenler.end());
 
     Yazilacak y;
+    qsizetype adaySayisi = 0;
+    for (const QList<Aday> &l : adimlar) adaySayisi += l.size();
+    y.kuyruk.reserve(size_t(adaySayisi) * 8);
     const auto kuyruk = [&](const Aday &p, const QString &metin, int kuyrukTipi, int tabloId, int gonderimSekli) {
         // mesaj_tampon.MailAdres holds 40 characters; a cut address would reach
         // somebody else, so a longer one is left out (no e-mail for this row).
@@ -393,11 +427,19 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
                                     .arg(p.id));
             mail.clear();
         }
-        y.kuyruk.insert(y.kuyruk.end(), {metin, p.telefon, kuyrukTipi, p.id, p.saat, tabloId, mail, gonderimSekli});
+        y.kuyruk.emplace_back(metin);
+        y.kuyruk.emplace_back(p.telefon);
+        y.kuyruk.emplace_back(kuyrukTipi);
+        y.kuyruk.emplace_back(p.id);
+        y.kuyruk.emplace_back(p.saat);
+        y.kuyruk.emplace_back(tabloId);
+        y.kuyruk.emplace_back(mail);
+        y.kuyruk.emplace_back(gonderimSekli);
         ++y.kuyrukSayisi;
     };
     const auto uyari = [&](const Aday &p, const QString &metin) {
-        y.uyari.insert(y.uyari.end(), {p.personel, metin.left(50)}); // the column holds 50 characters
+        y.uyari.emplace_back(p.personel);
+        y.uyari.emplace_back(metin.left(50)); // the column holds 50 characters
         ++y.uyariSayisi;
     };
     const auto tip = [&](int id) -> const MesajTipi * {
@@ -480,6 +522,7 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
             }
         }
     }
+    sonuc.kararMs = double(sure.nsecsElapsed()) / 1e6;
     return y;
 }
 

@@ -14,6 +14,8 @@ struct TaramaSonucu {
     int kuyrukSatiri = 0;
     int uyari = 0;
     QStringList notlar; // plans left out and why (for the log)
+    // Where the time went, in ms: the reads, the decisions per plan, the writes.
+    double okumaMs = 0, kararMs = 0, yazmaMs = 0;
 };
 
 class PlanTarayici {

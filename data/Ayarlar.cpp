@@ -39,9 +39,14 @@ VelkoraIni VelkoraIni::yukle(const QString &klasor, Program program) {
                          program == Program::Pulsend ? QStringLiteral("Velkora") : QStringLiteral("access"));
     b.password = d.metin(kLogin, QStringLiteral("password"));
     b.port = d.tamsayi(kLogin, QStringLiteral("port"), b.port);
-    // A server that stops answering must not hold a door or a window for long.
-    b.okumaSuresiSn = std::max(0, d.tamsayi(kLogin, QStringLiteral("readtimeout"), b.okumaSuresiSn));
-    b.yazmaSuresiSn = std::max(0, d.tamsayi(kLogin, QStringLiteral("writetimeout"), b.yazmaSuresiSn));
+    // A server that stops answering must not hold a door or a window for long:
+    // every connection has both time-outs, so 0 or less takes the default too.
+    const auto sure = [&](const QString &anahtar, int varsayilan) {
+        const int sn = d.tamsayi(kLogin, anahtar, varsayilan);
+        return sn >= 1 ? sn : varsayilan;
+    };
+    b.okumaSuresiSn = sure(QStringLiteral("readtimeout"), b.okumaSuresiSn);
+    b.yazmaSuresiSn = sure(QStringLiteral("writetimeout"), b.yazmaSuresiSn);
 
     DavranisAyarlari &a = ini.ayarlar_;
     auto tam = [&](const char *anahtar, int &alan) { alan = d.tamsayi(kAyarlar, QString::fromLatin1(anahtar), alan); };

@@ -3,7 +3,9 @@
 // gateway that answers at once. Prints the figures; asserts nothing.
 //
 // Needs a MariaDB server: VELKORA_TEST_DB_HOST/PORT/USER/PASSWORD (bench/automessage/run
-// starts a private one). Options: --members N (50000), --sms N (5000), --scans N (3).
+// starts a private one). Options: --members N (50000), --sms N (5000, 0 skips the
+// dispatch figure), --scans N (3), --keep (leave the scan's database on the server),
+// --database NAME (scan such a kept database again instead of building one).
 
 #include "automessage/MesajServisi.h"
 #include "automessage/PlanTarayici.h"
@@ -88,17 +90,13 @@ void topluEkle(const QSqlDatabase &db, const QString &bas, int sutun, const QLis
     }
 }
 
-void taramaOlc(int uyeSayisi, int taramaSayisi) {
-    const QString ad = yeniVeritabani(QStringLiteral("bench_tarama"));
-    BaglantiAyarlari a = sunucu();
-    a.database = ad;
-    BaglantiSonucu b = baglan(a, QStringLiteral("bench-tarama"));
-    const QDate bugun(2024, 3, 11);
+// Builds the scan's data in a new database.
+qlonglong taramaVerisi(const QSqlDatabase &db, int uyeSayisi, const QDate &bugun) {
     QElapsedTimer sure;
     sure.start();
 
-    calistir(b.db, QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (1, 'Havuz')"));
-    calistir(b.db, QStringLiteral("INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, MesajKalip, Ozluk_Alani, Tarih) VALUES "
+    calistir(db, QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (1, 'Havuz')"));
+    calistir(db, QStringLiteral("INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, MesajKalip, Ozluk_Alani, Tarih) VALUES "
                                   "(10, 'Bayram', 0, 'Mutlu bayramlar [ADI]', '', ?), "
                                   "(11, 'Dogum', 1, 'Iyi ki dogdun [ADI] [SOYADI]', 'Dogum_Tarihi', NULL)"),
              {bugun});
@@ -120,16 +118,36 @@ void taramaOlc(int uyeSayisi, int taramaSayisi) {
             taksitler.append({i, bugun.addDays(r->bounded(120) - 60), r->bounded(2) ? 100.0 : 0.0});
         uyelikler.append({i, 1, bugun.addDays(-300), bugun.addDays(r->bounded(60))});
     }
-    topluEkle(b.db, QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, CepTel, MailAdres, "
+    topluEkle(db, QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, CepTel, MailAdres, "
                                    "Dogum_Tarihi) VALUES "), 7, uyeler);
-    topluEkle(b.db, QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Gun, OzelGun_ID, "
+    topluEkle(db, QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Gun, OzelGun_ID, "
                                    "GonderimSekli, UyariVer) VALUES "), 8, planlar);
-    topluEkle(b.db, QStringLiteral("INSERT INTO odeme_plani (Personel_Id, Tarih, Kalan) VALUES "), 3, taksitler);
-    topluEkle(b.db, QStringLiteral("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine) VALUES "), 4,
+    topluEkle(db, QStringLiteral("INSERT INTO odeme_plani (Personel_Id, Tarih, Kalan) VALUES "), 3, taksitler);
+    topluEkle(db, QStringLiteral("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine) VALUES "), 4,
               uyelikler);
     std::printf("fixture: %d members, %lld plans, %lld instalments, %lld membership plans in %.1f s\n", uyeSayisi,
                 qlonglong(planlar.size()), qlonglong(taksitler.size()), qlonglong(uyelikler.size()),
                 sure.elapsed() / 1000.0);
+    return planlar.size();
+}
+
+// `mevcut`: a database an earlier --keep run left (its data is scanned as it is).
+void taramaOlc(int uyeSayisi, int taramaSayisi, bool sakla, const QString &mevcut) {
+    const QString ad = mevcut.isEmpty() ? yeniVeritabani(QStringLiteral("bench_tarama")) : mevcut;
+    BaglantiAyarlari a = sunucu();
+    a.database = ad;
+    BaglantiSonucu b = baglan(a, QStringLiteral("bench-tarama"));
+    if (!b.tamam()) qFatal("database %s: %s", qPrintable(ad), qPrintable(b.mesaj));
+    const QDate bugun(2024, 3, 11);
+    qlonglong planSayisi = 0;
+    if (mevcut.isEmpty()) {
+        planSayisi = taramaVerisi(b.db, uyeSayisi, bugun);
+    } else {
+        QSqlQuery q = calistir(b.db, QStringLiteral("SELECT COUNT(*) FROM personel_mesaj"));
+        q.next();
+        planSayisi = q.value(0).toLongLong();
+    }
+    QElapsedTimer sure;
 
     {
     PlanTarayici t(b.db, {QStringLiteral("Dogum_Tarihi")});
@@ -143,14 +161,15 @@ void taramaOlc(int uyeSayisi, int taramaSayisi) {
         const TaramaSonucu s = t.PlanlaraBak(bugun);
         const double ms = sure.nsecsElapsed() / 1e6;
         const double istemci = istemciCpuMs() - istemci0, sunucu = sunucuCpuMs(pid) - sunucu0;
-        std::printf("scan %d: %.0f ms, %d queue rows, %d warnings (%.1f us per plan); CPU %.0f ms here, %s on the "
-                    "server\n",
-                    n, ms, s.kuyrukSatiri, s.uyari, ms * 1000.0 / double(planlar.size()), istemci,
-                    sunucu0 < 0 ? "?" : qPrintable(QStringLiteral("%1 ms").arg(sunucu, 0, 'f', 0)));
+        std::printf("scan %d: %.0f ms (read %.0f, decide %.0f, write %.0f), %d queue rows, %d warnings (%.1f us per "
+                    "plan); CPU %.0f ms here, %s on the server\n",
+                    n, ms, s.okumaMs, s.kararMs, s.yazmaMs, s.kuyrukSatiri, s.uyari, ms * 1000.0 / double(planSayisi),
+                    istemci, sunucu0 < 0 ? "?" : qPrintable(QStringLiteral("%1 ms").arg(sunucu, 0, 'f', 0)));
     }
     }
     baglantiyiKapat(b.db);
-    veritabaniSil(ad);
+    if (sakla || !mevcut.isEmpty()) std::printf("scan database kept: %s\n", qPrintable(ad));
+    else veritabaniSil(ad);
 }
 
 void gonderimOlc(int smsSayisi) {
@@ -221,6 +240,10 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     int uyeSayisi = 50000, smsSayisi = 5000, taramaSayisi = 3;
     const QStringList args = app.arguments();
+    // --keep leaves the scan's database on the server (to look at its plans by hand).
+    const bool sakla = args.contains(QStringLiteral("--keep"));
+    const qsizetype vt = args.indexOf(QStringLiteral("--database"));
+    const QString mevcut = vt > 0 && vt + 1 < args.size() ? args.at(vt + 1) : QString();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--members")) uyeSayisi = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--sms")) smsSayisi = args[i + 1].toInt();
@@ -231,7 +254,7 @@ int main(int argc, char **argv) {
         return 64;
     }
     qputenv("VELKORA_KEY_FILE", QDir::temp().filePath(QStringLiteral("pulsend-bench-%1.key").arg(app.applicationPid())).toUtf8());
-    taramaOlc(uyeSayisi, taramaSayisi);
-    gonderimOlc(smsSayisi);
+    taramaOlc(uyeSayisi, taramaSayisi, sakla, mevcut);
+    if (smsSayisi > 0) gonderimOlc(smsSayisi);
     return 0;
 }

@@ -115,6 +115,32 @@ TEST_F(PlanTarayiciTesti, MemberDateColumnMatchesDayAndMonth) {
                                        QStringLiteral("%1:Ece doğum günü").arg(telsiz)}));
 }
 
+// A special-day plan is judged by its own type alone: a type of no kind, a
+// type that is gone, or a plan of another kind that still carries a type id
+// queue nothing; the fixed-date step runs before the member-date step.
+TEST_F(PlanTarayiciTesti, SpecialDayPlanFollowsOnlyItsOwnType) {
+    const int dogum = mesajTipi(QStringLiteral("Doğum günü"), 1, QStringLiteral("Doğum [ADI]"), QStringLiteral("Dogum_Tarihi"));
+    const int bayram = mesajTipi(QStringLiteral("Bayram"), 0, QStringLiteral("Bayram [ADI]"), {}, bugun_);
+    sql(QStringLiteral("INSERT INTO mesaj_tipleri (MesajAdi, Tip, MesajKalip, Tarih) VALUES ('Türsüz', NULL, 'x', ?)"),
+        {bugun_});
+    const int tursuz = deger(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
+    const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"), {}, {},
+                      QDate(1990, 3, 11));
+    const int p1 = plan(u, 5, 0, 0, 1, dogum, {}, QStringLiteral("Doğum"));
+    const int p2 = plan(u, 5, 0, 0, 1, bayram);
+    plan(u, 5, 0, 0, 1, tursuz);
+    plan(u, 5, 0, 0, 1, 99);                            // no such type
+    plan(u, 3, (bugun_.dayOfWeek() + 2) % 7, 0, 1, dogum); // weekly, not today, with a stray type id
+    tara();
+    const auto k = kuyruk();
+    ASSERT_EQ(k.size(), 2);
+    EXPECT_EQ(k[0].Mesaj, QStringLiteral("Bayram Ali"));
+    EXPECT_EQ(k[0].MesajID, p2);
+    EXPECT_EQ(k[1].Mesaj, QStringLiteral("Doğum Ali"));
+    EXPECT_EQ(k[1].MesajID, p1);
+    EXPECT_EQ(uyarilar(), QStringList{QStringLiteral("%1:Doğum").arg(u)});
+}
+
 TEST_F(PlanTarayiciTesti, LeapDayBirthdayOnlyInLeapYears) {
     const int tip = mesajTipi(QStringLiteral("Doğum günü"), 1, QStringLiteral("Kutlarız"), QStringLiteral("Dogum_Tarihi"));
     const int u = uye(QStringLiteral("Şubat"), QStringLiteral("Yirmidokuz"), QStringLiteral("05321112233"), {}, {},

@@ -77,6 +77,25 @@ TEST_F(AyarlarTesti, ReadsKeysWithoutRegardToCaseAndBadValuesFallBack) {
     EXPECT_EQ(ini.giris().parola, "VKS1:xyz");
 }
 
+// Every connection gets both statement time-outs: a missing, bad, zero or
+// negative value never leaves one without.
+TEST_F(AyarlarTesti, EveryConnectionHasReadAndWriteTimeOuts) {
+    struct Durum {
+        const char *login;
+        int okuma, yazma;
+    };
+    const Durum durumlar[] = {{"", 5, 5},
+                              {"readtimeout=3\nwritetimeout=4\n", 3, 4},
+                              {"ReadTimeout=0\nwritetimeout=-2\n", 5, 5},
+                              {"readtimeout=abc\nwritetimeout=1\n", 5, 1}};
+    for (const Durum &d : durumlar) {
+        yaz("Velkora.ini", QByteArray("[login]\nserver=db\n") + d.login);
+        const BaglantiAyarlari b = VelkoraIni::yukle(klasor(), Program::Panel).baglanti();
+        EXPECT_EQ(b.okumaSuresiSn, d.okuma) << d.login;
+        EXPECT_EQ(b.yazmaSuresiSn, d.yazma) << d.login;
+    }
+}
+
 TEST_F(AyarlarTesti, TimeAndRealValues) {
     struct Durum {
         const char *metin;
