@@ -100,10 +100,14 @@ QList<CihazIstasyonu::Satir> CihazIstasyonu::satirlariOku(bool *tamam) {
     return l;
 }
 
-void CihazIstasyonu::durumYaz(const Satir &s) {
+void CihazIstasyonu::durumYaz(const Satir &s, bool pasifYap) {
+    // `aktif` is the operator's: a pass only writes it when the operator has just
+    // said No, never the value read when the pass began (an "Aktif" unticked in
+    // the device window meanwhile would come back).
     depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        calistir(db, QStringLiteral("UPDATE cihazlar SET durum = ?, denemesayisi = ?, aktif = ? WHERE cihazno = ?"),
-                 {s.durum, s.denemesayisi, s.aktif, s.cihazno});
+        calistir(db, pasifYap ? QStringLiteral("UPDATE cihazlar SET durum = ?, denemesayisi = ?, aktif = 0 WHERE cihazno = ?")
+                              : QStringLiteral("UPDATE cihazlar SET durum = ?, denemesayisi = ? WHERE cihazno = ?"),
+                 {s.durum, s.denemesayisi, s.cihazno});
         return {};
     });
     emit durumDegisti(s.cihazno, s.durum);
@@ -317,7 +321,7 @@ void CihazIstasyonu::soruSor(int indeks) {
     if (kapandi_) return;
     s.denemesayisi = 0;
     if (!devam) s.aktif = 0;
-    durumYaz(s);
+    durumYaz(s, !devam);
 }
 
 void CihazIstasyonu::kartOkundu(const QString &kartMetni, int cihazNo, int gecisTipi) {

@@ -135,7 +135,7 @@ private:
 
     QList<Satir> satirlariOku(bool *tamam);
     void motorKur();
-    void durumYaz(const Satir &s);
+    void durumYaz(const Satir &s, bool pasifYap = false);
     void arkaPlanda(std::function<bool()> is, std::function<void(bool)> sonra);
     static bool baglanIs(zk::Terminal &t, const Satir &s);
     void denetimSatiri();

@@ -179,5 +179,27 @@ TEST_F(IstasyonTest, SinirAsilincaSoruHayirCihaziKapatir) {
     ist.baglantilarikes();
 }
 
+// "Aktif" belongs to the operator: a supervisor pass that began before the box
+// was unticked must not write the old value back and so reconnect the device.
+TEST_F(IstasyonTest, DenetimSirasindaKapatilanCihazKapaliKalir) {
+    ZkSimSureci sim({"--terminals", "1"});
+    ASSERT_TRUE(sim.hazir());
+    cihazEkle(1, sim.port(1), 1);
+    sim.komut(QStringLiteral("drop 1"));
+    DavranisAyarlari a;
+    a.beklemesuresi = 2;
+    a.denemesayisi = 1000; // never asked
+    CihazIstasyonu ist(*baglanti_, a);
+    QSignalSpy denetimler(&ist, &CihazIstasyonu::denetimBitti);
+    ASSERT_TRUE(ist.baslat());
+    // A failed reconnect has been written: the supervisor is trying again now.
+    ASSERT_TRUE(bekle([&] { return sutun(QStringLiteral("denemesayisi"), 1) >= 1; }, 40000));
+    sql(QStringLiteral("update cihazlar set aktif = 0 where cihazno = 1"));
+    const int once = int(denetimler.size());
+    ASSERT_TRUE(bekle([&] { return denetimler.size() >= once + 2; }, 40000));
+    EXPECT_EQ(sutun(QStringLiteral("aktif"), 1), 0);
+    ist.baglantilarikes();
+}
+
 } // namespace
 } // namespace velkora::test
