@@ -192,8 +192,12 @@ TEST_F(IstasyonTest, DenetimSirasindaKapatilanCihazKapaliKalir) {
     CihazIstasyonu ist(*baglanti_, a);
     QSignalSpy denetimler(&ist, &CihazIstasyonu::denetimBitti);
     ASSERT_TRUE(ist.baslat());
-    // A failed reconnect has been written: the supervisor is trying again now.
     ASSERT_TRUE(bekle([&] { return sutun(QStringLiteral("denemesayisi"), 1) >= 1; }, 40000));
+    // A pass has just ended; the next begins within half a second and its
+    // reconnect waits seconds for the silent terminal: untick "Aktif" meanwhile.
+    const int gecen = int(denetimler.size());
+    ASSERT_TRUE(bekle([&] { return denetimler.size() > gecen; }, 40000));
+    bekle([] { return false; }, 1000);
     sql(QStringLiteral("update cihazlar set aktif = 0 where cihazno = 1"));
     const int once = int(denetimler.size());
     ASSERT_TRUE(bekle([&] { return denetimler.size() >= once + 2; }, 40000));
