@@ -1,5 +1,6 @@
 // velkora-ctl station and egs address against egs-sim / mw-sim over
 // pseudo-terminals, on the real database.
+#include "tests/support/Bekle.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QElapsedTimer>
@@ -52,18 +53,6 @@ private:
     QProcess p_;
     QString yol_;
 };
-
-// Waits up to `ms` for `kosul`.
-template <class F>
-bool bekle(F kosul, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (kosul()) return true;
-        QThread::msleep(50);
-    }
-    return kosul();
-}
 
 class SeriIstasyonTesti : public VeritabaniTesti {
 protected:

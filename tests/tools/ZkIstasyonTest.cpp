@@ -2,6 +2,7 @@
 // real database: start-up states, a read through the engine to the terminal,
 // the feed trimmed, a terminal that falls silent and comes back, SIGTERM.
 #include "tests/devices/ZkSimSureci.h"
+#include "tests/support/Bekle.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QDir>
@@ -18,17 +19,6 @@ using namespace velkora;
 using namespace velkora::test;
 
 namespace {
-
-template <class F>
-bool bekle(F kosul, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (kosul()) return true;
-        QThread::msleep(50);
-    }
-    return kosul();
-}
 
 class ZkIstasyonTesti : public VeritabaniTesti {
 protected:
