@@ -9,6 +9,7 @@
 #include "automessage/MesajAnaForm.h"
 #include "automessage/MesajServisi.h"
 #include "data/AyarKlasoru.h"
+#include "helpers/QtCevirisi.h"
 #include "helpers/Gunluk.h"
 #include "helpers/Sinyaller.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char **argv) {
     std::unique_ptr<QCoreApplication> uygulama;
     if (pasKipi || gorunmez) uygulama = std::make_unique<QCoreApplication>(argc, argv);
     else uygulama = std::make_unique<QApplication>(argc, argv);
+    qtCevirisiniYukle();
     QCoreApplication::setApplicationName(QStringLiteral("Pulsend"));
     const QString klasor = ayarKlasoru(QCoreApplication::arguments());
 

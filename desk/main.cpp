@@ -9,6 +9,7 @@
 #include "desk/Tanaform.h"
 #include "desk/TfrmLogin.h"
 #include "desk/TfrmSplash.h"
+#include "helpers/QtCevirisi.h"
 #include "helpers/Gunluk.h"
 #include "helpers/SurumBilgisi.h"
 #include "helpers/TekOrnek.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(kProgramBasligi);
     QApplication::setApplicationDisplayName(kProgramBasligi);
     QApplication::setWindowIcon(programSimgesi());
+    qtCevirisiniYukle();
 
     const QString klasor = ayarKlasoru(app.arguments());
     QStringList kalan = ayarKlasoruHaric(app.arguments());

@@ -4,6 +4,7 @@
 
 #include "data/AyarKlasoru.h"
 #include "devices/zk/Terminal.h"
+#include "helpers/QtCevirisi.h"
 #include "helpers/Gunluk.h"
 #include "helpers/Sinyaller.h"
 #include "panel/PanelServisi.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv) {
     std::unique_ptr<QCoreApplication> app;
     if (headless) app = std::make_unique<QCoreApplication>(argc, argv);
     else app = std::make_unique<QApplication>(argc, argv);
+    qtCevirisiniYukle();
     QCoreApplication::setApplicationName(QString::fromUtf8(kProgramBasligi));
 
     const QString klasor = ayarKlasoru(app->arguments());

@@ -9,6 +9,7 @@
 // The server comes from VELKORA_BENCH_DB_HOST/PORT/USER/PASSWORD (else
 // VELKORA_TEST_DB_*); the database `velkora_desk_bench` is made afresh.
 
+#include "bench/desk/UyeFotografi.h"
 #include "bench/support/BenchOrtami.h"
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
@@ -32,24 +33,6 @@
 
 using namespace velkora;
 using namespace velkora::desk;
-
-namespace {
-
-QByteArray fotograf(int n) {
-    QImage r(240, 280, QImage::Format_RGB32);
-    r.fill(QColor::fromHsv(n % 360, 80, 220));
-    QPainter p(&r);
-    p.setBrush(QColor::fromHsv((n * 7) % 360, 160, 120));
-    p.drawEllipse(QPointF(120, 100), 50, 60);
-    p.end();
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    r.save(&buf, "JPEG", 85);
-    return b;
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -75,7 +58,7 @@ int main(int argc, char **argv) {
                      {t, QStringLiteral("Kapı %1").arg(t)});
         // Photos for a hundred of the members: each distinct, about 10 kB.
         std::vector<QByteArray> fotolar;
-        for (int i = 0; i < 100; ++i) fotolar.push_back(fotograf(i));
+        for (int i = 0; i < 100; ++i) fotolar.push_back(bench::uyeFotografi(i));
         for (int m = 1; m <= uyeler; ++m)
             calistir(db, QStringLiteral("INSERT INTO personel_kartlari (kartno, adi, soyadi, Resim) VALUES (?, 'Üye', ?, ?)"),
                      {QStringLiteral("%1").arg(m, 5, 10, QLatin1Char('0')), QString::number(m),

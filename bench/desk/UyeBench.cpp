@@ -12,6 +12,7 @@
 // The server comes from VELKORA_BENCH_DB_HOST/PORT/USER/PASSWORD (else
 // VELKORA_TEST_DB_*); the database `velkora_uye_bench` is made afresh.
 
+#include "bench/desk/UyeFotografi.h"
 #include "bench/support/BenchOrtami.h"
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
@@ -35,21 +36,6 @@ using namespace velkora;
 using namespace velkora::desk;
 
 namespace {
-
-QByteArray fotograf(int n) {
-    QImage r(240, 260, QImage::Format_RGB32);
-    r.fill(QColor::fromHsv(n % 360, 80, 220));
-    QPainter p(&r);
-    p.setBrush(QColor::fromHsv((n * 7) % 360, 160, 120));
-    p.drawEllipse(QPointF(120, 100), 50, 60);
-    p.drawText(20, 240, QStringLiteral("Üye %1").arg(n));
-    p.end();
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    r.save(&buf, "JPEG", 85);
-    return b;
-}
 
 void sessiz(Tpersonelform &p) {
     p.setMesajGoster([](const QString &, const QString &m) { std::fprintf(stderr, "uye_bench: %s\n", qPrintable(m)); });
@@ -125,7 +111,7 @@ int main(int argc, char **argv) {
         if (fotoYuzde > 0) {
             const int adim = std::max(1, 100 / fotoYuzde);
             for (int i = 0; i < 100; ++i) {
-                const QByteArray f = fotograf(i);
+                const QByteArray f = bench::uyeFotografi(i);
                 fotoBayt += f.size();
                 calistir(db,
                          QStringLiteral("UPDATE personel_kartlari SET Resim = ? WHERE id % ? = 0 AND (id DIV ?) % 100 = ?"),

@@ -6,6 +6,7 @@
 #include "db/BaglantiDenetcisi.h"
 #include "desk/CihazIstasyonu.h"
 #include "devices/egs/EgsIstasyonu.h"
+#include "tests/devices/SeriSimSureci.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QCoreApplication>
@@ -35,48 +36,6 @@ bool olana(const std::function<bool()> &kosul, int ms) {
 }
 
 void bosBekle(int ms) { olana([] { return false; }, ms); }
-
-// A simulator process: control lines on its standard input.
-class Simulator {
-public:
-    Simulator(const QString &program, const QStringList &args) {
-        p_.start(program, args);
-        EXPECT_TRUE(p_.waitForStarted(10000));
-        const QString satir = satirOku();
-        const auto i = satir.indexOf("serial=");
-        EXPECT_GE(i, 0) << satir.toStdString();
-        yol_ = satir.mid(i + 7).trimmed();
-    }
-    ~Simulator() {
-        p_.closeWriteChannel();
-        if (!p_.waitForFinished(3000)) p_.kill();
-        p_.waitForFinished(3000);
-    }
-    const QString &yol() const { return yol_; }
-    QString komut(const QString &k) {
-        p_.write((k + "\n").toUtf8());
-        p_.waitForBytesWritten(3000);
-        return satirOku();
-    }
-    QJsonObject durum(const QString &k = {}) {
-        return QJsonDocument::fromJson(komut(k.isEmpty() ? "state" : "state " + k).toUtf8()).object();
-    }
-    QStringList cerceveler(const char *alan) {
-        QStringList l;
-        for (const auto &v : durum().value("frames").toArray()) l << v.toObject().value(alan).toString();
-        return l;
-    }
-
-private:
-    QString satirOku() {
-        QElapsedTimer t;
-        t.start();
-        while (!p_.canReadLine() && t.elapsed() < 10000) p_.waitForReadyRead(200);
-        return QString::fromUtf8(p_.readLine()).trimmed();
-    }
-    QProcess p_;
-    QString yol_;
-};
 
 class MasaSeriIstasyonu : public VeritabaniTesti {
 protected:
@@ -110,7 +69,7 @@ protected:
 TEST_F(MasaSeriIstasyonu, EgsStartRunsTheStartSequenceOnlyAndAnswersReads) {
     sql("INSERT INTO cihazlar (cihazno, cihazadres, cihazadi, giris_cikis, kapi_grubu) "
         "VALUES (1, 17, 'Ön', 1, 1), (2, 42, 'Arka', 1, 1)");
-    Simulator sim(QStringLiteral(EGS_SIM), {"--readers", "2", "--addresses", "17,42"});
+    SeriSimSureci sim(QStringLiteral(EGS_SIM), {"--readers", "2", "--addresses", "17,42"});
     CihazIstasyonu &ist = istasyon(1, sim.yol());
     ASSERT_TRUE(ist.baslat());
     ASSERT_NE(ist.egs(), nullptr);
@@ -145,7 +104,7 @@ TEST_F(MasaSeriIstasyonu, EgsStartRunsTheStartSequenceOnlyAndAnswersReads) {
 TEST_F(MasaSeriIstasyonu, MwPollsTheActiveReadersAnswersReadsAndGuncelleRebuildsTheList) {
     sql("INSERT INTO cihazlar (cihazno, aktif, giris_cikis, kapi_grubu) VALUES (7, 1, 1, 1), (12, 1, 1, 1), "
         "(13, 0, 1, 1)");
-    Simulator sim(QStringLiteral(MW_SIM), {"--readers", "3", "--numbers", "7,12,13"});
+    SeriSimSureci sim(QStringLiteral(MW_SIM), {"--readers", "3", "--numbers", "7,12,13"});
     CihazIstasyonu &ist = istasyon(2, sim.yol());
     ASSERT_TRUE(ist.baslat());
     ASSERT_NE(ist.mw(), nullptr);

@@ -1,6 +1,7 @@
 // velkora-ctl station and egs address against egs-sim / mw-sim over
 // pseudo-terminals, on the real database.
 #include "tests/support/Bekle.h"
+#include "tests/devices/SeriSimSureci.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QElapsedTimer>
@@ -16,43 +17,6 @@ using namespace velkora;
 using namespace velkora::test;
 
 namespace {
-
-// A simulator process: control lines on its standard input.
-class Sim {
-public:
-    explicit Sim(const QString &program, const QStringList &args) {
-        p_.start(program, args);
-        EXPECT_TRUE(p_.waitForStarted(10000));
-        const QString satir = satirOku();
-        const auto i = satir.indexOf("serial=");
-        EXPECT_GE(i, 0) << satir.toStdString();
-        yol_ = satir.mid(i + 7).trimmed();
-    }
-    ~Sim() {
-        p_.closeWriteChannel();
-        if (!p_.waitForFinished(3000)) p_.kill();
-        p_.waitForFinished(3000);
-    }
-    const QString &yol() const { return yol_; }
-    QString komut(const QString &k) {
-        p_.write((k + "\n").toUtf8());
-        p_.waitForBytesWritten(3000);
-        return satirOku();
-    }
-    QJsonObject durum(const QString &k = {}) {
-        return QJsonDocument::fromJson(komut(k.isEmpty() ? "state" : "state " + k).toUtf8()).object();
-    }
-
-private:
-    QString satirOku() {
-        QElapsedTimer t;
-        t.start();
-        while (!p_.canReadLine() && t.elapsed() < 10000) p_.waitForReadyRead(200);
-        return QString::fromUtf8(p_.readLine()).trimmed();
-    }
-    QProcess p_;
-    QString yol_;
-};
 
 class SeriIstasyonTesti : public VeritabaniTesti {
 protected:
@@ -101,7 +65,7 @@ TEST_F(SeriIstasyonTesti, EgsStationStartsTheBusThenAnswersReadsOfKnownAddresses
     sql("INSERT INTO kapi_gruplari (id, kapi_adi, antipassback, kontor) VALUES (1, 'Salon', 0, 1)");
     sql("INSERT INTO cihazlar (cihazno, cihazadres, giris_cikis, kapi_grubu) VALUES (1, 17, 1, 1), (2, 42, 1, 1)");
     sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '0000000504', 'Ali', 'Veli', 5)");
-    Sim sim(QStringLiteral(EGS_SIM), {"--readers", "2", "--addresses", "17,42"});
+    SeriSimSureci sim(QStringLiteral(EGS_SIM), {"--readers", "2", "--addresses", "17,42"});
     istasyonBaslat("cihazmodel=1\n", sim.yol());
 
     // The bus start comes within 15 s and nothing goes to the bus before it.
@@ -131,7 +95,7 @@ TEST_F(SeriIstasyonTesti, EgsStationStartsTheBusThenAnswersReadsOfKnownAddresses
 
 TEST_F(SeriIstasyonTesti, EgsAddressNumbersTheReadersAndRewritesTheRows) {
     sql("INSERT INTO cihazlar (cihazno, cihazadres, cihazadi) VALUES (1, 99, 'Eski')");
-    Sim sim(QStringLiteral(EGS_SIM), {"--readers", "3", "--addresses", "2,1,5"});
+    SeriSimSureci sim(QStringLiteral(EGS_SIM), {"--readers", "3", "--addresses", "2,1,5"});
     const QString k = iniKlasoru("[ayarlar]\ncihazmodel=1\ncomport=1\n");
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -151,7 +115,7 @@ TEST_F(SeriIstasyonTesti, EgsAddressNumbersTheReadersAndRewritesTheRows) {
 
 TEST_F(SeriIstasyonTesti, EgsAddressWithNoReaderLeavesTheRowsAsTheyWere) {
     sql("INSERT INTO cihazlar (cihazno, cihazadres, cihazadi) VALUES (1, 99, 'Eski')");
-    Sim sim(QStringLiteral(EGS_SIM), {"--readers", "0"});
+    SeriSimSureci sim(QStringLiteral(EGS_SIM), {"--readers", "0"});
     const QString k = iniKlasoru("[ayarlar]\ncihazmodel=1\ncomport=1\n");
     for (const QString &yol : {sim.yol(), QStringLiteral("/nonexistent/tty")}) {
         QProcess p;
@@ -169,7 +133,7 @@ TEST_F(SeriIstasyonTesti, EgsAddressWithNoReaderLeavesTheRowsAsTheyWere) {
 
 TEST_F(SeriIstasyonTesti, EgsAddressEndedBySigtermDuringDiscoveryLeavesTheRowsAsTheyWere) {
     sql("INSERT INTO cihazlar (cihazno, cihazadres, cihazadi) VALUES (1, 99, 'Eski')");
-    Sim sim(QStringLiteral(EGS_SIM), {"--readers", "2", "--addresses", "17,42", "--no-end-frame"});
+    SeriSimSureci sim(QStringLiteral(EGS_SIM), {"--readers", "2", "--addresses", "17,42", "--no-end-frame"});
     const QString k = iniKlasoru("[ayarlar]\ncihazmodel=1\ncomport=1\n");
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -195,7 +159,7 @@ TEST_F(SeriIstasyonTesti, MwStationPollsInOrderAnswersReadsAndShortensASilentRea
     sql("INSERT INTO kapi_gruplari (id, kapi_adi, antipassback, kontor) VALUES (1, 'Salon', 0, 1)");
     sql("INSERT INTO cihazlar (cihazno, aktif, giris_cikis, kapi_grubu) VALUES (7, 1, 1, 1), (12, 1, 1, 1), "
         "(13, 0, 1, 1)");
-    Sim sim(QStringLiteral(MW_SIM), {"--readers", "3", "--numbers", "7,12,13"});
+    SeriSimSureci sim(QStringLiteral(MW_SIM), {"--readers", "3", "--numbers", "7,12,13"});
     istasyonBaslat("cihazmodel=2\nmwbekle1=300\nmwbekle2=60\n", sim.yol());
 
     ASSERT_TRUE(bekle([&] { return cerceveler(sim.durum(), "text").size() >= 6; }, 15000));

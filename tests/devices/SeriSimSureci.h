@@ -1,0 +1,64 @@
+#pragma once
+// Runs egs-sim or mw-sim for one test: the simulator prints its pseudo-terminal
+// and takes control lines on its standard input, one answer line each.
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace velkora::test {
+
+class SeriSimSureci {
+public:
+    SeriSimSureci(const QString &program, const QStringList &argumanlar) {
+        p_.start(program, argumanlar);
+        EXPECT_TRUE(p_.waitForStarted(10000));
+        const QString satir = satirOku();
+        const auto i = satir.indexOf(QStringLiteral("serial="));
+        EXPECT_GE(i, 0) << satir.toStdString();
+        yol_ = satir.mid(i + 7).trimmed();
+    }
+    ~SeriSimSureci() {
+        p_.closeWriteChannel();
+        if (!p_.waitForFinished(3000)) p_.kill();
+        p_.waitForFinished(3000);
+    }
+    SeriSimSureci(const SeriSimSureci &) = delete;
+    SeriSimSureci &operator=(const SeriSimSureci &) = delete;
+
+    // The pseudo-terminal the station opens.
+    const QString &yol() const { return yol_; }
+    QString komut(const QString &k) {
+        p_.write((k + u'\n').toUtf8());
+        p_.waitForBytesWritten(3000);
+        return satirOku();
+    }
+    // `state` (all readers) or `state K` as JSON.
+    QJsonObject durum(const QString &k = {}) {
+        return QJsonDocument::fromJson(komut(k.isEmpty() ? QStringLiteral("state") : QStringLiteral("state ") + k).toUtf8())
+            .object();
+    }
+    // One field of every frame the simulator received, in order.
+    QStringList cerceveler(const char *alan) {
+        QStringList l;
+        for (const auto &v : durum().value(QStringLiteral("frames")).toArray())
+            l << v.toObject().value(QLatin1String(alan)).toString();
+        return l;
+    }
+
+private:
+    QString satirOku() {
+        QElapsedTimer t;
+        t.start();
+        while (!p_.canReadLine() && t.elapsed() < 10000) p_.waitForReadyRead(200);
+        return QString::fromUtf8(p_.readLine()).trimmed();
+    }
+    QProcess p_;
+    QString yol_;
+};
+
+} // namespace velkora::test
