@@ -216,7 +216,9 @@ TEST_F(AyarlarTesti, PasswordFilesAreWrittenForTheirOwnerOnly) {
         if (d.onceVar) genis(d.dosya, "[login]\npassword=vt-parolasi\n");
         ASSERT_TRUE(d.kaydet()) << d.ad;
         EXPECT_EQ(mod(d.dosya), d.beklenen) << d.ad;
-        if (d.onceVar) EXPECT_TRUE(oku(QString::fromLatin1(d.dosya)).contains("password=vt-parolasi")) << d.ad;
+        if (d.onceVar) {
+            EXPECT_TRUE(oku(QString::fromLatin1(d.dosya)).contains("password=vt-parolasi")) << d.ad;
+        }
     }
 }
 

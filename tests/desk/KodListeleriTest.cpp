@@ -103,7 +103,9 @@ TEST_F(KodListeleriTest, UcretCozumu) {
     for (const Durum &d : tablo) {
         const auto s = ucretCoz(QString::fromUtf8(d.metin), QStringLiteral("Ücreti"));
         EXPECT_EQ(bool(s), d.gecerli) << d.metin;
-        if (d.gecerli && s) EXPECT_EQ(*s, d.binde) << d.metin;
+        if (d.gecerli && s) {
+            EXPECT_EQ(*s, d.binde) << d.metin;
+        }
     }
     EXPECT_EQ(ucretYazi(1250500), QStringLiteral("1.250,50"));
     EXPECT_EQ(ucretYazi(125), QStringLiteral("0,125"));

@@ -81,7 +81,7 @@ void goruntu(QWidget &w, const QString &ad) {
     const QString klasor = qEnvironmentVariable("VELKORA_TEST_GORUNTU");
     if (klasor.isEmpty()) return;
     w.show();
-    QTest::qWaitForWindowExposed(&w);
+    if (!QTest::qWaitForWindowExposed(&w)) return;
     QTest::qWait(200);
     w.grab().save(QDir(klasor).filePath(ad + QStringLiteral(".png")));
 }

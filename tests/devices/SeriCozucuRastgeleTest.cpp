@@ -73,7 +73,9 @@ TEST(SeriCozucuRastgele, EgsReceiverOnlyEverYieldsPossibleFrames) {
             }
             ASSERT_LT(a.bekleyenBayt(), kCerceveBoyu);
         });
-        if (gecerli < 0) ASSERT_EQ(cikan, -gecerli) << "tur " << tur;
+        if (gecerli < 0) {
+            ASSERT_EQ(cikan, -gecerli) << "tur " << tur;
+        }
     }
 }
 
@@ -110,7 +112,9 @@ TEST(SeriCozucuRastgele, MwReceiversStayBoundedAndYieldWellFormedFrames) {
             }
             ASSERT_LE(a.tampon().size(), Alici::kEnBuyukTampon);
             for (const auto &olay : o.ekle(reinterpret_cast<const char *>(p), n))
-                if (olay.karar) ASSERT_EQ(olay.karar->kartVerisi.size(), 8u);
+                if (olay.karar) {
+                    ASSERT_EQ(olay.karar->kartVerisi.size(), 8u);
+                }
         });
     }
 }
