@@ -6,6 +6,7 @@
 #include "db/BaglantiDenetcisi.h"
 #include "desk/CihazIstasyonu.h"
 #include "tests/devices/ZkSimSureci.h"
+#include "tests/support/Bekle.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QCoreApplication>
@@ -18,16 +19,6 @@ namespace velkora::test {
 namespace {
 
 using namespace velkora::desk;
-
-bool bekle(const std::function<bool()> &kosul, int ms) {
-    QDeadlineTimer son(ms);
-    while (!kosul()) {
-        if (son.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 class IstasyonTest : public VeritabaniTesti {
 protected:
@@ -83,7 +74,7 @@ TEST_F(IstasyonTest, SayacTasmasiIlkDenetimiTekrarlamaz) {
     QSignalSpy bitti(&ist, &CihazIstasyonu::denetimBitti);
     ist.Timer1Timer(); // 10021: a pass, the counter set back
     EXPECT_EQ(ist.sayac(), 124);
-    ASSERT_TRUE(bekle([&] { return bitti.count() == 1; }, 5000));
+    ASSERT_TRUE(olaylarlaBekle([&] { return bitti.count() == 1; }, 5000));
 }
 
 TEST_F(IstasyonTest, BaslangicOkumaYenidenBaglanmaVeSoru) {
@@ -109,7 +100,7 @@ TEST_F(IstasyonTest, BaslangicOkumaYenidenBaglanmaVeSoru) {
     QSignalSpy baglaniyor(&ist, &CihazIstasyonu::baglaniyor);
     ASSERT_TRUE(ist.baslat());
     EXPECT_EQ(deger(QStringLiteral("select count(*) from hareketler")).toInt(), 0); // emptied
-    ASSERT_TRUE(bekle([&] { return baslangic.count() == 1; }, 15000));
+    ASSERT_TRUE(olaylarlaBekle([&] { return baslangic.count() == 1; }, 15000));
     EXPECT_EQ(sutun(QStringLiteral("durum"), 1), 1);
     EXPECT_EQ(sutun(QStringLiteral("durum"), 2), 2);
     EXPECT_EQ(sutun(QStringLiteral("durum"), 3), 2);
@@ -118,7 +109,7 @@ TEST_F(IstasyonTest, BaslangicOkumaYenidenBaglanmaVeSoru) {
     // A member's read: recorded, allowed on the terminal.
     QSignalSpy hareket(&ist, &CihazIstasyonu::hareketDegisti);
     ASSERT_TRUE(sim.komut(QStringLiteral("read 1 504 2")).startsWith(QStringLiteral("ok 1")));
-    ASSERT_TRUE(bekle([&] { return sim.durum(1)[QStringLiteral("clock")].toBool(); }, 10000));
+    ASSERT_TRUE(olaylarlaBekle([&] { return sim.durum(1)[QStringLiteral("clock")].toBool(); }, 10000));
     const QJsonObject d = sim.durum(1);
     EXPECT_EQ(ekran(d, 0), QStringLiteral("  İzin verildi  "));
     EXPECT_EQ(ekran(d, 1), QStringLiteral("     00504"));
@@ -130,20 +121,20 @@ TEST_F(IstasyonTest, BaslangicOkumaYenidenBaglanmaVeSoru) {
     // The same card again at once on the same terminal: the repeat filter drops it.
     sim.komut(QStringLiteral("reset 1"));
     ASSERT_TRUE(sim.komut(QStringLiteral("read 1 504 2")).startsWith(QStringLiteral("ok 1")));
-    bekle([] { return false; }, 1000); // give a read that got through the time to be recorded
+    olaylarlaBekle([] { return false; }, 1000); // give a read that got through the time to be recorded
     EXPECT_EQ(deger(QStringLiteral("select count(*) from hareketler where kartno = '00504'")).toInt(), 1);
     EXPECT_TRUE(sim.durum(1)[QStringLiteral("doors")].toArray().isEmpty());
 
     // Device 2 comes back: the supervisor connects it and registers its events,
     // so its reads arrive (its first connect failed, so it never registered).
     sim.komut(QStringLiteral("restore 2"));
-    ASSERT_TRUE(bekle([&] { return sutun(QStringLiteral("durum"), 2) == 1; }, 30000));
+    ASSERT_TRUE(olaylarlaBekle([&] { return sutun(QStringLiteral("durum"), 2) == 1; }, 30000));
     EXPECT_GE(baglaniyor.count(), 1);
     EXPECT_EQ(baglaniyor.first().first().toString(), QStringLiteral("Kapı 2 ile bağlantı kuruluyor. Lütfen bekleyin..."));
     EXPECT_EQ(sutun(QStringLiteral("denemesayisi"), 2), 0);
     EXPECT_TRUE(sim.durum(2)[QStringLiteral("registrations")].toArray().contains(65535));
     ASSERT_TRUE(sim.komut(QStringLiteral("read 2 77 2")).startsWith(QStringLiteral("ok 1")));
-    ASSERT_TRUE(bekle([&] { return deger(QStringLiteral("select count(*) from hareketler where cihaz = 2")).toInt() == 1; },
+    ASSERT_TRUE(olaylarlaBekle([&] { return deger(QStringLiteral("select count(*) from hareketler where cihaz = 2")).toInt() == 1; },
                       10000));
 
     // Test trigger: card box and device box; a device box that is no number means device 1.
@@ -170,10 +161,10 @@ TEST_F(IstasyonTest, SinirAsilincaSoruHayirCihaziKapatir) {
         return false;
     });
     ASSERT_TRUE(ist.baslat());
-    ASSERT_TRUE(bekle([&] { return !sorular.isEmpty(); }, 40000));
+    ASSERT_TRUE(olaylarlaBekle([&] { return !sorular.isEmpty(); }, 40000));
     EXPECT_EQ(sorular.first(), baglantiSorusu(1, 1));
     EXPECT_EQ(sorulurkenDeneme.first(), 2);
-    ASSERT_TRUE(bekle([&] { return sutun(QStringLiteral("aktif"), 1) == 0; }, 5000));
+    ASSERT_TRUE(olaylarlaBekle([&] { return sutun(QStringLiteral("aktif"), 1) == 0; }, 5000));
     EXPECT_EQ(sutun(QStringLiteral("denemesayisi"), 1), 0);
     EXPECT_EQ(sorular.size(), 1);
     ist.baglantilarikes();
@@ -192,15 +183,15 @@ TEST_F(IstasyonTest, DenetimSirasindaKapatilanCihazKapaliKalir) {
     CihazIstasyonu ist(*baglanti_, a);
     QSignalSpy denetimler(&ist, &CihazIstasyonu::denetimBitti);
     ASSERT_TRUE(ist.baslat());
-    ASSERT_TRUE(bekle([&] { return sutun(QStringLiteral("denemesayisi"), 1) >= 1; }, 40000));
+    ASSERT_TRUE(olaylarlaBekle([&] { return sutun(QStringLiteral("denemesayisi"), 1) >= 1; }, 40000));
     // A pass has just ended; the next begins within half a second and its
     // reconnect waits seconds for the silent terminal: untick "Aktif" meanwhile.
     const int gecen = int(denetimler.size());
-    ASSERT_TRUE(bekle([&] { return denetimler.size() > gecen; }, 40000));
-    bekle([] { return false; }, 1000);
+    ASSERT_TRUE(olaylarlaBekle([&] { return denetimler.size() > gecen; }, 40000));
+    olaylarlaBekle([] { return false; }, 1000);
     sql(QStringLiteral("update cihazlar set aktif = 0 where cihazno = 1"));
     const int once = int(denetimler.size());
-    ASSERT_TRUE(bekle([&] { return denetimler.size() >= once + 2; }, 40000));
+    ASSERT_TRUE(olaylarlaBekle([&] { return denetimler.size() >= once + 2; }, 40000));
     EXPECT_EQ(sutun(QStringLiteral("aktif"), 1), 0);
     ist.baglantilarikes();
 }

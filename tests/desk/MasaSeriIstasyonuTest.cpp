@@ -7,6 +7,7 @@
 #include "desk/CihazIstasyonu.h"
 #include "devices/egs/EgsIstasyonu.h"
 #include "tests/devices/SeriSimSureci.h"
+#include "tests/support/Bekle.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QCoreApplication>
@@ -25,15 +26,7 @@ namespace {
 using namespace velkora::desk;
 
 // Runs the station's events while waiting.
-bool olana(const std::function<bool()> &kosul, int ms) {
-    QDeadlineTimer son(ms);
-    while (!kosul()) {
-        if (son.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
-}
+bool olana(const std::function<bool()> &kosul, int ms) { return olaylarlaBekle(kosul, ms); }
 
 void bosBekle(int ms) { olana([] { return false; }, ms); }
 

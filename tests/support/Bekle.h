@@ -1,6 +1,8 @@
 #pragma once
-// Waiting on another process (a station, a simulator) without an event loop.
+// Waiting for a condition: on another process (a station, a simulator), or
+// on an object of this thread whose events must run meanwhile.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -16,6 +18,19 @@ bool bekle(F kosul, int ms) {
         QThread::msleep(50);
     }
     return kosul();
+}
+
+// As bekle, running this thread's events meanwhile (for an object living here).
+template <class F>
+bool olaylarlaBekle(F kosul, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!kosul()) {
+        if (t.elapsed() >= ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 } // namespace velkora::test
