@@ -4,6 +4,7 @@
 #include "helpers/Yardimcilar.h"
 
 #include <QSqlDriver>
+#include <algorithm>
 #include <QSqlError>
 #include <stdexcept>
 
@@ -65,6 +66,13 @@ GecisSonucu sonuc(GecisSonucu::Tur tur, const QDate &tarih, const QTime &saat, c
     s.isim = isim;
     return s;
 }
+
+// An open window of an entry plan, with its daily count once read.
+struct Pencere {
+    int id = 0;
+    int adet = 0;
+    int kullanim = 0;
+};
 
 } // namespace
 
@@ -137,25 +145,25 @@ GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Gecis
           "(SELECT g.antipassback FROM cihazlar c JOIN kapi_gruplari g ON g.id = c.kapi_grubu WHERE c.cihazno = ?), "
           "(SELECT g.kontor FROM cihazlar c JOIN kapi_gruplari g ON g.id = c.kapi_grubu WHERE c.cihazno = ?) "
           "FROM (SELECT 1 AS bir) x LEFT JOIN personel_kartlari p ON p.kartno = ? FOR UPDATE")),
-      // Special permission (first by id) with the member's own uses of it, entry
-      // plan (first by id) with today's day schedule, and the first open window
-      // of that schedule. The uses are counted from PlanIndex alone.
+      // Special permission (first by id) with the member's own uses of it, and
+      // every entry plan of the member for the door group valid today (one row
+      // per plan, by id) with the first window of today's day schedule open
+      // now. The uses are counted from PlanIndex alone.
       kurallar_(QStringLiteral(
           "SELECT o.id, o.sifreyetki, o.parmakiziyetki, o.kartyetki, o.adet, "
           "(SELECT COUNT(*) FROM personel_giriscikis u WHERE u.girisplan_tip = 1 AND u.girisplan_id = o.id "
           "AND u.giris_izin = 1 AND u.personel_id = o.personel_id), "
-          "pl.id, pl.TumGunler, "
-          "ELT(?, pl.Pazartesi, pl.Sali, pl.Carsamba, pl.Persembe, pl.Cuma, pl.Cumartesi, pl.Pazar), "
-          "w.id, w.adet "
+          "pl.TumGunler, w.id, w.adet "
           "FROM (SELECT 1 AS bir) x "
           "LEFT JOIN ozel_izinler o ON o.id = (SELECT o2.id FROM ozel_izinler o2 WHERE o2.personel_id = ? "
           "AND o2.cihaz = ? AND o2.tarih = ? AND o2.basla_saat <= ? AND o2.bitis_saat >= ? ORDER BY o2.id LIMIT 1) "
-          "LEFT JOIN personel_plan pl ON pl.id = (SELECT p2.id FROM personel_plan p2 WHERE p2.Personel_ID = ? "
-          "AND p2.KapiNo = ? AND p2.Tarihinden <= ? AND p2.Tarihine >= ? ORDER BY p2.id LIMIT 1) "
+          "LEFT JOIN personel_plan pl ON pl.Personel_ID = ? AND pl.KapiNo = ? AND pl.Tarihinden <= ? "
+          "AND pl.Tarihine >= ? "
           "LEFT JOIN gun_detay w ON w.id = (SELECT w2.id FROM gun_detay w2 WHERE w2.gun_id >= 1 AND w2.gun_id = "
           "ELT(?, pl.Pazartesi, pl.Sali, pl.Carsamba, pl.Persembe, pl.Cuma, pl.Cumartesi, pl.Pazar) "
           "AND TIME_TO_SEC(w2.basla) + COALESCE(w2.BasTolerans, 0) * 60 <= ? "
-          "AND ? < TIME_TO_SEC(w2.bitis) + COALESCE(w2.SonTolerans, 0) * 60 ORDER BY w2.id LIMIT 1)")),
+          "AND ? < TIME_TO_SEC(w2.bitis) + COALESCE(w2.SonTolerans, 0) * 60 ORDER BY w2.id LIMIT 1) "
+          "ORDER BY pl.id")),
       // The window row is locked before its shared count is read.
       pencereSay_(QStringLiteral(
           "SELECT w.adet, (SELECT COUNT(*) FROM personel_giriscikis u WHERE u.girisplan_tip = 0 "
@@ -361,7 +369,11 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     const QString saatYazi = SaatYazi(saat);
     const int gun = tarih.dayOfWeek();
     const int simdiSn = saat.msecsSinceStartOfDay() / 1000;
-    HazirKomut &k = calistir(kurallar_, {gun, uye.id, cihazno, tarihYazi, saatYazi, saatYazi, uye.id, cihaz.kapi,
+    // The member's entry plans for the group come one row each. A member may
+    // hold several (two memberships, or a plan added on the card next to one
+    // from the wizard); any plan that admits lets the member pass, whatever the
+    // order of the rows.
+    HazirKomut &k = calistir(kurallar_, {uye.id, cihazno, tarihYazi, saatYazi, saatYazi, uye.id, cihaz.kapi,
                                         tarihYazi, tarihYazi, gun, simdiSn, simdiSn});
     if (!k.next()) throw VeritabaniHatasi(kurallar_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
     const bool izinVar = !k.value(0).isNull();
@@ -370,10 +382,15 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
                     : gecisTip == 2 ? tamsayi(k.value(3)) : 0; // other methods: no permission flag applies
     const int izinAdet = tamsayi(k.value(4));
     const int izinKullanim = tamsayi(k.value(5));
-    const int tumGunler = tamsayi(k.value(7));
-    const int pencereId = tamsayi(k.value(9));
-    const bool pencereVar = !k.value(9).isNull();
-    const int pencereAdet = tamsayi(k.value(10));
+    bool tumGunler = false;
+    QList<Pencere> pencereler; // the open window of each plan, in plan order
+    do {
+        tumGunler = tumGunler || tamsayi(k.value(6)) == 1;
+        if (k.value(7).isNull()) continue;
+        const Pencere w{tamsayi(k.value(7)), tamsayi(k.value(8))};
+        if (!std::any_of(pencereler.cbegin(), pencereler.cend(), [&](const Pencere &x) { return x.id == w.id; }))
+            pencereler.append(w);
+    } while (k.next());
     k.finish();
 
     // M2: special permission.
@@ -397,16 +414,16 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     }
 
     // M3: entry plan at any time of day.
-    if (tumGunler == 1) {
+    if (tumGunler) {
         if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, -1, KuralKaynagi::Plan);
         return karar(2, Mesaj::AntiPassBack, -1, KuralKaynagi::Plan);
     }
 
     // M5: credits (also what a used-up window falls back to).
-    auto kontorKurali = [&](bool pencereDolu) {
+    auto kontorKurali = [&](int doluPencere) {
         if (uye.kontor < cihaz.fiyat) {
             if (cihaz.yon == 2) return karar(1, Mesaj::GecisIzniVerildi, 0, KuralKaynagi::Kontor);
-            if (pencereDolu) return karar(2, Mesaj::HakYok, pencereId, KuralKaynagi::Plan);
+            if (doluPencere > 0) return karar(2, Mesaj::HakYok, doluPencere, KuralKaynagi::Plan);
             if (dusus) return karar(2, Mesaj::HakYok, izinId, KuralKaynagi::Plan);
             return karar(2, Mesaj::YetkiYok, -1, KuralKaynagi::Plan);
         }
@@ -414,28 +431,39 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     };
 
     // M4: no open window → credits.
-    if (!pencereVar) return kontorKurali(false);
+    if (pencereler.isEmpty()) return kontorKurali(0);
 
-    // M6: the open window, with its shared daily count (locked and counted only
-    // when it has one).
-    int adet = pencereAdet;
-    int kullanim = 0;
-    if (adet != 0) {
-        HazirKomut &p = calistir(pencereSay_, {tarihYazi, pencereId});
+    // M6: the shared daily counts. The windows with a count are locked in the
+    // order of their ids (the same for every member, so two reads cannot lock
+    // them crosswise), then the plans are tried in their own order.
+    QList<Pencere> sayilan;
+    for (const Pencere &w : pencereler)
+        if (w.adet != 0) sayilan.append(w);
+    std::sort(sayilan.begin(), sayilan.end(), [](const Pencere &x, const Pencere &y) { return x.id < y.id; });
+    for (const Pencere &w : sayilan) {
+        HazirKomut &p = calistir(pencereSay_, {tarihYazi, w.id});
         const bool satirVar = p.next();
-        adet = satirVar ? tamsayi(p.value(0)) : 0;
-        kullanim = satirVar ? tamsayi(p.value(1)) : 0;
+        const int adet = satirVar ? tamsayi(p.value(0)) : 0;
+        const int kullanim = satirVar ? tamsayi(p.value(1)) : 0;
         p.finish();
+        for (Pencere &x : pencereler)
+            if (x.id == w.id) {
+                x.adet = adet;
+                x.kullanim = kullanim;
+            }
     }
-    if (adet == 0) {
-        if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, pencereId, KuralKaynagi::Plan);
-        return karar(2, Mesaj::AntiPassBack, -1, KuralKaynagi::Plan);
+    for (const Pencere &w : pencereler) {
+        if (w.adet == 0) {
+            if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, w.id, KuralKaynagi::Plan);
+            return karar(2, Mesaj::AntiPassBack, -1, KuralKaynagi::Plan);
+        }
+        if (w.kullanim < w.adet) {
+            if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, w.id, KuralKaynagi::Plan);
+            return karar(2, Mesaj::AntiPassBack, w.id, KuralKaynagi::Plan);
+        }
     }
-    if (kullanim < adet) {
-        if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, pencereId, KuralKaynagi::Plan);
-        return karar(2, Mesaj::AntiPassBack, pencereId, KuralKaynagi::Plan);
-    }
-    return kontorKurali(true);
+    // Every open window has reached its count: the first plan's window is named.
+    return kontorKurali(pencereler.first().id);
 }
 
 bool GecisMotoru::AntiPassBackKontrol(uint personelId, int yon, int bayrak, int kapiGrubu) {

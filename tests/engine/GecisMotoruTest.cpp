@@ -159,6 +159,63 @@ TEST_F(GecisMotoruTesti, OzelIzinAdediAsilmaz) {
     }
 }
 
+// Two entry plans of one member for the same door group: either one admitting
+// lets the member pass, in whichever order the rows were written; when neither
+// admits, the refusal is the one a single plan of that kind gives.
+TEST_F(GecisMotoruTesti, IkiPlandanBiriKabulEderseGecer) {
+    // Wednesday 2024-03-06 14:30. Schedules: 1 open now without a count, 2 closed
+    // now, 3 and 4 open now with a count of one each, already used by member 1.
+    sql("INSERT INTO gunler (id, gun_adi) VALUES (1, 'Öğle'), (2, 'Sabah'), (3, 'Tek'), (4, 'Tek 2')");
+    sql("INSERT INTO gun_detay (id, gun_id, basla, bitis, adet) VALUES (21, 1, '14:00:00', '16:00:00', 0), "
+        "(22, 2, '08:00:00', '09:00:00', 0), (23, 3, '14:00:00', '16:00:00', 1), (24, 4, '14:00:00', '16:00:00', 1)");
+    struct Plan {
+        int tumGunler;
+        int carsamba; // 0: no schedule
+        const char *tarihine = "2024-12-31";
+    };
+    const Plan bos{0, 0}, sinirsiz{1, 0}, acik{0, 1}, kapali{0, 2}, dolu{0, 3}, dolu2{0, 4},
+        eskiSinirsiz{1, 0, "2024-02-29"};
+    struct Durum {
+        const char *ad;
+        Plan ilk, ikinci;
+        int izin, mesaj, kuralId;
+    };
+    const Durum durumlar[] = {
+        {"varsayilan satir sonra sinirsiz", bos, sinirsiz, 1, Mesaj::GecisIzniVerildi, -1},
+        {"sinirsiz sonra varsayilan satir", sinirsiz, bos, 1, Mesaj::GecisIzniVerildi, -1},
+        {"kapali pencere sonra acik", kapali, acik, 1, Mesaj::GecisIzniVerildi, 21},
+        {"acik pencere sonra kapali", acik, kapali, 1, Mesaj::GecisIzniVerildi, 21},
+        {"dolu pencere sonra acik", dolu, acik, 1, Mesaj::GecisIzniVerildi, 21},
+        {"acik pencere sonra dolu", acik, dolu, 1, Mesaj::GecisIzniVerildi, 21},
+        {"dolu pencere sonra sinirsiz", dolu, sinirsiz, 1, Mesaj::GecisIzniVerildi, -1},
+        {"ikisi de bos", bos, kapali, 2, Mesaj::YetkiYok, -1},
+        {"suresi gecmis sinirsiz", eskiSinirsiz, bos, 2, Mesaj::YetkiYok, -1},
+        {"kapali ve dolu", kapali, dolu, 2, Mesaj::HakYok, 23},
+        {"iki dolu pencere", dolu2, dolu, 2, Mesaj::HakYok, 24},
+    };
+    QDateTime simdi = an("2024-03-06 14:30:00");
+    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel, {}, [&] { return simdi; });
+    for (const Durum &d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        sql("DELETE FROM personel_plan");
+        sql("DELETE FROM personel_giriscikis");
+        sql("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, kapi, giris_cikis, "
+            "girisplan_tip, girisplan_id) VALUES (1, '2024-03-06', '14:05:00', 1, 10, 1, 1, 0, 23), "
+            "(1, '2024-03-06', '14:06:00', 1, 10, 1, 1, 0, 24)");
+        for (const Plan &p : {d.ilk, d.ikinci})
+            sql("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler, Carsamba) "
+                "VALUES (2, 1, '2024-01-01', ?, ?, ?)",
+                {QString::fromLatin1(p.tarihine), p.tumGunler, p.carsamba ? QVariant(p.carsamba) : QVariant()});
+        simdi = simdi.addSecs(60); // past the repeat filter
+        const auto s = motor.GecisKontrol("1002", 10, 2); // member 2 has no credits
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->izin, d.izin);
+        EXPECT_EQ(s->mesaj, d.mesaj);
+        EXPECT_EQ(s->kuralId, d.kuralId);
+        EXPECT_EQ(s->kuralKaynagi, KuralKaynagi::Plan);
+    }
+}
+
 TEST_F(GecisMotoruTesti, MyIsamdaSonKontorKosulluDususleKorunur) {
     myIsamYap();
     sonKontorIcinYaris(false);
