@@ -203,6 +203,53 @@ private slots:
                  QStringLiteral("EskiSutun"));
     }
 
+    void tarihAlanlariKaydedilir() {
+        Ortam o;
+        QTemporaryDir k;
+        QFile d(QDir(k.path()).filePath(QStringLiteral("MesajAyar.ini")));
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write("[MesajAyar]\nGonderen=KULUP\n[OzelAlanlar]\nAlan21=giristarihi\n");
+        d.close();
+        MesajAyarlari tutulan = MesajAyarlari::yukle(k.path(), Program::Velkora, GizliDepo(anahtar_));
+        TMesajAyarForm f(*o.depo, tutulan, k.path(), GizliDepo(anahtar_));
+        o.bagla(f);
+        QCOMPARE(f.tarihAlanlari()->rowCount(), 0);
+        QCOMPARE(f.ozlukAlani()->count(), 0);
+
+        tikla(f.buton(QStringLiteral("Alan Ekle")));
+        auto *secim = qobject_cast<QComboBox *>(f.tarihAlanlari()->cellWidget(0, 0));
+        QVERIFY(secim);
+        QVERIFY(secim->findText(QStringLiteral("Dogum_Tarihi")) >= 0);
+        QVERIFY(secim->findText(QStringLiteral("adi")) < 0); // only date columns are offered
+        // Nothing chosen: refused, nothing written.
+        tikla(f.buton(QStringLiteral("Alanları Kaydet")));
+        QCOMPARE(o.mesajlar.size(), 1);
+        QVERIFY(d.open(QIODevice::ReadOnly));
+        QVERIFY(!d.readAll().contains("Alan1="));
+        d.close();
+        secim->setCurrentText(QStringLiteral("Dogum_Tarihi"));
+        f.tarihAlanlari()->item(0, 1)->setText(QStringLiteral("Doğum Tarihi"));
+        // The same column twice is refused.
+        f.tarihAlaniEkle(QStringLiteral("Dogum_Tarihi"));
+        tikla(f.buton(QStringLiteral("Alanları Kaydet")));
+        QCOMPARE(o.mesajlar.size(), 2);
+        QVERIFY(o.mesajlar.last().contains(QStringLiteral("birden çok")));
+        f.tarihAlanlari()->setCurrentCell(1, 1);
+        tikla(f.buton(QStringLiteral("Alan Sil")));
+        f.tarihAlaniEkle(QStringLiteral("Evlilik_Yildonumu"));
+        QVERIFY(f.tarihAlanlariniKaydet());
+
+        // The file Pulsend reads, the choices of "Özlük Alan Adı", and every other key kept.
+        const MesajAyarlari okunan = MesajAyarlari::yukle(k.path(), Program::Pulsend, GizliDepo(anahtar_));
+        QCOMPARE(okunan.tarihSutunlari(), (QStringList{QStringLiteral("Dogum_Tarihi"), QStringLiteral("Evlilik_Yildonumu"),
+                                                       QStringLiteral("giristarihi")}));
+        QCOMPARE(okunan.sms.Gonderen, QStringLiteral("KULUP"));
+        QCOMPARE(f.ozlukAlani()->count(), 2);
+        QCOMPARE(f.ozlukAlani()->itemText(0), QStringLiteral("Doğum Tarihi"));
+        QCOMPARE(f.ozlukAlani()->itemText(1), QStringLiteral("Evlilik_Yildonumu")); // no name typed: the column
+        QCOMPARE(tutulan.secilebilirAlanlar().size(), 2);
+    }
+
     void ayarlarKaydedilir() {
         Ortam o;
         MesajAyarlari tutulan;
