@@ -17,6 +17,7 @@
 #include "tests/support/TestVeritabani.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -412,6 +414,33 @@ private slots:
         tikla(f.kaydetButonu());
         QCOMPARE(o.deger(QStringLiteral("SELECT MesajAdi FROM personel_mesaj WHERE id = ?"), {id}).toString(),
                  QStringLiteral("Haftalık Ödeme Uyarısı"));
+    }
+
+    void sayiAlanlariBaslikIcinde() {
+        // Each number (or weekday) box sits inside its kind's caption, between
+        // the words before the gap and the words after it, on the same line.
+        PlanOzellikleri k(false);
+        k.resize(k.sizeHint());
+        k.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&k));
+        for (int tip : {int(OdemeOncesi), int(OdemeSonrasi), int(HaftalikGecikme), int(AylikGecikme), int(UyelikSonu)}) {
+            QRadioButton *r = k.radyo(tip);
+            QWidget *alan = tip == HaftalikGecikme ? static_cast<QWidget *>(k.haftaGunu()) : k.sayiAlani(tip);
+            QVERIFY(!r->text().contains(QStringLiteral("   ")));
+            QLabel *devam = nullptr;
+            for (QLabel *l : k.findChildren<QLabel *>())
+                if (qAbs(l->geometry().center().y() - r->geometry().center().y()) < r->height() / 2 + 2 &&
+                    l->geometry().left() > alan->geometry().left())
+                    devam = l;
+            QVERIFY2(devam, qPrintable(r->text()));
+            QVERIFY(alan->geometry().left() >= r->geometry().right());
+            QVERIFY(devam->geometry().left() >= alan->geometry().right());
+            QCOMPARE(r->text() + QStringLiteral(" … ") + devam->text(), r->accessibleName());
+            // The caption's rest chooses the kind as well.
+            QTest::mouseClick(devam, Qt::LeftButton);
+            QCOMPARE(k.secilenTur(), tip);
+            QVERIFY(alan->isEnabled());
+        }
     }
 };
 
