@@ -526,7 +526,7 @@ void TMesajAyarForm::smsGonderTikla() {
     t.mesaj = alan(QStringLiteral("testMesaj"))->text();
     const QString adres = alan(QStringLiteral("smsAdres"))->text().trimmed();
     if (adres.isEmpty()) return uyar(QStringLiteral("Mesaj gönderme adresini giriniz."));
-    if (TelefonNo(t.telefon).size() < 5) return uyar(QStringLiteral("Geçerli bir telefon numarası giriniz."));
+    if (!TelefonKullanilir(TelefonNo(t.telefon))) return uyar(QStringLiteral("Geçerli bir telefon numarası giriniz."));
     if (t.mesaj.trimmed().isEmpty()) return uyar(QStringLiteral("Mesaj içeriğini giriniz."));
     if (!http_->gonder(adres, testSmsGovdesi(tutulan_.sms, t))) return; // the previous test is still running
     smsGonder_->setEnabled(false);

@@ -95,10 +95,16 @@ class TMesajAyarFormTest : public QObject {
     QTemporaryDir klasor_;
     QString anahtar_;
 
-    QString ini() const {
-        QFile f(QDir(klasor_.path()).filePath(QStringLiteral("MesajAyar.ini")));
+    QString ini() const { return ini(klasor_.path()); }
+    static QString ini(const QString &klasor) {
+        QFile f(QDir(klasor).filePath(QStringLiteral("MesajAyar.ini")));
         f.open(QIODevice::ReadOnly);
         return QString::fromUtf8(f.readAll());
+    }
+    static void iniYaz(const QString &klasor, const QByteArray &icerik) {
+        QFile d(QDir(klasor).filePath(QStringLiteral("MesajAyar.ini")));
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write(icerik);
     }
 
 private slots:
@@ -185,10 +191,7 @@ private slots:
     void ozlukAlanlari() {
         Ortam o;
         QTemporaryDir k;
-        QFile d(QDir(k.path()).filePath(QStringLiteral("MesajAyar.ini")));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write("[OzelAlanlar]\nAlan1=Dogum_Tarihi\nAlanisim1=Do\xc4\x9fum Tarihi\nAlan21=giristarihi\nAlanisim21=Giri\xc5\x9f\n");
-        d.close();
+        iniYaz(k.path(), "[OzelAlanlar]\nAlan1=Dogum_Tarihi\nAlanisim1=Do\xc4\x9fum Tarihi\nAlan21=giristarihi\nAlanisim21=Giri\xc5\x9f\n");
         MesajAyarlari tutulan = MesajAyarlari::yukle(k.path(), Program::Velkora, GizliDepo(anahtar_));
         o.sql(QStringLiteral("INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, Ozluk_Alani, Sabit) VALUES (7, 'Eski', 1, "
                              "'EskiSutun', 0)"));
@@ -208,10 +211,7 @@ private slots:
     void tarihAlanlariKaydedilir() {
         Ortam o;
         QTemporaryDir k;
-        QFile d(QDir(k.path()).filePath(QStringLiteral("MesajAyar.ini")));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write("[MesajAyar]\nGonderen=KULUP\n[OzelAlanlar]\nAlan21=giristarihi\n");
-        d.close();
+        iniYaz(k.path(), "[MesajAyar]\nGonderen=KULUP\n[OzelAlanlar]\nAlan21=giristarihi\n");
         MesajAyarlari tutulan = MesajAyarlari::yukle(k.path(), Program::Velkora, GizliDepo(anahtar_));
         TMesajAyarForm f(*o.depo, tutulan, k.path(), GizliDepo(anahtar_));
         o.bagla(f);
@@ -226,9 +226,7 @@ private slots:
         // Nothing chosen: refused, nothing written.
         tikla(f.buton(QStringLiteral("Alanları Kaydet")));
         QCOMPARE(o.mesajlar.size(), 1);
-        QVERIFY(d.open(QIODevice::ReadOnly));
-        QVERIFY(!d.readAll().contains("Alan1="));
-        d.close();
+        QVERIFY(!ini(k.path()).contains(QStringLiteral("Alan1=")));
         secim->setCurrentText(QStringLiteral("Dogum_Tarihi"));
         f.tarihAlanlari()->item(0, 1)->setText(QStringLiteral("Doğum Tarihi"));
         // The same column twice is refused.
