@@ -23,7 +23,7 @@ const QString TMesajAnaForm::kCikisSorusu =
 
 TMesajAnaForm::TMesajAnaForm(MesajServisi &servis, QWidget *ust) : QWidget(ust), servis_(servis) {
     setWindowTitle(QStringLiteral("Mesaj Gönderim Modülü"));
-    resize(720, 420);
+    resize(820, 420);
 
     soru = [](QWidget *ebeveyn, const QString &metin) {
         QMessageBox kutu(QMessageBox::Warning, QString(), metin, QMessageBox::Yes | QMessageBox::No, ebeveyn);
@@ -34,11 +34,20 @@ TMesajAnaForm::TMesajAnaForm(MesajServisi &servis, QWidget *ust) : QWidget(ust),
     kuyrukTablosu_->setObjectName(QStringLiteral("kuyrukTablosu"));
     kuyrukTablosu_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     kuyrukTablosu_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    kuyrukTablosu_->horizontalHeader()->setStretchLastSection(true);
     model_ = new QStandardItemModel(0, 4, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("Mesaj"), QStringLiteral("Telefonlar"), QStringLiteral("Hata Kodu"),
                                        QStringLiteral("Durum")});
     kuyrukTablosu_->setModel(model_);
+    // The message takes the room; a list of numbers gets a wide column of its
+    // own and shows whole in its tip; the two codes fit their captions.
+    QHeaderView *baslik = kuyrukTablosu_->horizontalHeader();
+    baslik->setStretchLastSection(false);
+    baslik->setSectionResizeMode(0, QHeaderView::Stretch);
+    baslik->setSectionResizeMode(1, QHeaderView::Interactive);
+    baslik->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    baslik->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    baslik->resizeSection(1, 230);
+    baslik->setMinimumSectionSize(60);
 
     kapatDugmesi_ = new QPushButton(QStringLiteral("Kapat"), this);
     kapatDugmesi_->setObjectName(QStringLiteral("kapatDugmesi"));
@@ -88,6 +97,8 @@ void TMesajAnaForm::kuyruguGoster() {
         QList<QStandardItem *> hucreler{new QStandardItem(k.Mesaj), new QStandardItem(k.Telefonlar),
                                         new QStandardItem(k.HataKodu), new QStandardItem(QString::number(k.Durum))};
         hucreler.first()->setData(k.id, Qt::UserRole);
+        hucreler[0]->setToolTip(k.Mesaj);
+        hucreler[1]->setToolTip(QString(k.Telefonlar).replace(u';', QStringLiteral("; ")));
         model_->appendRow(hucreler);
     }
 }

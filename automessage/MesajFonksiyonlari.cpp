@@ -2,6 +2,8 @@
 
 #include "helpers/Yardimcilar.h"
 
+#include <algorithm>
+
 namespace velkora {
 
 QString TarihMetni(const QDate &tarih) {
@@ -67,6 +69,16 @@ QString TelefonSec(const QString &cepTel, const QString &cepTel2) {
     return tel;
 }
 
+bool TelefonKullanilir(const QString &telefon) {
+    if (telefon.size() < 5) return false;
+    qsizetype anlamli = 0;
+    for (QChar c : telefon) {
+        if (c < u'0' || c > u'9') return false;
+        if (anlamli > 0 || c != u'0') ++anlamli;
+    }
+    return anlamli <= 15;
+}
+
 int YanitOku(int operatorNo, const QString &yanit) {
     if (operatorNo == 1) {
         bool tamam = false;
@@ -85,10 +97,38 @@ int YanitOku(int operatorNo, const QString &yanit) {
 
 QString SmsMetniHazirla(const QString &mesaj) { return UrlKodla(mesaj).left(160); }
 
-QString NumaralarHazirla(int operatorNo, const QString &telefonlar) {
-    if (operatorNo == 1) return NumaraKodla(telefonlar);
-    if (operatorNo == 2) return TelefonNo(telefonlar);
-    return {};
+QString varsayilanNumaraAyraci(int operatorNo) {
+    return operatorNo == 1 ? QStringLiteral(";") : QStringLiteral(",");
+}
+
+QString numaraAyraciSec(int operatorNo, const QString &ayar, QString *uyari) {
+    if (ayar.isEmpty()) return varsayilanNumaraAyraci(operatorNo);
+    if (std::any_of(ayar.begin(), ayar.end(), [](QChar c) { return c.isDigit(); })) {
+        if (uyari)
+            *uyari = QStringLiteral("MesajAyar.ini [MesajAyar] NumaraAyraci%1 \"%2\" rakam içeriyor, numaralara karışır; "
+                                    "\"%3\" kullanılıyor.")
+                         .arg(operatorNo)
+                         .arg(ayar, varsayilanNumaraAyraci(operatorNo));
+        return varsayilanNumaraAyraci(operatorNo);
+    }
+    return ayar;
+}
+
+NumaraListesi NumaralarHazirla(int operatorNo, const QString &telefonlar, const QString &ayrac) {
+    NumaraListesi l;
+    if (operatorNo != 1 && operatorNo != 2) return l;
+    const QString kodluAyrac = UrlKodla(ayrac);
+    for (const QString &parca : telefonlar.split(u';')) {
+        if (parca.trimmed().isEmpty()) continue;
+        const QString tel = TelefonNo(parca);
+        if (!TelefonKullanilir(tel)) {
+            l.atilanlar.append(parca.trimmed());
+            continue;
+        }
+        if (l.numara++ > 0) l.metin += kodluAyrac;
+        l.metin += operatorNo == 1 ? NumaraKodla(parca.trimmed()) : tel;
+    }
+    return l;
 }
 
 QString IstekGovdesi(const QString &kalip, const QString &kullanici, const QString &parola, const QString &mesaj,

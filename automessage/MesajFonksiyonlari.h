@@ -31,7 +31,11 @@ bool MailGecerli(const QString &adres);
 // The phone of a member: CepTel through TelefonNo, at most 20 characters,
 // trimmed; under 5 characters, CepTel2 the same way instead.
 QString TelefonSec(const QString &cepTel, const QString &cepTel2);
-inline bool TelefonKullanilir(const QString &telefon) { return telefon.size() >= 5; }
+// A phone number a message may go to: at least 5 characters, digits only, and
+// at most 15 digits once the leading zeros of a trunk or international prefix
+// are left aside (the longest number there is). Several numbers run together
+// are not one number.
+bool TelefonKullanilir(const QString &telefon);
 
 // Send states of a gateway reply.
 enum GonderimDurumu { Gonderilmedi = 0, Gonderildi = 1, Reddedildi = 2 };
@@ -42,8 +46,30 @@ int YanitOku(int operatorNo, const QString &yanit);
 
 // The message as the gateway gets it: form-encoded, first 160 characters kept.
 QString SmsMetniHazirla(const QString &mesaj);
-// The numbers text for an operator (empty for an unknown operator).
-QString NumaralarHazirla(int operatorNo, const QString &telefonlar);
+// What joins several numbers in a request when MesajAyar.ini names nothing:
+// ";" for operator 1 (its numbers text keeps the queue's separator), "," for
+// operator 2 and any other.
+QString varsayilanNumaraAyraci(int operatorNo);
+
+// The separator set for an operator, or its default when none is set. A
+// separator holding a digit would run into the numbers: the default is used
+// and uyari says why.
+QString numaraAyraciSec(int operatorNo, const QString &ayar, QString *uyari = nullptr);
+
+struct NumaraListesi {
+    QString metin;        // the numbers text put into the request
+    int numara = 0;       // phone numbers in it
+    QStringList atilanlar; // parts of the queue text that are no phone number
+};
+// The numbers text for an operator. The queue text holds one number or several
+// joined by ";"; each is checked on its own and only phone numbers go, joined
+// by ayrac (form-encoded, so any separator is safe in the body). Operator 1
+// writes each number through NumaraKodla, operator 2 through TelefonNo. An
+// unknown operator gets an empty text.
+NumaraListesi NumaralarHazirla(int operatorNo, const QString &telefonlar, const QString &ayrac);
+inline QString NumaralarHazirla(int operatorNo, const QString &telefonlar) {
+    return NumaralarHazirla(operatorNo, telefonlar, varsayilanNumaraAyraci(operatorNo)).metin;
+}
 // The request body: the template with [user], [password], [mesaj], [numaralar]
 // and [baslik] replaced, every occurrence, exact case, in this order.
 QString IstekGovdesi(const QString &kalip, const QString &kullanici, const QString &parola, const QString &mesaj,

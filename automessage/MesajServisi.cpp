@@ -82,6 +82,9 @@ bool MesajServisi::baslat(const QString &klasor) {
         qCWarning(lcPulsend).noquote() << QStringLiteral("MesajOperatorNo %1 bilinmiyor (1 veya 2 olmalı): isteklere numara "
                                                "konmaz, ağ geçidi yanıtları okunmaz.")
                                     .arg(ayar_.sms.MesajOperatorNo);
+    QString ayracUyarisi;
+    numaraAyraci_ = numaraAyraciSec(ayar_.sms.MesajOperatorNo, ayar_.sms.numaraAyraci(), &ayracUyarisi);
+    if (!ayracUyarisi.isEmpty()) qCWarning(lcPulsend).noquote() << ayracUyarisi;
     if (ayar_.sms.KarakterDegistir == 1) {
         ayar_.sms.Kullanici = UrlKodla(ayar_.sms.Kullanici);
         ayar_.sms.Parola = UrlKodla(ayar_.sms.Parola);
@@ -315,8 +318,17 @@ void MesajServisi::siradaki() {
                 ++sira_;
                 continue;
             }
-            smsGonder(s);
-            return; // goes on in smsBitti() or smsGitmedi()
+            if (smsGonder(s)) return; // goes on in smsBitti() or smsGitmedi()
+            if (s.GonderimSekli == 2) {
+                // No number to text: the row goes on as an e-mail-only row
+                // (this pass's copy only; the queue row is not changed).
+                satirlar_[sira_].GonderimSekli = 1;
+                continue;
+            }
+            sonDurum_ = Reddedildi; // nothing was sent; an immediate row keeps waiting
+            if (!sonIslem(s)) return;
+            ++sira_;
+            continue;
         }
         if (s.GonderimSekli == 1) {
             if (posta_.dinleniyor()) {
@@ -335,19 +347,36 @@ void MesajServisi::siradaki() {
     if (!cikis_) pasiBitir(true);
 }
 
-void MesajServisi::smsGonder(const KuyrukSatiri &s) {
+bool MesajServisi::smsGonder(const KuyrukSatiri &s) {
     const int op = ayar_.sms.MesajOperatorNo;
+    const NumaraListesi numaralar = NumaralarHazirla(op, s.Telefonlar, numaraAyraci_);
+    const bool bilinenOperator = op == 1 || op == 2;
+    if (bilinenOperator && !numaralar.atilanlar.isEmpty() && !numarasiUyarilan_.contains(s.id)) {
+        numarasiUyarilan_.insert(s.id);
+        qCWarning(lcPulsend).noquote() << QStringLiteral("Satır %1: %2 telefon numarası değil, bunlara SMS gönderilmiyor: \"%3\"")
+                                              .arg(s.id)
+                                              .arg(numaralar.atilanlar.size())
+                                              .arg(GunlukIcin(numaralar.atilanlar.join(u';'), 120));
+    }
+    if (bilinenOperator && numaralar.numara == 0) {
+        if (numaralar.atilanlar.isEmpty() && !numarasiUyarilan_.contains(s.id)) {
+            numarasiUyarilan_.insert(s.id);
+            qCWarning(lcPulsend).noquote() << QStringLiteral("Satır %1: telefon numarası yok, SMS gönderilmiyor").arg(s.id);
+        }
+        return false;
+    }
     const QString govde = IstekGovdesi(ayar_.sms.MesajKalibi, ayar_.sms.Kullanici, ayar_.sms.Parola,
-                                       SmsMetniHazirla(s.Mesaj), NumaralarHazirla(op, s.Telefonlar), ayar_.sms.Gonderen);
+                                       SmsMetniHazirla(s.Mesaj), numaralar.metin, ayar_.sms.Gonderen);
     yanitTik_ = 0;
     yanitGeldi_ = false;
     yanitBekleniyor_ = http_.gonder(ayar_.sms.Adres, govde);
     if (!yanitBekleniyor_) {
         // Not expected (an abandoned request is waited for): the row was not sent.
         smsGitmedi(QStringLiteral("önceki istek sürüyor"));
-        return;
+        return true;
     }
     yanitZamanlayici_.start();
+    return true;
 }
 
 void MesajServisi::smsGitmedi(const QString &neden) {

@@ -25,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -124,7 +125,8 @@ private:
 
     void pas();
     void siradaki();
-    void smsGonder(const KuyrukSatiri &s);
+    // False when the row holds no phone number to send to (nothing was sent).
+    bool smsGonder(const KuyrukSatiri &s);
     void smsGitmedi(const QString &neden);
     void smsBitti();
     bool epostaBaslat();
@@ -148,6 +150,9 @@ private:
     QString kilitHatasi_;
     const QSqlDatabase &vt() const;
     MesajAyarlari ayar_;
+    QString numaraAyraci_; // joins several numbers of a row in a request
+    // Rows whose numbers were found wanting, warned once while the program runs.
+    QSet<int> numarasiUyarilan_;
     std::unique_ptr<PlanTarayici> tarayici_;
     HttpIstemci http_;
     QFutureWatcher<PostaSonucu> postaIzleyici_;

@@ -213,7 +213,7 @@ PostaSonucu epostaGonder(const MailAyarlari &ayar, const Eposta &e, int zamanAsi
         sonuc.tamam = true;
     } else {
         // libcurl's texts name the step that failed, never the credentials.
-        sonuc.hata = QString::fromUtf8(hataMetni[0] ? hataMetni : curl_easy_strerror(r));
+        sonuc.hata = curlHataMetni(r, hataMetni);
         // A login refused, a recipient refused or a connection lost during the
         // exchange is the server's answer, not a server out of reach.
         sonuc.ulasilamadi = !oturumVar && (ulasimHatasi(r) || r == CURLE_OPERATION_TIMEDOUT);

@@ -83,7 +83,7 @@ HttpYaniti smsIstegiGonder(const QString &adres, const QString &govde, int zaman
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &yanit.durumKodu);
         yanit.govde = coz(alinan, KodSayfasi::Windows1254);
     } else {
-        yanit.hata = QString::fromUtf8(hataMetni[0] ? hataMetni : curl_easy_strerror(sonuc));
+        yanit.hata = curlHataMetni(sonuc, hataMetni);
         // Name not resolved, connection refused or timed out, TLS handshake or
         // certificate refused: all end before the request is written.
         yanit.gitmedi = !gitti->load();

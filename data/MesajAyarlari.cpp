@@ -65,6 +65,8 @@ MesajAyarlari MesajAyarlari::yukle(const QString &klasor, Program program, const
     s.MesajKalibi = metin(kMesajAyar, "MesajKalibi", kKalipBoyu, kVarsayilanKalip);
     s.MesajOperatorNo = d.tamsayi(kMesajAyar, QStringLiteral("MesajOperatorNo"), 2);
     s.KarakterDegistir = d.tamsayi(kMesajAyar, QStringLiteral("KarakterDegistir"), 0);
+    s.NumaraAyraci1 = d.metin(kMesajAyar, QStringLiteral("NumaraAyraci1")).trimmed();
+    s.NumaraAyraci2 = d.metin(kMesajAyar, QStringLiteral("NumaraAyraci2")).trimmed();
 
     MailAyarlari &m = a.mail;
     m.MailBasligi = metin(kMailAyar, "MailBasligi", kMailBasligiBoyu);
@@ -118,6 +120,33 @@ bool MesajAyarlari::mailKaydet(const QString &klasor, const GizliDepo &depo, QSt
     d.yaz(kMailAyar, QStringLiteral("Kimden"), mail.Kimden.left(kKimdenBoyu));
     d.yaz(kMailAyar, QStringLiteral("YanitlamaAdresi"), mail.YanitlamaAdresi);
     return d.kaydet(hata);
+}
+
+bool MesajAyarlari::ozelAlanlarKaydet(const QString &klasor, const QList<OzelAlan> &alanlar, QString *hata) {
+    if (alanlar.size() > kSecilebilirAlan) {
+        if (hata) *hata = QStringLiteral("En çok %1 tarih alanı tanımlanabilir.").arg(kSecilebilirAlan);
+        return false;
+    }
+    IniDosyasi d = IniDosyasi::yukle(dosyaYolu(klasor));
+    d.sahibeOzelKaydet(true);
+    QList<OzelAlan> yeni;
+    for (int n = 1; n <= kSecilebilirAlan; ++n) {
+        const QString alanAnahtari = QStringLiteral("Alan%1").arg(n), isimAnahtari = QStringLiteral("Alanisim%1").arg(n);
+        if (n <= alanlar.size()) {
+            const OzelAlan &a = alanlar.at(n - 1);
+            yeni.append({n, a.sutun.trimmed().left(kAlanBoyu), a.isim.trimmed()});
+            d.yaz(kOzelAlanlar, alanAnahtari, yeni.last().sutun);
+            d.yaz(kOzelAlanlar, isimAnahtari, yeni.last().isim);
+        } else if (d.deger(kOzelAlanlar, alanAnahtari) || d.deger(kOzelAlanlar, isimAnahtari)) {
+            d.yaz(kOzelAlanlar, alanAnahtari, QString());
+            d.yaz(kOzelAlanlar, isimAnahtari, QString());
+        }
+    }
+    if (!d.kaydet(hata)) return false;
+    for (const OzelAlan &a : std::as_const(ozelAlanlar))
+        if (a.numara > kSecilebilirAlan) yeni.append(a);
+    ozelAlanlar = yeni;
+    return true;
 }
 
 } // namespace velkora

@@ -20,6 +20,12 @@ struct SmsAyarlari {
     QString MesajKalibi;
     int MesajOperatorNo = 2;
     int KarakterDegistir = 0;
+    // What joins several numbers of one queue row in a request, per gateway
+    // operator (keys NumaraAyraci1 and NumaraAyraci2); empty: the operator's
+    // default (see NumaralarHazirla).
+    QString NumaraAyraci1;
+    QString NumaraAyraci2;
+    QString numaraAyraci() const { return MesajOperatorNo == 1 ? NumaraAyraci1 : NumaraAyraci2; }
 };
 
 struct MailAyarlari {
@@ -75,6 +81,12 @@ public:
     // "Kaydet" of the mail group: Server, Kullanici, Parola (sealed), Port,
     // Kimden and YanitlamaAdresi (always the same as Kimden).
     bool mailKaydet(const QString &klasor, const GizliDepo &depo, QString *hata = nullptr);
+    // The member date columns the desk offers (numbers 1 to 20), numbered anew
+    // in the given order: Alan<n> and Alanisim<n>; numbers left over are
+    // emptied. Alan21, the message service's own, and every other key stay.
+    // Fails without writing when more than 20 are given.
+    bool ozelAlanlarKaydet(const QString &klasor, const QList<OzelAlan> &alanlar, QString *hata = nullptr);
+    static constexpr int kSecilebilirAlan = 20;
 };
 
 } // namespace velkora

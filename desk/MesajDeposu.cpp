@@ -191,6 +191,17 @@ TopluGonderim topluGonderimHazirla(const QString &metin, int gonderimSekli, cons
 
 // ---- message types ----
 
+Sonuc<QStringList> MesajDeposu::uyeTarihSutunlari() {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QStringList> {
+        QSqlQuery q = calistir(db, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                                  "DATABASE() AND TABLE_NAME = 'personel_kartlari' AND DATA_TYPE IN "
+                                                  "('date', 'datetime', 'timestamp') ORDER BY ORDINAL_POSITION"));
+        QStringList l;
+        while (q.next()) l.append(q.value(0).toString());
+        return l;
+    });
+}
+
 Sonuc<QList<MesajTipi>> MesajDeposu::tipler() {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<MesajTipi>> {
         QSqlQuery q = calistir(db, kTipSecimi + QStringLiteral("ORDER BY id"));

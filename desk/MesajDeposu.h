@@ -123,6 +123,9 @@ public:
     Sonuc<QList<MesajTipi>> ozelGunler();
     // Ready templates of the bulk sender: the types with Tip 0, by id.
     Sonuc<QList<MesajTipi>> sablonlar();
+    // The date columns of the member table, in table order: what a
+    // "Kişiye Göre Değişen Tarih" type may name ([OzelAlanlar] of MesajAyar.ini).
+    Sonuc<QStringList> uyeTarihSutunlari();
 
     // Plans of one member.
     Sonuc<QList<MesajPlani>> planlar(int uyeId);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -85,12 +86,18 @@ const TurBilgisi kTurler[] = {
 
 PlanOzellikleri::PlanOzellikleri(bool uyelikAlaniAcik, QWidget *ebeveyn)
     : QGroupBox(QStringLiteral("  Mesaj Özellikleri  "), ebeveyn), uyelikAlaniAcik_(uyelikAlaniAcik) {
-    auto *g = new QGridLayout(this);
-    int satir = 0;
+    auto *g = new QVBoxLayout(this);
     for (const TurBilgisi &t : kTurler) {
-        auto *r = new QRadioButton(QString::fromUtf8(t.baslik), this);
+        // The caption's run of spaces is where its number (or weekday) goes:
+        // the field sits inside the caption, "Ödemeye [3] gün kala mesaj gönder".
+        const QString baslik = QString::fromUtf8(t.baslik);
+        static const QRegularExpression kBosluk(QStringLiteral("\\s{3,}"));
+        const QRegularExpressionMatch m = kBosluk.match(baslik);
+        const QString once = m.hasMatch() ? baslik.left(m.capturedStart()) : baslik;
+        const QString sonra = m.hasMatch() ? baslik.mid(m.capturedEnd()) : QString();
+        auto *r = new QRadioButton(once, this);
+        r->setAccessibleName(QString(baslik).replace(kBosluk, QStringLiteral(" … ")));
         radyolar_.insert(t.tip, r);
-        g->addWidget(r, satir, 0);
         connect(r, &QRadioButton::toggled, this, [this] {
             alanlariAyarla();
             emit degisti();
@@ -98,7 +105,8 @@ PlanOzellikleri::PlanOzellikleri(bool uyelikAlaniAcik, QWidget *ebeveyn)
         QWidget *alan = nullptr;
         if (t.sayi) {
             auto *e = new QLineEdit(QStringLiteral("3"), this);
-            e->setMaximumWidth(60);
+            e->setFixedWidth(48);
+            e->setAlignment(Qt::AlignRight);
             e->setObjectName(QStringLiteral("gun%1").arg(t.tip));
             sayilar_.insert(t.tip, e);
             connect(e, &QLineEdit::textEdited, this, &PlanOzellikleri::degisti);
@@ -116,11 +124,31 @@ PlanOzellikleri::PlanOzellikleri(bool uyelikAlaniAcik, QWidget *ebeveyn)
             connect(ozelGun_, &QComboBox::activated, this, &PlanOzellikleri::degisti);
             alan = ozelGun_;
         }
-        if (alan) g->addWidget(alan, satir, 1);
-        ++satir;
+        auto *satir = new QHBoxLayout;
+        satir->setSpacing(6);
+        satir->addWidget(r);
+        if (alan) satir->addWidget(alan);
+        if (!sonra.isEmpty()) {
+            // The rest of the caption chooses the kind too, as a click on its radio button.
+            auto *devam = new QLabel(sonra, this);
+            devam->installEventFilter(this);
+            devamlar_.insert(devam, r);
+            satir->addWidget(devam);
+        }
+        satir->addStretch();
+        g->addLayout(satir);
     }
-    g->setColumnStretch(2, 1);
     alanlariAyarla();
+}
+
+bool PlanOzellikleri::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::MouseButtonRelease) {
+        if (QRadioButton *r = devamlar_.value(qobject_cast<QLabel *>(o))) {
+            if (r->isEnabled()) r->click();
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(o, e);
 }
 
 void PlanOzellikleri::alanlariAyarla() {

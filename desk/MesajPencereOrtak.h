@@ -83,9 +83,13 @@ public:
 signals:
     void degisti();
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     void alanlariAyarla();
     bool uyelikAlaniAcik_;
+    QMap<QLabel *, QRadioButton *> devamlar_; // the caption's rest after its field
     QMap<int, QRadioButton *> radyolar_;
     QMap<int, QLineEdit *> sayilar_;
     QComboBox *hafta_;

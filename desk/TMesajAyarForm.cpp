@@ -139,6 +139,31 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
     for (const char *p : {"smsParola", "mailParola"}) alanlar_.value(QString::fromLatin1(p))->setEchoMode(QLineEdit::Password);
     alanlar_.value(QStringLiteral("mailPort"))->setText(QStringLiteral("587"));
 
+    // The member date columns Pulsend may use for "Kişiye Göre Değişen Tarih".
+    auto *tarihGrubu = new QGroupBox(QStringLiteral(" Kişiye Göre Değişen Tarih Alanları "), this);
+    auto *tg = new QVBoxLayout(tarihGrubu);
+    tarihAlanlari_ = new QTableWidget(0, 2, tarihGrubu);
+    tarihAlanlari_->setObjectName(QStringLiteral("tarihAlanlari"));
+    tarihAlanlari_->setHorizontalHeaderLabels({QStringLiteral("Üye Tarih Alanı"), QStringLiteral("Görünen Adı")});
+    tarihAlanlari_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tarihAlanlari_->horizontalHeader()->setStretchLastSection(true);
+    tarihAlanlari_->verticalHeader()->hide();
+    tarihAlanlari_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tarihAlanlari_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tarihAlanlari_->setMaximumHeight(120);
+    tg->addWidget(tarihAlanlari_);
+    auto *tb = new QHBoxLayout;
+    for (const QString &b : {QStringLiteral("Alan Ekle"), QStringLiteral("Alan Sil")}) tb->addWidget(buton(b, tarihGrubu));
+    tb->addStretch();
+    tb->addWidget(buton(QStringLiteral("Alanları Kaydet"), tarihGrubu));
+    tg->addLayout(tb);
+    auto *tarihNotu = new QLabel(QStringLiteral("Pulsend bu alanları başlarken okur: değişiklikten sonra Pulsend'i yeniden "
+                                                "başlatın."),
+                                 tarihGrubu);
+    tarihNotu->setWordWrap(true);
+    tg->addWidget(tarihNotu);
+    sag->addWidget(tarihGrubu);
+
     auto *test = new QGroupBox(QStringLiteral(" Mesaj Göndermeyi Test Et "), this);
     auto *tf = new QFormLayout(test);
     tf->addRow(QStringLiteral("Telefon No"), satirAlani(QStringLiteral("testTelefon"), 20, test));
@@ -153,8 +178,9 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
     ana->addLayout(sag, 1);
     for (QPushButton *p : {smsKaydet_, smsIptal_, mailKaydet_, mailIptal_, smsGonder_, mailGonder_}) p->setAutoDefault(false);
 
-    // "Özlük Alan Adı": the member date columns of MesajAyar.ini, by their shown names.
-    for (const OzelAlan &a : tutulan_.secilebilirAlanlar()) ozluk_->addItem(a.isim, a.sutun);
+    if (const auto sutunlar = depo_.uyeTarihSutunlari()) uyeTarihSutunlari_ = *sutunlar;
+    ozlukSecenekleriniDoldur();
+    tarihAlanlariniGoster();
     sayaclariBagla(kalip_, yazilan_, kalan_);
     ayarlariGoster(true, true);
 
@@ -215,6 +241,13 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
         dolduruluyor_ = false;
         tipGoster(r);
     });
+    connect(butonlar_.value(QStringLiteral("Alan Ekle")), &QPushButton::clicked, this, [this] { tarihAlaniEkle(); });
+    connect(butonlar_.value(QStringLiteral("Alan Sil")), &QPushButton::clicked, this, [this] {
+        const int r = tarihAlanlari_->currentRow();
+        if (r >= 0) tarihAlanlari_->removeRow(r);
+    });
+    connect(butonlar_.value(QStringLiteral("Alanları Kaydet")), &QPushButton::clicked, this,
+            &TMesajAyarForm::tarihAlanlariniKaydet);
     connect(smsKaydet_, &QPushButton::clicked, this, &TMesajAyarForm::smsKaydetTikla);
     connect(mailKaydet_, &QPushButton::clicked, this, &TMesajAyarForm::mailKaydetTikla);
     connect(smsIptal_, &QPushButton::clicked, this, [this] { ayarlariGoster(true, false); });
@@ -235,6 +268,77 @@ TMesajAyarForm::~TMesajAyarForm() {
 QPushButton *TMesajAyarForm::buton(const QString &baslik) const { return butonlar_.value(baslik); }
 QLineEdit *TMesajAyarForm::alan(const QString &ad) const { return alanlar_.value(ad); }
 bool TMesajAyarForm::testSuruyor() const { return posta_->isRunning() || http_->mesgul(); }
+
+// ---- member date fields ----
+
+// "Özlük Alan Adı": the member date columns of MesajAyar.ini, by their shown
+// names. The type on screen keeps its column (also one no longer offered).
+void TMesajAyarForm::ozlukSecenekleriniDoldur() {
+    const bool onceki = dolduruluyor_;
+    dolduruluyor_ = true;
+    const QString secili = ozluk_->currentData().toString();
+    ozluk_->clear();
+    for (const OzelAlan &a : tutulan_.secilebilirAlanlar()) ozluk_->addItem(a.isim.isEmpty() ? a.sutun : a.isim, a.sutun);
+    int i = ozluk_->findData(secili);
+    if (i < 0 && !secili.isEmpty()) {
+        ozluk_->addItem(QStringLiteral("Doğum Günü"), secili);
+        i = ozluk_->count() - 1;
+        ozluk_->setItemData(i, true, Qt::UserRole + 1);
+    }
+    ozluk_->setCurrentIndex(i);
+    dolduruluyor_ = onceki;
+}
+
+void TMesajAyarForm::tarihAlanlariniGoster() {
+    tarihAlanlari_->setRowCount(0);
+    for (const OzelAlan &a : tutulan_.secilebilirAlanlar()) tarihAlaniEkle(a.sutun, a.isim);
+}
+
+void TMesajAyarForm::tarihAlaniEkle(const QString &sutun, const QString &isim) {
+    const int r = tarihAlanlari_->rowCount();
+    tarihAlanlari_->insertRow(r);
+    auto *secim = new QComboBox(tarihAlanlari_);
+    secim->addItems(uyeTarihSutunlari_);
+    // A column the file names but the table lacks is shown as it is, to be corrected.
+    if (!sutun.isEmpty() && secim->findText(sutun) < 0) secim->addItem(sutun);
+    secim->setCurrentIndex(sutun.isEmpty() ? -1 : secim->findText(sutun));
+    tarihAlanlari_->setCellWidget(r, 0, secim);
+    tarihAlanlari_->setItem(r, 1, new QTableWidgetItem(isim));
+    tarihAlanlari_->setCurrentCell(r, 1);
+}
+
+bool TMesajAyarForm::tarihAlanlariniKaydet() {
+    QList<OzelAlan> alanlar;
+    for (int r = 0; r < tarihAlanlari_->rowCount(); ++r) {
+        const auto *secim = qobject_cast<QComboBox *>(tarihAlanlari_->cellWidget(r, 0));
+        const QString sutun = secim ? secim->currentText().trimmed() : QString();
+        const QTableWidgetItem *ad = tarihAlanlari_->item(r, 1);
+        const QString isim = ad ? ad->text().trimmed() : QString();
+        if (sutun.isEmpty()) {
+            uyar(QStringLiteral("%1. satırda üye tarih alanını seçiniz.").arg(r + 1));
+            return false;
+        }
+        if (!uyeTarihSutunlari_.contains(sutun)) {
+            uyar(QStringLiteral("\"%1\" üye kartlarında bir tarih alanı değil.").arg(sutun));
+            return false;
+        }
+        for (const OzelAlan &a : alanlar)
+            if (a.sutun == sutun) {
+                uyar(QStringLiteral("\"%1\" alanı birden çok kez seçilmiş.").arg(sutun));
+                return false;
+            }
+        alanlar.append({0, sutun, isim.isEmpty() ? sutun : isim});
+    }
+    QString hata;
+    if (!tutulan_.ozelAlanlarKaydet(klasor_, alanlar, &hata)) {
+        uyar(QStringLiteral("Tarih alanları kaydedilemedi: %1").arg(hata));
+        return false;
+    }
+    ozlukSecenekleriniDoldur();
+    tarihAlanlariniGoster();
+    bilgi(QStringLiteral("Tarih alanları kaydedildi. Pulsend yeniden başlatıldığında kullanılır."));
+    return true;
+}
 
 // ---- types ----
 
@@ -422,7 +526,7 @@ void TMesajAyarForm::smsGonderTikla() {
     t.mesaj = alan(QStringLiteral("testMesaj"))->text();
     const QString adres = alan(QStringLiteral("smsAdres"))->text().trimmed();
     if (adres.isEmpty()) return uyar(QStringLiteral("Mesaj gönderme adresini giriniz."));
-    if (TelefonNo(t.telefon).size() < 5) return uyar(QStringLiteral("Geçerli bir telefon numarası giriniz."));
+    if (!TelefonKullanilir(TelefonNo(t.telefon))) return uyar(QStringLiteral("Geçerli bir telefon numarası giriniz."));
     if (t.mesaj.trimmed().isEmpty()) return uyar(QStringLiteral("Mesaj içeriğini giriniz."));
     if (!http_->gonder(adres, testSmsGovdesi(tutulan_.sms, t))) return; // the previous test is still running
     smsGonder_->setEnabled(false);

@@ -51,6 +51,12 @@ public:
     QPushButton *smsGonder() const { return smsGonder_; }
     QPushButton *mailGonder() const { return mailGonder_; }
     bool testSuruyor() const;
+    // " Kişiye Göre Değişen Tarih Alanları ": [OzelAlanlar] of MesajAyar.ini, one
+    // row per field (the member date column, the name shown in "Özlük Alan Adı").
+    // Buttons "Alan Ekle", "Alan Sil", "Alanları Kaydet" through buton().
+    QTableWidget *tarihAlanlari() const { return tarihAlanlari_; }
+    void tarihAlaniEkle(const QString &sutun = {}, const QString &isim = {});
+    bool tarihAlanlariniKaydet();
 
     // Type actions.
     void yeniTip();
@@ -69,6 +75,8 @@ private:
     void alanlariGoster();
     bool degisiklikSor();
     void ayarlariGoster(bool sms, bool mail);
+    void tarihAlanlariniGoster();
+    void ozlukSecenekleriniDoldur();
     void smsKaydetTikla();
     void mailKaydetTikla();
     void smsGonderTikla();
@@ -95,6 +103,8 @@ private:
     QLineEdit *yazilan_;
     QLineEdit *kalan_;
     QMap<QString, QLineEdit *> alanlar_;
+    QTableWidget *tarihAlanlari_;
+    QStringList uyeTarihSutunlari_; // the date columns of the member table
     QPushButton *smsKaydet_, *smsIptal_, *mailKaydet_, *mailIptal_, *smsGonder_, *mailGonder_;
     std::unique_ptr<HttpIstemci> http_;
     QFutureWatcher<PostaSonucu> *posta_;

@@ -469,6 +469,11 @@ QWidget *Tpersonelform::mesajSayfa() {
     auto *v = new QVBoxLayout(s);
     mesajlar_ = izgara({QStringLiteral("Açıklama"), QStringLiteral("Son Gönderi Tarihi"), QStringLiteral("Saat")}, s,
                        QStringLiteral("tv_Mesaj"));
+    // The plan's name takes the room; the date and time columns fit their captions.
+    mesajlar_->horizontalHeader()->setStretchLastSection(false);
+    mesajlar_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    mesajlar_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    mesajlar_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     auto *nav = new QHBoxLayout;
     nav->addWidget(buton(QStringLiteral("Ekle"), QStringLiteral("mesajEkle"),
                          [this] { kanca(mesajPlaniEkle, QStringLiteral("Yeni Mesaj Kaydı Oluşturma")); }));

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -37,6 +38,23 @@ private slots:
         QCOMPARE(goster(form)->text(), QStringLiteral("Göster"));
         QCOMPARE(kapat(form)->text(), QStringLiteral("Kapat"));
         QCOMPARE(tepsi(form)->contextMenu(), bul<QMenu>(form, "tepsiMenusu"));
+    }
+
+    void queueColumnsShowTheirCaptionsWhole() {
+        MesajServisi servis;
+        TMesajAnaForm form(servis);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTableView *t = bul<QTableView>(form, "kuyrukTablosu");
+        QHeaderView *h = t->horizontalHeader();
+        const QFontMetrics fm(h->font());
+        for (int i = 0; i < t->model()->columnCount(); ++i) {
+            const QString baslik = t->model()->headerData(i, Qt::Horizontal).toString();
+            QVERIFY2(h->sectionSize(i) >= fm.horizontalAdvance(baslik) + 8, qPrintable(baslik));
+        }
+        // The message and the numbers get the room, not the two codes.
+        QVERIFY(h->sectionSize(0) > 2 * h->sectionSize(2));
+        QVERIFY(h->sectionSize(1) >= 200);
     }
 
     void closeBoxIsRefusedUntilQuit() {

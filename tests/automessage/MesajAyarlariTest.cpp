@@ -29,6 +29,7 @@ TEST_F(MesajAyarlariTesti, MissingFileGivesDefaults) {
               QStringLiteral("islem=1&user=[user]&pass=[password]&mesaj=[mesaj]&numaralar=[numaralar]&baslik=[baslik]"));
     EXPECT_EQ(a.sms.MesajOperatorNo, 2);
     EXPECT_EQ(a.sms.KarakterDegistir, 0);
+    EXPECT_TRUE(a.sms.numaraAyraci().isEmpty()); // the operator's default applies
     EXPECT_EQ(a.mail.Port, 587);
     EXPECT_TRUE(a.mail.GuvenliBaglanti);
     EXPECT_TRUE(a.mail.Server.isEmpty());
@@ -37,7 +38,7 @@ TEST_F(MesajAyarlariTesti, MissingFileGivesDefaults) {
 
 TEST_F(MesajAyarlariTesti, ValuesAreCutAndKeysReadInAnyCase) {
     yaz("[mesajayar]\nADRES=http://gw.example/" + QByteArray(200, 'a') + "\nkullanici=" + QByteArray(60, 'k') +
-        "\nGonderen=" + QByteArray(40, 'g') + "\nMesajOperatorNo=abc\nKarakterDegistir=1\n"
+        "\nGonderen=" + QByteArray(40, 'g') + "\nMesajOperatorNo=abc\nKarakterDegistir=1\nNumaraAyraci1= ; \nnumaraayraci2=|\n"
         "[MailAyar]\nMailBasligi=" + QByteArray(40, 'b') + "\nServer=smtp.example.com\nPort=x\nKimden=" +
         QByteArray(60, 'f') + "\nGuvenliBaglanti=0\n"
         "[OzelAlanlar]\nAlan1=Dogum_Tarihi\nAlanisim1=Doğum Günü\nAlan3=Evlilik_Yildonumu\nAlan21=EsDogum_Tarihi\n"
@@ -48,6 +49,8 @@ TEST_F(MesajAyarlariTesti, ValuesAreCutAndKeysReadInAnyCase) {
     EXPECT_EQ(a.sms.Gonderen.size(), 30);
     EXPECT_EQ(a.sms.MesajOperatorNo, 2);
     EXPECT_EQ(a.sms.KarakterDegistir, 1);
+    EXPECT_EQ(a.sms.NumaraAyraci1, QStringLiteral(";"));
+    EXPECT_EQ(a.sms.numaraAyraci(), QStringLiteral("|"));
     EXPECT_EQ(a.mail.MailBasligi.size(), 30);
     EXPECT_EQ(a.mail.Port, 587);
     EXPECT_EQ(a.mail.Kimden.size(), 50);
@@ -87,6 +90,27 @@ TEST_F(MesajAyarlariTesti, PasswordsAreSealedOnSaveAndPlainOnesStillRead) {
     const MesajAyarlari c = MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, baskaDepo, &uyarilar);
     EXPECT_TRUE(c.sms.Parola.isEmpty());
     EXPECT_EQ(uyarilar.size(), 2);
+}
+
+TEST_F(MesajAyarlariTesti, DateFieldsAreRenumberedAndTheServicesOwnKept) {
+    yaz("[MesajAyar]\nMesajOperatorNo=1\n[OzelAlanlar]\nAlan1=Eski\nAlanisim1=Eski Alan\nAlan4=Dort\nAlanisim4=D\n"
+        "Alan21=EsDogum_Tarihi\n");
+    MesajAyarlari a = MesajAyarlari::yukle(klasor_.path(), Program::Velkora, depo_);
+    ASSERT_TRUE(a.ozelAlanlarKaydet(klasor_.path(), {{0, QStringLiteral(" Dogum_Tarihi "), QStringLiteral("Doğum Tarihi")},
+                                                     {0, QStringLiteral("Evlilik_Yildonumu"), QStringLiteral("Evlilik")}}));
+    const MesajAyarlari b = MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, depo_);
+    EXPECT_EQ(b.tarihSutunlari(), (QStringList{QStringLiteral("Dogum_Tarihi"), QStringLiteral("Evlilik_Yildonumu"),
+                                               QStringLiteral("EsDogum_Tarihi")}));
+    EXPECT_EQ(b.ozelAlanlar.first().isim, QStringLiteral("Doğum Tarihi"));
+    EXPECT_EQ(b.sms.MesajOperatorNo, 1);
+    EXPECT_EQ(a.tarihSutunlari(), b.tarihSutunlari()); // the held settings follow the file
+    EXPECT_FALSE(oku().contains(QStringLiteral("Dort")));
+
+    QList<OzelAlan> cok(21, OzelAlan{0, QStringLiteral("Dogum_Tarihi"), QString()});
+    QString hata;
+    EXPECT_FALSE(a.ozelAlanlarKaydet(klasor_.path(), cok, &hata));
+    EXPECT_FALSE(hata.isEmpty());
+    EXPECT_EQ(MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, depo_).tarihSutunlari(), b.tarihSutunlari());
 }
 
 } // namespace

@@ -93,8 +93,60 @@ TEST(MesajFonksiyonlari, SmsTextIsCutAfterEncoding) {
 TEST(MesajFonksiyonlari, NumbersByOperator) {
     EXPECT_EQ(NumaralarHazirla(1, QStringLiteral("05321112233;05324445566")),
               QStringLiteral("%30%35%33%32%31%31%31%32%32%33%33%3B%30%35%33%32%34%34%34%35%35%36%36"));
-    EXPECT_EQ(NumaralarHazirla(2, QStringLiteral("05321112233;05324445566")), QStringLiteral("0532111223305324445566"));
+    // Operator 2 keeps the numbers apart: they never run into one "number".
+    EXPECT_EQ(NumaralarHazirla(2, QStringLiteral("05321112233;05324445566")), QStringLiteral("05321112233%2C05324445566"));
     EXPECT_EQ(NumaralarHazirla(7, QStringLiteral("05321112233")), QString());
+}
+
+TEST(MesajFonksiyonlari, OnlyPhoneNumbersGoJoinedByTheOperatorsSeparator) {
+    struct {
+        int op;
+        const char *ayrac;
+        const char *telefonlar;
+        const char *metin;
+        int numara;
+        QStringList atilanlar;
+    } const tablo[] = {
+        {2, ",", "0532 111 22 33", "05321112233", 1, {}},
+        {2, ",", "5324445566;(0532) 777-88-99", "05324445566%2C05327778899", 2, {}},
+        {2, "|", "05321112233;05324445566", "05321112233%7C05324445566", 2, {}},
+        {2, ";", "05321112233;05324445566", "05321112233%3B05324445566", 2, {}},
+        // Numbers already run together, too short, or no digits at all are dropped.
+        {2, ",", "053211122330533111223305341112233;12;abc;05324445566", "05324445566", 1,
+         {"053211122330533111223305341112233", "12", "abc"}},
+        {2, ",", ";;  ; ", "", 0, {}},
+        {2, ",", "+90 532 111 22 33", "0905321112233", 1, {}},
+        // Operator 1: each number through NumaraKodla, spaces kept, the separator encoded.
+        {1, ";", "0532 111;05324445566", "%30%35%33%32 %31%31%31%3B%30%35%33%32%34%34%34%35%35%36%36", 2, {}},
+        {1, ",", "05321112233;12", "%30%35%33%32%31%31%31%32%32%33%33", 1, {"12"}},
+        {1, ",", "05321112233;05324445566",
+         "%30%35%33%32%31%31%31%32%32%33%33%2C%30%35%33%32%34%34%34%35%35%36%36", 2, {}},
+    };
+    for (const auto &d : tablo) {
+        const NumaraListesi l = NumaralarHazirla(d.op, QString::fromUtf8(d.telefonlar), QString::fromUtf8(d.ayrac));
+        EXPECT_EQ(l.metin, QString::fromUtf8(d.metin)) << d.op << " " << d.telefonlar;
+        EXPECT_EQ(l.numara, d.numara) << d.telefonlar;
+        EXPECT_EQ(l.atilanlar, d.atilanlar) << d.telefonlar;
+    }
+}
+
+TEST(MesajFonksiyonlari, PhoneNumberBounds) {
+    struct {
+        const char *telefon;
+        bool kullanilir;
+    } const tablo[] = {{"12345", true},         {"1234", false},           {"05321112233", true},
+                       {"0905321112233", true}, {"123456789012345", true}, {"0123456789012345", true},
+                       {"1234567890123456", false}, {"0532 111", false},   {"05321112233;0532", false}, {"", false}};
+    for (const auto &d : tablo) EXPECT_EQ(TelefonKullanilir(QString::fromLatin1(d.telefon)), d.kullanilir) << d.telefon;
+}
+
+TEST(MesajFonksiyonlari, SeparatorSettingFallsBackToTheOperatorsDefault) {
+    EXPECT_EQ(numaraAyraciSec(1, QString()), QStringLiteral(";"));
+    EXPECT_EQ(numaraAyraciSec(2, QString()), QStringLiteral(","));
+    EXPECT_EQ(numaraAyraciSec(2, QStringLiteral("|")), QStringLiteral("|"));
+    QString uyari;
+    EXPECT_EQ(numaraAyraciSec(2, QStringLiteral("0"), &uyari), QStringLiteral(","));
+    EXPECT_TRUE(uyari.contains(QStringLiteral("NumaraAyraci2"))) << uyari.toStdString();
 }
 
 TEST(MesajFonksiyonlari, RequestBodyReplacesInOrder) {

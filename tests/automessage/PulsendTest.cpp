@@ -292,6 +292,8 @@ TEST_F(PulsendTesti, UnreachableGatewayLeavesEveryRowAsItWasThenSendsEachOnce) {
     SurecSonucu s = pas();
     EXPECT_EQ(s.kod, 4) << s.cikti.toStdString();
     EXPECT_EQ(s.cikti.count(QStringLiteral("SMS ağ geçidine ulaşılamıyor")), 1) << s.cikti.toStdString();
+    // Said in Turkish; the library's own text only follows as detail.
+    EXPECT_TRUE(s.cikti.contains(QStringLiteral("ulaşılamıyor (sunucuya bağlanılamadı"))) << s.cikti.toStdString();
     EXPECT_EQ(durum(yeni), 0);
     EXPECT_EQ(durum(reddedilen), 2);
     for (const int p : planlar) EXPECT_EQ(planTarihi(p), bugun_.addDays(-1)) << "plan " << p;
@@ -426,6 +428,27 @@ TEST_F(PulsendTesti, UnrecognisedReplyIsNotCountedAsSentAndIsLoggedEscaped) {
     ASSERT_EQ(pas().kod, 0);
     EXPECT_EQ(durum(b), 1);
     EXPECT_EQ(gecit_.istekler.size(), 4);
+}
+
+TEST_F(PulsendTesti, SeveralNumbersGoApartAndWhatIsNoPhoneNumberNever) {
+    ayarla(2, QStringLiteral("NumaraAyraci2=|"));
+    // Two numbers already run together into one, next to a real one and a short one.
+    const int karisik = anlikMesaj(QStringLiteral("bir"), QStringLiteral("0532111223305331112233;05324445566;12"));
+    const int bozuk = anlikMesaj(QStringLiteral("iki"), QStringLiteral("0532111223305331112233"));
+    const int ikiYol = anlikMesaj(QStringLiteral("üç"), QStringLiteral("abc"), 2, QStringLiteral("yok"));
+    const int iki = anlikMesaj(QStringLiteral("dört"), QStringLiteral("05321112233;(0532) 777 88 99"));
+    const SurecSonucu s = pas();
+    ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
+    ASSERT_EQ(gecit_.istekler.size(), 2);
+    EXPECT_TRUE(gecit_.istekler[0].govde.contains("mesaj=bir&numaralar=05324445566&")) << gecit_.istekler[0].govde.toStdString();
+    EXPECT_TRUE(gecit_.istekler[1].govde.contains("&numaralar=05321112233%7C05327778899&"))
+        << gecit_.istekler[1].govde.toStdString();
+    EXPECT_EQ(durum(karisik), 1);
+    EXPECT_EQ(durum(iki), 1);
+    // Nothing was sent for these: not marked sent.
+    EXPECT_EQ(durum(bozuk), 2);
+    EXPECT_EQ(durum(ikiYol), 2);
+    EXPECT_EQ(s.cikti.count(QStringLiteral("telefon numarası değil")), 3) << s.cikti.toStdString();
 }
 
 TEST_F(PulsendTesti, PlainHttpGatewayWithAPasswordIsWarnedAtStart) {

@@ -272,6 +272,15 @@ TEST(TopluGonderimHazirla, TelefonsuzVeAdressizUyeler) {
     // Text cut to 160 characters.
     g = topluGonderimHazirla(QString(170, u'x'), 0, uyeler.mid(0, 1));
     EXPECT_EQ(g.satirlar[0].Mesaj.size(), 160);
+
+    // Two numbers typed into one box are no phone number: the member is listed,
+    // nothing of it is queued.
+    g = topluGonderimHazirla(QStringLiteral("Kulüp kapalı"), 0,
+                             {uyeler[0], {5, QStringLiteral("Efe"), QStringLiteral("Su"), QStringLiteral("05321112233 05331112233"), {}, {}}});
+    ASSERT_EQ(g.satirlar.size(), 1);
+    EXPECT_EQ(g.satirlar[0].Telefonlar, QStringLiteral("05321112233"));
+    ASSERT_EQ(g.telefonsuz.size(), 1);
+    EXPECT_EQ(g.telefonsuz[0].id, 5);
 }
 
 TEST_F(MesajDeposuTest, TopluMesajKuyrugaYazilir) {

@@ -9,6 +9,8 @@
 #include "tests/automessage/MesajTesti.h"
 #include "tests/automessage/TestEsleri.h"
 
+#include <QRegularExpression>
+
 using namespace velkora;
 using namespace velkora::desk;
 using namespace velkora::test;
@@ -93,6 +95,73 @@ TEST_F(TopluMesajUctanUca, MasaninYazdiginiPulsendGonderir) {
     EXPECT_TRUE(gecit.istekler[1].govde.contains("mesaj=Say%FDn+Can"));
     EXPECT_TRUE(gecit.istekler[1].govde.contains("numaralar=05324445566"));
     EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon WHERE Tip = 0 AND Durum = 1")).toInt(), 2);
+}
+
+// The numbers one gateway request carries, split at the (form-encoded) separator.
+QStringList istekNumaralari(const QByteArray &govde, const QByteArray &ayrac) {
+    const qsizetype bas = govde.indexOf("numaralar=");
+    if (bas < 0) return {};
+    const qsizetype son = govde.indexOf('&', bas);
+    return QString::fromLatin1(govde.mid(bas + 10, son < 0 ? -1 : son - bas - 10))
+        .split(QString::fromLatin1(ayrac), Qt::SkipEmptyParts);
+}
+
+TEST_F(TopluMesajUctanUca, EtiketsizMesajHerUyeyeAyriNumarayaGider) {
+    TestAgGecidi gecit;
+    ASSERT_TRUE(gecit.dinliyor());
+    const QString klasor = iniKlasoru();
+    // The default operator with no separator set: its default joins the numbers.
+    mesajAyarYaz(klasor, QStringLiteral("[MesajAyar]\nAdres=%1\nKullanici=kulup\nParola=p\nGonderen=KULUP\n").arg(gecit.adres()));
+    QStringList beklenen;
+    QList<int> numarasizlar;
+    for (int i = 1; i <= 240; ++i) {
+        const QString yedi = QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0'));
+        if (i % 60 == 0) {
+            numarasizlar << uye(QStringLiteral("Yok%1").arg(i), QStringLiteral("Tel"), i % 120 == 0 ? QStringLiteral("12") : QStringLiteral("abc"));
+            continue;
+        }
+        // Numbers as staff type them: spaced, bracketed, without the leading 0,
+        // or only in the second mobile.
+        QString cep;
+        QString cep2;
+        switch (i % 4) {
+        case 0: cep = QStringLiteral("0532") + yedi; break;
+        case 1: cep = QStringLiteral("(0533) ") + yedi.left(3) + u'-' + yedi.mid(3); break;
+        case 2: cep = QStringLiteral("534") + yedi; break;
+        default: cep2 = QStringLiteral("0535 ") + yedi; break;
+        }
+        uye(QStringLiteral("Üye%1").arg(i), QStringLiteral("Soy"), cep, cep2);
+        beklenen << QStringLiteral("053%1").arg(i % 4 == 3 ? 5 : i % 4 == 0 ? 2 : i % 4 == 1 ? 3 : 4) + yedi;
+    }
+
+    BaglantiDenetcisi baglanti(ayar_, QStringLiteral("masa"));
+    ASSERT_TRUE(baglanti.ac());
+    MesajDeposu depo(baglanti);
+    const auto g = depo.topluMesajGonder(QStringLiteral("Kulübümüz yarın açık."), 0, std::nullopt);
+    ASSERT_TRUE(g) << g.hata().toStdString();
+    EXPECT_FALSE(g->kisisel);
+    EXPECT_EQ(g->ulasilan, beklenen.size());
+    EXPECT_EQ(g->telefonsuz.size(), numarasizlar.size());
+    EXPECT_GT(g->satirlar.size(), 1); // more numbers than one row holds
+
+    const SurecSonucu s = pulsendCalistir({QStringLiteral("--config"), klasor, QStringLiteral("--pass")});
+    ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
+    ASSERT_EQ(gecit.istekler.size(), g->satirlar.size());
+    QStringList gelen;
+    for (const HttpIstegi &i : gecit.istekler) {
+        EXPECT_TRUE(i.govde.contains("mesaj=Kul%FCb%FCm%FCz+yar%FDn+a%E7%FDk."));
+        const QStringList n = istekNumaralari(i.govde, "%2C");
+        ASSERT_FALSE(n.isEmpty()) << i.govde.toStdString();
+        gelen << n;
+    }
+    for (const QString &n : gelen)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^053[2-5][0-9]{7}$")).match(n).hasMatch()) << n.toStdString();
+    // Every member with a phone gets the message once; nobody else does.
+    gelen.sort();
+    beklenen.sort();
+    EXPECT_EQ(gelen, beklenen);
+    EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon WHERE Tip = 0 AND Durum = 1")).toInt(),
+              g->satirlar.size());
 }
 
 } // namespace

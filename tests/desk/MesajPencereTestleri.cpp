@@ -17,6 +17,7 @@
 #include "tests/support/TestVeritabani.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -93,10 +95,16 @@ class TMesajAyarFormTest : public QObject {
     QTemporaryDir klasor_;
     QString anahtar_;
 
-    QString ini() const {
-        QFile f(QDir(klasor_.path()).filePath(QStringLiteral("MesajAyar.ini")));
+    QString ini() const { return ini(klasor_.path()); }
+    static QString ini(const QString &klasor) {
+        QFile f(QDir(klasor).filePath(QStringLiteral("MesajAyar.ini")));
         f.open(QIODevice::ReadOnly);
         return QString::fromUtf8(f.readAll());
+    }
+    static void iniYaz(const QString &klasor, const QByteArray &icerik) {
+        QFile d(QDir(klasor).filePath(QStringLiteral("MesajAyar.ini")));
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write(icerik);
     }
 
 private slots:
@@ -183,10 +191,7 @@ private slots:
     void ozlukAlanlari() {
         Ortam o;
         QTemporaryDir k;
-        QFile d(QDir(k.path()).filePath(QStringLiteral("MesajAyar.ini")));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write("[OzelAlanlar]\nAlan1=Dogum_Tarihi\nAlanisim1=Do\xc4\x9fum Tarihi\nAlan21=giristarihi\nAlanisim21=Giri\xc5\x9f\n");
-        d.close();
+        iniYaz(k.path(), "[OzelAlanlar]\nAlan1=Dogum_Tarihi\nAlanisim1=Do\xc4\x9fum Tarihi\nAlan21=giristarihi\nAlanisim21=Giri\xc5\x9f\n");
         MesajAyarlari tutulan = MesajAyarlari::yukle(k.path(), Program::Velkora, GizliDepo(anahtar_));
         o.sql(QStringLiteral("INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, Ozluk_Alani, Sabit) VALUES (7, 'Eski', 1, "
                              "'EskiSutun', 0)"));
@@ -201,6 +206,48 @@ private slots:
         tikla(f.buton(QStringLiteral("Kaydet")));
         QCOMPARE(o.deger(QStringLiteral("SELECT Ozluk_Alani FROM mesaj_tipleri WHERE id = 7")).toString(),
                  QStringLiteral("EskiSutun"));
+    }
+
+    void tarihAlanlariKaydedilir() {
+        Ortam o;
+        QTemporaryDir k;
+        iniYaz(k.path(), "[MesajAyar]\nGonderen=KULUP\n[OzelAlanlar]\nAlan21=giristarihi\n");
+        MesajAyarlari tutulan = MesajAyarlari::yukle(k.path(), Program::Velkora, GizliDepo(anahtar_));
+        TMesajAyarForm f(*o.depo, tutulan, k.path(), GizliDepo(anahtar_));
+        o.bagla(f);
+        QCOMPARE(f.tarihAlanlari()->rowCount(), 0);
+        QCOMPARE(f.ozlukAlani()->count(), 0);
+
+        tikla(f.buton(QStringLiteral("Alan Ekle")));
+        auto *secim = qobject_cast<QComboBox *>(f.tarihAlanlari()->cellWidget(0, 0));
+        QVERIFY(secim);
+        QVERIFY(secim->findText(QStringLiteral("Dogum_Tarihi")) >= 0);
+        QVERIFY(secim->findText(QStringLiteral("adi")) < 0); // only date columns are offered
+        // Nothing chosen: refused, nothing written.
+        tikla(f.buton(QStringLiteral("Alanları Kaydet")));
+        QCOMPARE(o.mesajlar.size(), 1);
+        QVERIFY(!ini(k.path()).contains(QStringLiteral("Alan1=")));
+        secim->setCurrentText(QStringLiteral("Dogum_Tarihi"));
+        f.tarihAlanlari()->item(0, 1)->setText(QStringLiteral("Doğum Tarihi"));
+        // The same column twice is refused.
+        f.tarihAlaniEkle(QStringLiteral("Dogum_Tarihi"));
+        tikla(f.buton(QStringLiteral("Alanları Kaydet")));
+        QCOMPARE(o.mesajlar.size(), 2);
+        QVERIFY(o.mesajlar.last().contains(QStringLiteral("birden çok")));
+        f.tarihAlanlari()->setCurrentCell(1, 1);
+        tikla(f.buton(QStringLiteral("Alan Sil")));
+        f.tarihAlaniEkle(QStringLiteral("Evlilik_Yildonumu"));
+        QVERIFY(f.tarihAlanlariniKaydet());
+
+        // The file Pulsend reads, the choices of "Özlük Alan Adı", and every other key kept.
+        const MesajAyarlari okunan = MesajAyarlari::yukle(k.path(), Program::Pulsend, GizliDepo(anahtar_));
+        QCOMPARE(okunan.tarihSutunlari(), (QStringList{QStringLiteral("Dogum_Tarihi"), QStringLiteral("Evlilik_Yildonumu"),
+                                                       QStringLiteral("giristarihi")}));
+        QCOMPARE(okunan.sms.Gonderen, QStringLiteral("KULUP"));
+        QCOMPARE(f.ozlukAlani()->count(), 2);
+        QCOMPARE(f.ozlukAlani()->itemText(0), QStringLiteral("Doğum Tarihi"));
+        QCOMPARE(f.ozlukAlani()->itemText(1), QStringLiteral("Evlilik_Yildonumu")); // no name typed: the column
+        QCOMPARE(tutulan.secilebilirAlanlar().size(), 2);
     }
 
     void ayarlarKaydedilir() {
@@ -365,6 +412,33 @@ private slots:
         tikla(f.kaydetButonu());
         QCOMPARE(o.deger(QStringLiteral("SELECT MesajAdi FROM personel_mesaj WHERE id = ?"), {id}).toString(),
                  QStringLiteral("Haftalık Ödeme Uyarısı"));
+    }
+
+    void sayiAlanlariBaslikIcinde() {
+        // Each number (or weekday) box sits inside its kind's caption, between
+        // the words before the gap and the words after it, on the same line.
+        PlanOzellikleri k(false);
+        k.resize(k.sizeHint());
+        k.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&k));
+        for (int tip : {int(OdemeOncesi), int(OdemeSonrasi), int(HaftalikGecikme), int(AylikGecikme), int(UyelikSonu)}) {
+            QRadioButton *r = k.radyo(tip);
+            QWidget *alan = tip == HaftalikGecikme ? static_cast<QWidget *>(k.haftaGunu()) : k.sayiAlani(tip);
+            QVERIFY(!r->text().contains(QStringLiteral("   ")));
+            QLabel *devam = nullptr;
+            for (QLabel *l : k.findChildren<QLabel *>())
+                if (qAbs(l->geometry().center().y() - r->geometry().center().y()) < r->height() / 2 + 2 &&
+                    l->geometry().left() > alan->geometry().left())
+                    devam = l;
+            QVERIFY2(devam, qPrintable(r->text()));
+            QVERIFY(alan->geometry().left() >= r->geometry().right());
+            QVERIFY(devam->geometry().left() >= alan->geometry().right());
+            QCOMPARE(r->text() + QStringLiteral(" … ") + devam->text(), r->accessibleName());
+            // The caption's rest chooses the kind as well.
+            QTest::mouseClick(devam, Qt::LeftButton);
+            QCOMPARE(k.secilenTur(), tip);
+            QVERIFY(alan->isEnabled());
+        }
     }
 };
 

@@ -1,4 +1,6 @@
 // velkora-ctl as an operator runs it: the built program against the test server.
+#include "data/Ayarlar.h"
+#include "data/MesajAyarlari.h"
 #include "data/Sema.h"
 #include "tests/support/TestVeritabani.h"
 
@@ -71,6 +73,34 @@ TEST_F(BosVeritabaniTesti, InstallThenRefuseThenStatusThenSeed) {
     EXPECT_TRUE(s.out.contains(QStringLiteral("Şema sürümü: 3.1.0.5"))) << s.out.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("Arşiv tabloları: 10/10")));
     EXPECT_TRUE(s.out.contains(QRegularExpression("personel_kartlari\\s+8")));
+}
+
+TEST_F(BosVeritabaniTesti, SeedTurnsOnPhotosAndListsTheBirthdayColumn) {
+    // A settings folder with a date column of its own and nothing about photographs.
+    const QString klasor = iniKlasoru();
+    QFile m(QDir(klasor).filePath(QStringLiteral("MesajAyar.ini")));
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write("[MesajAyar]\nMesajOperatorNo=1\n[OzelAlanlar]\nAlan1=Evlilik_Yildonumu\nAlanisim1=Evlilik\n");
+    m.close();
+    ASSERT_EQ(ctl(klasor, {"db", "install"}).kod, 0);
+    const Sonuc s = ctl(klasor, {"demo", "seed"});
+    ASSERT_EQ(s.kod, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("ResimGoster=1"))) << s.out.toStdString();
+    // The demo's birthday type names a column the message service now uses.
+    const QString tipSutunu = deger("SELECT Ozluk_Alani FROM mesaj_tipleri WHERE Tip = 1 LIMIT 1").toString();
+    EXPECT_EQ(tipSutunu, QStringLiteral("Dogum_Tarihi"));
+    const MesajAyarlari a = MesajAyarlari::yukle(klasor, Program::Pulsend);
+    EXPECT_EQ(a.tarihSutunlari(), (QStringList{QStringLiteral("Evlilik_Yildonumu"), tipSutunu}));
+    EXPECT_EQ(a.sms.MesajOperatorNo, 1);
+    EXPECT_EQ(VelkoraIni::yukle(klasor, Program::Velkora).ayarlar().ResimGoster, std::optional<bool>(true));
+}
+
+TEST_F(BosVeritabaniTesti, SeedKeepsAnExplicitPhotoSetting) {
+    const QString klasor = iniKlasoru(QStringLiteral("[ayarlar]\nResimGoster=0\n"));
+    ASSERT_EQ(ctl(klasor, {"db", "install"}).kod, 0);
+    ASSERT_EQ(ctl(klasor, {"demo", "seed"}).kod, 0);
+    EXPECT_EQ(VelkoraIni::yukle(klasor, Program::Velkora).ayarlar().ResimGoster, std::optional<bool>(false));
+    EXPECT_TRUE(MesajAyarlari::yukle(klasor, Program::Pulsend).tarihSutunlari().contains(QStringLiteral("Dogum_Tarihi")));
 }
 
 TEST_F(BosVeritabaniTesti, DbCheckNamesEveryBrokenBalance) {

@@ -17,6 +17,12 @@ int demoSeed(Baglam &b) {
         return sonuc == DemoSonucu::ZatenVar ? kReddedildi : kHata;
     }
     b.out << "Demo verisi yüklendi: 3 kapı grubu, 4 cihaz, 8 üye, 10 ziyaretçi kartı.\n";
+    QStringList yapilanlar;
+    if (!demoAyarlariYaz(b.ayarKlasoru, &yapilanlar, &hata)) {
+        b.err << "velkora-ctl: demo ayarları yazılamadı: " << hata << "\n";
+        return kHata;
+    }
+    for (const QString &y : yapilanlar) b.out << "Ayar eklendi: " << y << "\n";
     return kTamam;
 }
 

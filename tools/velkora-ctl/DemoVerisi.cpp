@@ -1,5 +1,7 @@
 #include "tools/velkora-ctl/DemoVerisi.h"
 
+#include "data/Ayarlar.h"
+#include "data/MesajAyarlari.h"
 #include "data/ParolaOzeti.h"
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
@@ -206,6 +208,27 @@ DemoSonucu demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun, QString *
         if (hata) *hata = QString::fromStdString(e.what());
         return DemoSonucu::Hata;
     }
+}
+
+bool demoAyarlariYaz(const QString &klasor, QStringList *yapilanlar, QString *hata) {
+    VelkoraIni ini = VelkoraIni::yukle(klasor, Program::Velkora);
+    if (!ini.ayarlar().ResimGoster.has_value()) {
+        if (!ini.resimGosterYaz(true, hata)) return false;
+        if (yapilanlar) yapilanlar->append(QStringLiteral("Velkora.ini: ResimGoster=1 (üye fotoğrafları gösterilir)"));
+    }
+    const QString sutun = QStringLiteral("Dogum_Tarihi");
+    MesajAyarlari mesaj = MesajAyarlari::yukle(klasor, Program::Velkora);
+    if (!mesaj.tarihSutunlari().contains(sutun, Qt::CaseInsensitive)) {
+        QList<OzelAlan> alanlar = mesaj.secilebilirAlanlar();
+        if (alanlar.size() >= MesajAyarlari::kSecilebilirAlan) {
+            if (hata) *hata = QStringLiteral("MesajAyar.ini [OzelAlanlar] dolu; Dogum_Tarihi eklenemedi.");
+            return false;
+        }
+        alanlar.append({0, sutun, QStringLiteral("Doğum Tarihi")});
+        if (!mesaj.ozelAlanlarKaydet(klasor, alanlar, hata)) return false;
+        if (yapilanlar) yapilanlar->append(QStringLiteral("MesajAyar.ini: [OzelAlanlar] Dogum_Tarihi (\"Doğum Günü\" mesajı için)"));
+    }
+    return true;
 }
 
 } // namespace velkora::ctl

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace velkora::ctl {
 
@@ -13,5 +14,12 @@ namespace velkora::ctl {
 // half-written on an InnoDB database.
 enum class DemoSonucu { Yuklendi, ZatenVar, Hata };
 DemoSonucu demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun, QString *hata);
+
+// The settings the demo relies on, added to the settings folder where missing:
+// the photo panel on (`ResimGoster` in Velkora.ini, an explicit value is kept)
+// and the member date column of the demo's "Doğum Günü" type under
+// [OzelAlanlar] of MesajAyar.ini (else the message service skips that type).
+// What was added goes to yapilanlar.
+bool demoAyarlariYaz(const QString &klasor, QStringList *yapilanlar, QString *hata);
 
 } // namespace velkora::ctl
