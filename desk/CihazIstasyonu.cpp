@@ -409,6 +409,9 @@ Sonuc<> CihazIstasyonu::seriBaslat() {
             emit adreslemeBitti(int(bulunan.size()));
         };
         is.busBasladi = [this](int n) { gunluk(QStringLiteral("EGS hattı %1 okuyucu ile başlatıldı").arg(n)); };
+        // Already in the program's log: only the window's list gets them.
+        is.hatKoptu = [this](const QString &m) { emit gunlukSatiri(m); };
+        is.hatGeriGeldi = [this](const QString &m) { emit gunlukSatiri(m); };
         egs_ = std::make_unique<egs::EgsIstasyonu>(yol, std::move(is));
         gunluk(QStringLiteral("EGS istasyonu başlıyor, port %1").arg(yol));
         egs_->baslat();
@@ -418,6 +421,8 @@ Sonuc<> CihazIstasyonu::seriBaslat() {
     mw::MwBeklemeler bek{ayarlar_.mwbekle1, ayarlar_.mwbekle2Ilk, ayarlar_.mwbekle2Ikinci};
     mw_ = std::make_unique<mw::MwIstasyonu>(
         yol, bek, [this](const std::string &k, int no) { kartOkundu(QString::fromStdString(k), no, 2); });
+    connect(mw_.get(), &mw::MwIstasyonu::hatKoptu, this, &CihazIstasyonu::gunlukSatiri);
+    connect(mw_.get(), &mw::MwIstasyonu::hatGeriGeldi, this, &CihazIstasyonu::gunlukSatiri);
     gunluk(QStringLiteral("MW istasyonu başlıyor, port %1").arg(yol));
     QString hata;
     if (mw_->ac(&hata)) {

@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -1126,11 +1125,10 @@ void Tpersonelform::uyeTazele() {
 
 bool Tpersonelform::resimYukle(const QString &dosya) {
     if (uyeId_ == 0 && !yeni_) return false;
-    QImageReader okuyucu(dosya);
-    okuyucu.setAutoTransform(true);
-    const QImage r = okuyucu.read();
+    QString neden;
+    const QImage r = resimDosyasiOku(dosya, &neden);
     if (r.isNull()) {
-        hata(QStringLiteral("Resim okunamadı: %1").arg(okuyucu.errorString()));
+        hata(QStringLiteral("Resim okunamadı: %1").arg(neden));
         return false;
     }
     resim_ = resmiSigdir(r);

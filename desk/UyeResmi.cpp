@@ -1,6 +1,7 @@
 #include "desk/UyeResmi.h"
 
 #include <QBuffer>
+#include <QImageReader>
 
 namespace velkora::desk {
 
@@ -19,6 +20,21 @@ QByteArray resmiSigdir(const QImage &resim, int sinir) {
         if (r.width() <= 8 || r.height() <= 8) return {}; // cannot happen for a sane limit
         r = r.scaled(r.width() * 4 / 5, r.height() * 4 / 5, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
+}
+
+QImage resimDosyasiOku(const QString &dosya, QString *hata) {
+    QImageReader okuyucu(dosya);
+    okuyucu.setAutoTransform(true);
+    // Twice the stored box either way round (the picture may still be turned): resmiSigdir
+    // makes the final size from it smoothly. Decoding the whole picture first would hit the
+    // reader's allocation limit from about 33 megapixels on.
+    const QSize kutu(2 * 520, 2 * 520);
+    const QSize boyut = okuyucu.size();   // from the file's header, nothing decoded yet
+    if (boyut.isValid() && (boyut.width() > kutu.width() || boyut.height() > kutu.height()))
+        okuyucu.setScaledSize(boyut.scaled(kutu, Qt::KeepAspectRatio));
+    QImage r = okuyucu.read();
+    if (r.isNull() && hata) *hata = okuyucu.errorString();
+    return r;
 }
 
 } // namespace velkora::desk

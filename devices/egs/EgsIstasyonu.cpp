@@ -16,12 +16,15 @@ EgsIstasyonu::EgsIstasyonu(QString portYolu, EgsIsleyiciler is, QObject *ebeveyn
     connect(&dsr_, &QTimer::timeout, this, &EgsIstasyonu::dsrDenetle);
     connect(&port_, &QSerialPort::readyRead, this, &EgsIstasyonu::oku);
     port_.setPortName(yol_);
+    connect(&bekci_, &seri::SeriHatBekcisi::koptu, this, &EgsIstasyonu::koptu);
+    connect(&bekci_, &seri::SeriHatBekcisi::geriGeldi, this, &EgsIstasyonu::geriGeldi);
 }
 
 EgsIstasyonu::~EgsIstasyonu() { kapat(); }
 
 void EgsIstasyonu::zamanlayiciyiAyarla() {
-    if (baglanti_.calisiyor() && !adim_.isActive()) adim_.start();
+    if (bekci_.kopuk()) adim_.stop();   // the steps wait for the line
+    else if (baglanti_.calisiyor() && !adim_.isActive()) adim_.start();
     else if (!baglanti_.calisiyor()) adim_.stop();
 }
 
@@ -43,20 +46,32 @@ void EgsIstasyonu::adreslemeyiKes() {
 void EgsIstasyonu::kapat() {
     adim_.stop();
     dsr_.stop();
-    if (port_.isOpen()) {
-        port_.setDataTerminalReady(false);
-        port_.close();
-    }
+    bekci_.birak();
+    portuKapat();
+}
+
+void EgsIstasyonu::portuKapat() {
+    if (!port_.isOpen()) return;
+    // DTR off on a line that is already gone fails; that is no new loss.
+    const QSignalBlocker sessiz(port_);
+    port_.setDataTerminalReady(false);
+    port_.close();
+    port_.clearError();
 }
 
 bool EgsIstasyonu::veritabaniHazir() { return !is_.veritabaniHazir || is_.veritabaniHazir(); }
 
 bool EgsIstasyonu::portuSifirla() {
-    // Modem lines may not exist (a pseudo-terminal): their failures are no port errors.
-    if (port_.isOpen()) {
-        port_.setDataTerminalReady(false);
-        port_.close();
+    if (!portuAc(true)) return false;
+    if (bekci_.kopuk()) {   // a step reopened it first: the line is back all the same
+        bekci_.birak();
+        geriGeldi();
     }
+    return true;
+}
+
+bool EgsIstasyonu::portuAc(bool gunlukle) {
+    portuKapat();
     port_.clearError();
     port_.setBaudRate(QSerialPort::Baud9600);
     port_.setDataBits(QSerialPort::Data8);
@@ -64,11 +79,12 @@ bool EgsIstasyonu::portuSifirla() {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-        qCWarning(lcEgs).noquote() << "EGS portu açılamadı:" << yol_ << port_.errorString();
+        if (gunlukle) qCWarning(lcEgs).noquote() << "EGS portu açılamadı:" << yol_ << port_.errorString();
         return false;
     }
     port_.clear();
     baglanti_.aliciyiTemizle();
+    // Modem lines may not exist (a pseudo-terminal): their failures are no port errors.
     port_.setRequestToSend(false);
     port_.setDataTerminalReady(true);
     port_.clearError();
@@ -76,6 +92,27 @@ bool EgsIstasyonu::portuSifirla() {
     port_.clearError();
     if (!dsr_.isActive()) dsr_.start();
     return true;
+}
+
+void EgsIstasyonu::koptu(const QString &neden) {
+    adim_.stop();
+    dsr_.stop();
+    const QString m = seri::SeriHatBekcisi::kopmaMetni(QStringLiteral("EGS hattı"), yol_, neden);
+    qCWarning(lcEgs).noquote() << m;
+    if (is_.hatKoptu) is_.hatKoptu(m);
+    // Discovery cannot go on without the line, and before the rows change nothing is lost.
+    // Renumbering (rows already replaced) only pauses and finishes once the line is back.
+    baglanti_.adreslemeyiKes();
+}
+
+void EgsIstasyonu::geriGeldi() {
+    const QString m = QStringLiteral("EGS hattı yeniden açıldı (%1): hat yeniden başlatılıyor.").arg(yol_);
+    qCInfo(lcEgs).noquote() << m;
+    // The readers may have lost power with the adapter: the start sequence runs again
+    // (during renumbering the steps simply go on).
+    baglanti_.baslat();
+    zamanlayiciyiAyarla();
+    if (is_.hatGeriGeldi) is_.hatGeriGeldi(m);
 }
 
 void EgsIstasyonu::gonder(const Cerceve &c) {

@@ -2,9 +2,12 @@
 // The EGS bus over a serial port: owns the port (9600 8N1, no flow control),
 // the 250 ms step timer and the DSR watch, and drives EgsBaglanti. The host
 // supplies the device rows and the engine through plain functions, so the same
-// class serves the desk's window and the headless station.
+// class serves the desk's window and the headless station. A line that goes
+// away is logged once and closed, the steps pause, and when the port opens
+// again (SeriHatBekcisi) the start sequence runs.
 
 #include "devices/egs/EgsBaglanti.h"
+#include "devices/seri/SeriHatBekcisi.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -22,6 +25,9 @@ struct EgsIsleyiciler {
     std::function<void(const QString &mesaj)> portHatasi;
     std::function<void(const std::vector<EgsCihaz> &bulunan)> adreslemeBitti;
     std::function<void(int okuyucu)> busBasladi;
+    // The line went away (logged once) / is open again; the station goes on by itself.
+    std::function<void(const QString &mesaj)> hatKoptu;
+    std::function<void(const QString &mesaj)> hatGeriGeldi;
 };
 
 class EgsIstasyonu : public QObject, private EgsOrtam {
@@ -38,6 +44,9 @@ public:
 
     const EgsBaglanti &baglanti() const { return baglanti_; }
     const QString &portYolu() const { return yol_; }
+    bool acik() const { return port_.isOpen(); }
+    bool kopuk() const { return bekci_.kopuk(); }
+    const seri::SeriHatBekcisi &bekci() const { return bekci_; }
 
 private:
     bool veritabaniHazir() override;
@@ -50,6 +59,10 @@ private:
     void adreslemeBitti(const std::vector<EgsCihaz> &bulunan) override;
     void busBasladi(int okuyucu) override;
 
+    bool portuAc(bool gunlukle);
+    void portuKapat();
+    void koptu(const QString &neden);
+    void geriGeldi();
     void zamanlayiciyiAyarla();
     void oku();
     void dsrDenetle();
@@ -62,6 +75,7 @@ private:
     QElapsedTimer saat_;
     bool dsrAcik_ = false;
     EgsBaglanti baglanti_{*this};
+    seri::SeriHatBekcisi bekci_{port_, [this] { return portuAc(false); }};
 };
 
 } // namespace velkora::egs

@@ -7,7 +7,7 @@ namespace velkora::mw {
 MwIstasyonu::MwIstasyonu(QString portYolu, MwBeklemeler beklemeler,
                          std::function<void(const std::string &, int)> kartOkundu, QObject *ebeveyn)
     : QObject(ebeveyn), yol_(std::move(portYolu)), kartOkundu_(std::move(kartOkundu)),
-      yoklayici_(*this, beklemeler) {
+      yoklayici_(*this, beklemeler), bekci_(port_, [this] { return portuAc(nullptr); }) {
     saat_.start();
     bekleme_.setSingleShot(true);
     bekleme_.setTimerType(Qt::PreciseTimer);
@@ -21,12 +21,28 @@ MwIstasyonu::MwIstasyonu(QString portYolu, MwBeklemeler beklemeler,
         zamanlayiciyiAyarla();
     });
     port_.setPortName(yol_);
+    connect(&bekci_, &seri::SeriHatBekcisi::koptu, this, &MwIstasyonu::koptu);
+    connect(&bekci_, &seri::SeriHatBekcisi::geriGeldi, this, &MwIstasyonu::geriGeldi);
 }
 
 MwIstasyonu::~MwIstasyonu() { kapat(); }
 
 bool MwIstasyonu::ac(QString *hata) {
     if (port_.isOpen()) return true;
+    QString m;
+    if (!portuAc(&m)) {
+        qCWarning(lcMw).noquote() << m;
+        if (hata) *hata = m;
+        return false;
+    }
+    if (bekci_.kopuk()) {   // the host opened it first: the line is back all the same
+        bekci_.birak();
+        geriGeldi();
+    }
+    return true;
+}
+
+bool MwIstasyonu::portuAc(QString *hata) {
     port_.clearError();
     port_.setBaudRate(QSerialPort::Baud38400);
     port_.setDataBits(QSerialPort::Data8);
@@ -34,9 +50,7 @@ bool MwIstasyonu::ac(QString *hata) {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-        const QString m = QStringLiteral("Comm Port açılamadı (%1): %2").arg(yol_, port_.errorString());
-        qCWarning(lcMw).noquote() << m;
-        if (hata) *hata = m;
+        if (hata) *hata = QStringLiteral("Comm Port açılamadı (%1): %2").arg(yol_, port_.errorString());
         return false;
     }
     port_.clear();
@@ -49,7 +63,23 @@ bool MwIstasyonu::ac(QString *hata) {
 
 void MwIstasyonu::kapat() {
     durdur();
+    bekci_.birak();
     if (port_.isOpen()) port_.close();
+}
+
+void MwIstasyonu::koptu(const QString &neden) {
+    // Polling stops: every poll would fail, and the waits would only spin the loop.
+    durdur();
+    const QString m = seri::SeriHatBekcisi::kopmaMetni(QStringLiteral("MW hattı"), yol_, neden);
+    qCWarning(lcMw).noquote() << m;
+    emit hatKoptu(m);
+}
+
+void MwIstasyonu::geriGeldi() {
+    const QString m = QStringLiteral("MW hattı yeniden açıldı (%1): yoklama sürüyor.").arg(yol_);
+    qCInfo(lcMw).noquote() << m;
+    if (listeKuruldu_) guncelle(aktif_);
+    emit hatGeriGeldi(m);
 }
 
 void MwIstasyonu::durdur() {
@@ -59,11 +89,18 @@ void MwIstasyonu::durdur() {
 
 void MwIstasyonu::guncelle(const std::vector<int> &aktif) {
     bekleme_.stop();
+    aktif_ = aktif;
+    listeKuruldu_ = true;
+    if (bekci_.kopuk()) {   // kept for when the line is back
+        yoklayici_.durdur();
+        return;
+    }
     yoklayici_.listeKur(aktif, simdi());
     zamanlayiciyiAyarla();
 }
 
 void MwIstasyonu::kararGonder(int cihazno, int karar) {
+    if (bekci_.kopuk()) return;   // the reader cannot hear it; polling starts over when the line is back
     yoklayici_.kararGonder(cihazno, karar, simdi());
     zamanlayiciyiAyarla();
 }
@@ -79,7 +116,7 @@ void MwIstasyonu::kartOkundu(const std::string &kart, int cihazno) {
 
 void MwIstasyonu::zamanlayiciyiAyarla() {
     const auto z = yoklayici_.sonrakiZaman();
-    if (!z) {
+    if (!z || bekci_.kopuk()) {
         bekleme_.stop();
         return;
     }

@@ -6,6 +6,7 @@
 #include "db/BaglantiDenetcisi.h"
 #include "desk/CihazIstasyonu.h"
 #include "devices/egs/EgsIstasyonu.h"
+#include "devices/mw/MwIstasyonu.h"
 #include "tests/devices/SeriSimSureci.h"
 #include "tests/support/Bekle.h"
 #include "tests/support/TestVeritabani.h"
@@ -130,6 +131,52 @@ TEST_F(MasaSeriIstasyonu, APortThatCannotBeOpenedIsReportedOnceAndTheStationGoes
             << hata.at(0).at(0).toString().toStdString();
         bosBekle(model == 1 ? 6000 : 5500);   // the station tries again without a second box
         EXPECT_EQ(hata.size(), 1) << model;
+        ist.baglantilarikes();
+        istasyon_.reset();
+    }
+}
+
+// The simulator ends (as an adapter is pulled): one line in the window's log, no
+// spinning on the dead port, and once a line is behind the same path again the
+// station opens it by itself and a read reaches the engine.
+TEST_F(MasaSeriIstasyonu, ALineThatHangsUpIsLoggedOnceNotSpunOnAndUsedAgainWhenItIsBack) {
+    sql("INSERT INTO cihazlar (cihazno, cihazadres, aktif, giris_cikis, kapi_grubu) VALUES (7, 7, 1, 1, 1)");
+    for (int model : {1, 2}) {
+        SCOPED_TRACE(model);
+        const bool mw = model == 2;
+        sql("DELETE FROM hareketler");
+        const QStringList argumanlar = mw ? QStringList{"--readers", "1", "--numbers", "7"}
+                                          : QStringList{"--readers", "1", "--addresses", "7"};
+        const QString program = mw ? QStringLiteral(MW_SIM) : QStringLiteral(EGS_SIM);
+        auto hatAcik = [&](SeriSimSureci &s) { return !s.cerceveler(mw ? "text" : "hex").isEmpty(); };
+
+        SabitHat hat;
+        auto sim = std::make_unique<SeriSimSureci>(program, argumanlar);
+        hat.bagla(sim->yol());
+        CihazIstasyonu &ist = istasyon(model, hat.yol());
+        QSignalSpy gunluk(&ist, &CihazIstasyonu::gunlukSatiri);
+        ASSERT_TRUE(ist.baslat());
+        ASSERT_TRUE(olana([&] { return hatAcik(*sim); }, 15000));
+
+        sim.reset();   // hang-up (ending the simulator costs this process calls of its own: not counted)
+        const qint64 pid = QCoreApplication::applicationPid();
+        const qint64 once = girdiCiktiCagrilari(pid);
+        bosBekle(4000);
+        EXPECT_LT(girdiCiktiCagrilari(pid) - once, 200);
+        EXPECT_TRUE(mw ? ist.mw()->kopuk() : ist.egs()->kopuk());
+
+        sim = std::make_unique<SeriSimSureci>(program, argumanlar);
+        hat.bagla(sim->yol());
+        ASSERT_TRUE(olana([&] { return hatAcik(*sim); }, 20000)) << "the line was not opened again";
+        EXPECT_EQ(sim->komut("read 1 504"), "ok");
+        ASSERT_TRUE(olana([&] { return !sim->durum("1").value("verdicts").toArray().isEmpty(); }, 10000));
+        EXPECT_EQ(deger("SELECT COUNT(*) FROM hareketler WHERE kartno = '0000000504'").toInt(), 1);
+
+        QStringList satirlar;
+        for (const auto &a : gunluk) satirlar << a.at(0).toString();
+        EXPECT_EQ(satirlar.filter(QStringLiteral("hattı koptu")).size(), 1) << satirlar.join('\n').toStdString();
+        EXPECT_EQ(satirlar.filter(QStringLiteral("hattı yeniden açıldı")).size(), 1)
+            << satirlar.join('\n').toStdString();
         ist.baglantilarikes();
         istasyon_.reset();
     }

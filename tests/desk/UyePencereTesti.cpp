@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,6 +312,44 @@ private slots:
         QCOMPARE(p.resimKutusu()->text(), QStringLiteral("Resim yok!"));
         s.buton(QStringLiteral("uyeKaydet"))->click();
         QVERIFY(s.deger("SELECT Resim FROM personel_kartlari WHERE id = ?", {id}).isNull());
+    }
+
+    void cokBuyukFotografOlceklenerekOkunur() {
+        // A camera's picture whose full decoding needs more than the reader's allocation
+        // limit: it is read scaled, whole and the right way round, and stored like any other.
+        const int genislik = 6000;
+        const int yukseklik = int(qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4 / genislik) + 200;
+        QTemporaryDir klasor;
+        const QString dosya = klasor.filePath(QStringLiteral("kamera.jpg"));
+        {
+            QImage buyuk(genislik, yukseklik, QImage::Format_RGB32);
+            buyuk.fill(QColor(0x20, 0x60, 0xa0));
+            QVERIFY(buyuk.save(dosya, "JPEG", 50));
+        }
+        QVERIFY(QImageReader(dosya).read().isNull());   // read whole, it is refused
+
+        QString neden;
+        const QImage r = resimDosyasiOku(dosya, &neden);
+        QVERIFY2(!r.isNull(), qPrintable(neden));
+        QVERIFY(r.width() <= 1040 && r.height() <= 1040);
+        QVERIFY(qAbs(double(r.width()) / r.height() - double(genislik) / yukseklik) < 0.01);
+        QCOMPARE(QColor(r.pixel(r.width() / 2, r.height() / 2)).blue() / 16, 0xa0 / 16);
+
+        Site s;
+        const int id = s.uye("1", "Foto");
+        Tpersonelform &p = s.ac();
+        QTRY_COMPARE(p.seciliUyeId(), id);
+        QVERIFY2(p.resimYukle(dosya), qPrintable(s.mesajlar.join('\n')));
+        s.buton(QStringLiteral("uyeKaydet"))->click();
+        QVERIFY2(s.mesajlar.isEmpty(), qPrintable(s.mesajlar.join('\n')));
+        const QByteArray kayitli = s.deger("SELECT Resim FROM personel_kartlari WHERE id = ?", {id}).toByteArray();
+        QVERIFY(!kayitli.isEmpty() && kayitli.size() <= kResimSiniri);
+        QImage geri;
+        QVERIFY(geri.loadFromData(kayitli, "JPEG"));
+        QVERIFY(geri.width() <= 480 && geri.height() <= 520);
+
+        QVERIFY(resimDosyasiOku(klasor.filePath(QStringLiteral("yok.jpg")), &neden).isNull());
+        QVERIFY(!neden.isEmpty());
     }
 
     void kancalarVeSekmeler() {

@@ -2,12 +2,16 @@
 // Runs egs-sim or mw-sim for one test: the simulator prints its pseudo-terminal
 // and takes control lines on its standard input, one answer line each.
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace velkora::test {
@@ -60,5 +64,35 @@ private:
     QProcess p_;
     QString yol_;
 };
+
+// A serial port path that stays the same while the line behind it changes: a
+// symbolic link to the current simulator's pseudo-terminal, as a udev name
+// stays with an adapter that is pulled and plugged in again.
+class SabitHat {
+public:
+    // Unique name: the serial layer locks ports by their name.
+    QString yol() const { return klasor_.filePath(QFileInfo(klasor_.path()).fileName() + QStringLiteral(".tty")); }
+    void bagla(const QString &pts) {
+        QFile::remove(yol());
+        EXPECT_TRUE(QFile::link(pts, yol())) << pts.toStdString();
+    }
+
+private:
+    QTemporaryDir klasor_;
+};
+
+// Read and write system calls a process has made so far (/proc/PID/io): a
+// station spinning on a dead line shows here as thousands a second.
+inline qint64 girdiCiktiCagrilari(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << f.fileName().toStdString();
+        return -1;
+    }
+    qint64 n = 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("syscr:") || l.startsWith("syscw:")) n += l.mid(6).trimmed().toLongLong();
+    return n;
+}
 
 } // namespace velkora::test

@@ -35,7 +35,8 @@ protected:
     void istasyonuDurdur() {
         ::kill(pid_t(istasyon_.processId()), SIGTERM);
         ASSERT_TRUE(istasyon_.waitForFinished(10000)) << "station did not end";
-        const QString gunluk = QString::fromUtf8(istasyon_.readAllStandardError());
+        gunluk_ = QString::fromUtf8(istasyon_.readAllStandardError());
+        const QString &gunluk = gunluk_;
         EXPECT_EQ(istasyon_.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(istasyon_.exitCode(), 0) << gunluk.toStdString();
         static const QRegularExpression bicim(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \S+ [\w.]+: )"));
@@ -53,6 +54,7 @@ protected:
     }
     QString klasor_;
     QProcess istasyon_;
+    QString gunluk_;   // the station's log, once it has ended
 };
 
 QStringList cerceveler(const QJsonObject &d, const char *alan) {
@@ -194,6 +196,51 @@ TEST_F(SeriIstasyonTesti, MwStationPollsInOrderAnswersReadsAndShortensASilentRea
     }
     istasyonuDurdur();
 }
+
+// A line that hangs up (the simulator ends, as an adapter is pulled): one log line, no
+// spinning on the dead port, and once a line is behind the same path again the
+// station opens it by itself and reads reach the engine.
+class HatKopmasi : public SeriIstasyonTesti, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HatKopmasi, StationLogsTheLossOnceStopsSpinningAndReadsAgainWhenTheLineIsBack) {
+    const bool mw = GetParam() == 2;
+    sql("INSERT INTO kapi_gruplari (id, kapi_adi, antipassback, kontor) VALUES (1, 'Salon', 0, 1)");
+    sql("INSERT INTO cihazlar (cihazno, cihazadres, aktif, giris_cikis, kapi_grubu) VALUES (7, 7, 1, 1, 1)");
+    sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '0000000504', 'Ali', 'Veli', 5)");
+    const QStringList simArgumanlari = mw ? QStringList{"--readers", "1", "--numbers", "7"}
+                                          : QStringList{"--readers", "1", "--addresses", "7"};
+    const QString program = mw ? QStringLiteral(MW_SIM) : QStringLiteral(EGS_SIM);
+    // The line is up once the station talks on it: MW polls, EGS starts the bus.
+    auto hatAcik = [&](SeriSimSureci &s) { return !s.cerceveler(mw ? "text" : "hex").isEmpty(); };
+
+    SabitHat hat;
+    auto sim = std::make_unique<SeriSimSureci>(program, simArgumanlari);
+    hat.bagla(sim->yol());
+    istasyonBaslat(mw ? "cihazmodel=2\nmwbekle1=300\nmwbekle2=60\n" : "cihazmodel=1\n", hat.yol());
+    ASSERT_TRUE(bekle([&] { return hatAcik(*sim); }, 15000));
+
+    const qint64 pid = istasyon_.processId();
+    const qint64 once = girdiCiktiCagrilari(pid);
+    sim.reset();   // hang-up
+    QThread::msleep(4000);
+    // A spinning station makes tens of thousands of calls here; polling and retrying a few.
+    EXPECT_LT(girdiCiktiCagrilari(pid) - once, 200);
+
+    sim = std::make_unique<SeriSimSureci>(program, simArgumanlari);
+    hat.bagla(sim->yol());
+    ASSERT_TRUE(bekle([&] { return hatAcik(*sim); }, 20000)) << "the line was not opened again";
+    EXPECT_EQ(sim->komut("read 1 504"), "ok");
+    ASSERT_TRUE(bekle([&] { return !sim->durum("1").value("verdicts").toArray().isEmpty(); }, 10000));
+    EXPECT_TRUE(bekle([&] { return deger("SELECT COUNT(*) FROM personel_giriscikis WHERE cihaz = 7").toInt() == 1; },
+                      5000));
+    istasyonuDurdur();
+    const QString aile = mw ? QStringLiteral("MW") : QStringLiteral("EGS");
+    EXPECT_EQ(gunluk_.count(aile + QStringLiteral(" hattı koptu")), 1) << gunluk_.toStdString();
+    EXPECT_EQ(gunluk_.count(aile + QStringLiteral(" hattı yeniden açıldı")), 1) << gunluk_.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EgsVeMw, HatKopmasi, ::testing::Values(1, 2),
+                         [](const auto &i) { return i.param == 1 ? std::string("Egs") : std::string("Mw"); });
 
 TEST_F(SeriIstasyonTesti, StationSurvivesAPortThatCannotBeOpened) {
     istasyonBaslat("cihazmodel=2\n", "/nonexistent/tty");
