@@ -374,6 +374,11 @@ private slots:
         QCOMPARE(sutunlar(f.izgara()), (QStringList{"Z.No", "Durum", "Ziyaretçi Adı ", "Kart No", "Başlangıç Tarih ve Saati",
                                                     "Kart.İade"}));
         QCOMPARE(f.donemKutusu()->currentText(), QStringLiteral("Bugün"));
+        // Captions and dates shown whole.
+        f.show();
+        for (int c : {0, 1, 3, 4})
+            QVERIFY2(f.izgara()->columnWidth(c) >= f.izgara()->horizontalHeader()->sectionSizeHint(c),
+                     qPrintable(f.izgara()->horizontalHeaderItem(c)->text()));
         QCOMPARE(satirlar(f.izgara(), 0), (QStringList{QString::number(bugun)}));
         QCOMPARE(f.izgara()->item(0, 1)->text(), QStringLiteral("Ziyaretçi İçeride"));
         f.donemSecildi(2); // "Son 1 Hafta "
@@ -502,9 +507,10 @@ private slots:
         f.excelAktar();
         QVERIFY(!QFileInfo::exists(dosya));
 
-        // The passages kind shows its filters.
+        // The passages kind shows its filters, and the window still fits a 1000-pixel screen.
         f.secenek(QStringLiteral("Ziyaret Sırasındaki Hareketler"))->setChecked(true);
         QVERIFY(!f.gecisSuzgecleri()->isHidden());
+        QVERIFY2(f.minimumSizeHint().height() < 900, qPrintable(QString::number(f.minimumSizeHint().height())));
     }
 };
 
