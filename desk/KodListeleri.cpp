@@ -1,5 +1,6 @@
 #include "desk/KodListeleri.h"
 
+#include "helpers/MetinDenetimi.h"
 #include "helpers/Para.h"
 
 #include "data/VeriKurallari.h"
@@ -31,9 +32,7 @@ qlonglong say(const QSqlDatabase &db, const QString &komut, const QVariantList &
 Sonuc<QString> metinDenetle(const QString &metin, const QString &alan, int uzunluk, bool bosOlabilir) {
     const QString m = metin.trimmed();
     if (!bosOlabilir && m.isEmpty()) return Sonuc<QString>::basarisiz(QStringLiteral("%1 boş olamaz.").arg(alan));
-    if (m.size() > uzunluk)
-        return Sonuc<QString>::basarisiz(
-            QStringLiteral("%1 en çok %2 karakter olabilir (%3 karakter girildi).").arg(alan).arg(uzunluk).arg(m.size()));
+    if (const QString h = metinHatasi(m, alan, uzunluk); !h.isEmpty()) return Sonuc<QString>::basarisiz(h);
     return m;
 }
 

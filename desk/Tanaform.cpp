@@ -42,6 +42,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,7 @@
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTextEdit>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolBox>
 #include <QToolButton>
@@ -151,7 +153,13 @@ void Tanaform::menuleriKur() {
 void Tanaform::merkeziKur() {
     auto *bol = new QSplitter(Qt::Horizontal, this);
     bol->setObjectName(QStringLiteral("anaBolucu"));
-    gezinti_->setMinimumWidth(200);
+    // Wide enough for its longest entry (icon, text and a scroll bar beside them).
+    int genislik = 200;
+    for (QListWidget *l : gezinti_->findChildren<QListWidget *>())
+        for (int i = 0; i < l->count(); ++i)
+            genislik = qMax(genislik, l->fontMetrics().horizontalAdvance(l->item(i)->text()) + l->iconSize().width() +
+                                          l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 32);
+    gezinti_->setMinimumWidth(genislik);
     bol->addWidget(gezinti_);
 
     auto *orta = new QSplitter(Qt::Vertical, bol);
@@ -180,6 +188,22 @@ void Tanaform::merkeziKur() {
     izgara_->setColumnWidth(HareketModeli::Saat, 60);
     izgara_->setColumnWidth(HareketModeli::Tarih, 90);
     izgara_->setColumnWidth(HareketModeli::Aciklama, 200);
+    // Door and device names grow their columns as rows arrive (never past 300
+    // pixels, never shrinking under the user's hand); only the new rows are measured.
+    auto sigdir = [this](int ilk, int son) {
+        // Measured in bold: allowed passages are shown so.
+        QFont kalin = izgara_->font();
+        kalin.setBold(true);
+        const QFontMetrics fm(kalin);
+        for (int c : {int(HareketModeli::Kapi), int(HareketModeli::Cihaz)}) {
+            int w = qMax(izgara_->columnWidth(c), izgara_->horizontalHeader()->sectionSizeHint(c));
+            for (int r = ilk; r <= son && r < ilk + 500; ++r)
+                w = qMax(w, fm.horizontalAdvance(model_->index(r, c).data().toString()) + 12);
+            izgara_->setColumnWidth(c, qMin(w, 300));
+        }
+    };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [sigdir](const QModelIndex &, int ilk, int son) { sigdir(ilk, son); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this, sigdir] { sigdir(0, model_->rowCount() - 1); });
     izgara_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(izgara_, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu m(this);

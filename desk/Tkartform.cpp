@@ -1,5 +1,7 @@
 #include "desk/Tkartform.h"
 
+#include "desk/KutuSiniri.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +22,12 @@ Tkartform::Tkartform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : QDialog(ebeveyn),
         nav->addWidget(p);
     }
     nav->addStretch();
+    // Beyond the navigator: a card whose visit was deleted goes back to the pool.
+    auto *bosa = new QPushButton(QStringLiteral("Boşa Çıkar"), this);
+    bosa->setAutoDefault(false);
+    bosa->setToolTip(QStringLiteral("Silinmiş bir ziyarete bağlı kalan kartı havuza geri alır."));
+    butonlar_.append(bosa);
+    nav->addWidget(bosa);
     k->addLayout(nav);
     izgara_ = new QTableWidget(this);
     izgara_->setObjectName(QStringLiteral("kartlar"));
@@ -27,8 +35,11 @@ Tkartform::Tkartform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : QDialog(ebeveyn),
     izgara_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     izgara_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    sutunSiniri(izgara_, 0, QStringLiteral("Kart No"), kKartNoBoyu);
     k->addWidget(izgara_);
     connect(izgara_, &QTableWidget::itemChanged, this, &Tkartform::degisti);
+    connect(izgara_, &QTableWidget::currentCellChanged, this, &Tkartform::secimDegisti);
+    connect(bosa, &QPushButton::clicked, this, &Tkartform::bosaCikar);
     connect(buton(QStringLiteral("Ekle")), &QPushButton::clicked, this, &Tkartform::ekle);
     connect(buton(QStringLiteral("Sil")), &QPushButton::clicked, this, &Tkartform::sil);
     connect(buton(QStringLiteral("Düzenle")), &QPushButton::clicked, this, [this] {
@@ -62,14 +73,40 @@ void Tkartform::yenile() {
             const Kart &c = l->at(i);
             izgara_->setItem(i, 0, hucre(c.kartno, c.id));
             auto *d = hucre(c.durum == 0 ? QStringLiteral("Aktif") : QStringLiteral("Kullanımda"));
-            auto *z = hucre(c.ziyaretno ? QString::number(c.ziyaretno) : QString());
+            QString ziyaret = c.ziyaretno ? QString::number(c.ziyaretno) : QString();
+            if (c.sahipsiz) ziyaret = (ziyaret + QStringLiteral(" (ziyaret silinmiş)")).trimmed();
+            auto *z = hucre(ziyaret, c.sahipsiz);
+            if (c.sahipsiz) {
+                d->setForeground(Qt::red);
+                z->setForeground(Qt::red);
+            }
             for (QTableWidgetItem *o : {d, z}) o->setFlags(o->flags() & ~Qt::ItemIsEditable);
             izgara_->setItem(i, 1, d);
             izgara_->setItem(i, 2, z);
         }
     }
     dolduruluyor_ = false;
+    secimDegisti();
     if (!l) ortam_.mesaj(this, windowTitle(), l.hata());
+}
+
+void Tkartform::secimDegisti() {
+    const int r = izgara_->currentRow();
+    const QTableWidgetItem *z = r >= 0 ? izgara_->item(r, 2) : nullptr;
+    buton(QStringLiteral("Boşa Çıkar"))->setEnabled(z && z->data(Qt::UserRole).toBool());
+}
+
+void Tkartform::bosaCikar() {
+    const int r = izgara_->currentRow();
+    if (r < 0) return;
+    const int id = izgara_->item(r, 0)->data(Qt::UserRole).toInt();
+    if (id == 0) return;
+    if (!ortam_.soru(this, QStringLiteral("%1 numaralı kart boşa çıkarılıp yeniden verilebilir hale getirilsin mi?")
+                               .arg(izgara_->item(r, 0)->text())))
+        return;
+    const Sonuc<> s = ortam_.depo.kartBosaCikar(id);
+    if (!s) ortam_.mesaj(this, windowTitle(), s.hata());
+    yenile();
 }
 
 void Tkartform::ekle() {

@@ -1,7 +1,9 @@
 #pragma once
 // "Ziyaretçilere Verilecek Kart Tanımları": the pool of visitor cards. A typed
 // card number is written when the cell is left; a card in use keeps its number
-// and cannot be deleted. The list is read again each time the window shows.
+// and cannot be deleted. A card left bound to a deleted visit is marked and can
+// be freed ("Boşa Çıkar") or deleted. The list is read again each time the
+// window shows.
 
 #include "desk/ZiyaretOrtami.h"
 
@@ -19,12 +21,14 @@ public:
     void yenile();
     void ekle();
     void sil();
+    void bosaCikar();
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
     void degisti(QTableWidgetItem *o);
+    void secimDegisti();
 
     ZiyaretOrtami &ortam_;
     QTableWidget *izgara_;

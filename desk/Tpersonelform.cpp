@@ -1,5 +1,6 @@
 #include "desk/Tpersonelform.h"
 
+#include "desk/KutuSiniri.h"
 #include "desk/Mesajlar.h"
 #include "desk/UyeResmi.h"
 
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -259,6 +259,11 @@ Tpersonelform::Tpersonelform(UyeDeposu &depo, QWidget *ebeveyn) : QDialog(ebevey
 
     // Rights.
     for (QPushButton *b : planButonlari_) b->setEnabled(depo_.yetkiler().ozel_izin_yetkisi);
+    // Without the right nothing of a plan can be saved, so nothing of it can be changed either.
+    const bool planYetkisi = depo_.yetkiler().ozel_izin_yetkisi;
+    for (QLineEdit *e : {planBas_, planBit_}) e->setReadOnly(!planYetkisi);
+    for (QWidget *w : std::initializer_list<QWidget *>{planKapi_, sinirsiz_}) w->setEnabled(planYetkisi);
+    for (QComboBox *c : planGunleri_) c->setEnabled(planYetkisi);
     for (QPushButton *b : gecisButonlari_) b->setEnabled(depo_.yetkiler().mudahale_yetkisi);
 
     detayZamanlayici_ = new QTimer(this);
@@ -332,30 +337,20 @@ QWidget *Tpersonelform::editorEkle(const QString &kolon) {
         c->addItems({QString(), QStringLiteral("0 Rh (+)"), QStringLiteral("A Rh (+)"), QStringLiteral("B Rh (+)"),
                      QStringLiteral("AB Rh (+)"), QStringLiteral("0 Rh (-)"), QStringLiteral("A Rh (-)"),
                      QStringLiteral("B Rh (-)"), QStringLiteral("AB Rh (-)")});
-        c->lineEdit()->setMaxLength(a->uzunluk);
+        kutuSiniri(c->lineEdit(), a->baslik, a->uzunluk);
         w = c;
     } else if (kolon == QLatin1String("EvAdres") || kolon == QLatin1String("Notlar")) {
-        auto *p = new QPlainTextEdit(this);
+        auto *p = sinirliNotKutusu(this, a->baslik, a->uzunluk);
         p->setTabChangesFocus(true);
         p->setMaximumHeight(kolon == QLatin1String("Notlar") ? 140 : 60);
-        if (a->uzunluk > 0)
-            connect(p, &QPlainTextEdit::textChanged, p, [p, n = a->uzunluk] {
-                // The column's length: extra characters are refused as they are typed.
-                if (p->toPlainText().size() > n) {
-                    QTextCursor c = p->textCursor();
-                    p->setPlainText(p->toPlainText().left(n));
-                    c.movePosition(QTextCursor::End);
-                    p->setTextCursor(c);
-                }
-            });
         w = p;
     } else if (a->tur == AlanTuru::Tarih) {
         w = tarihKutusu(this);
     } else {
         auto *e = new QLineEdit(this);
-        if (a->uzunluk > 0) e->setMaxLength(a->uzunluk);
-        if (telefonlar.contains(kolon))
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9() \\-]*")), e));
+        // Telephone numbers are stored as their digits, so the brackets and dashes typed do not count.
+        if (telefonlar.contains(kolon)) telefonKutusuSiniri(e, a->baslik, a->uzunluk);
+        else if (a->tur == AlanTuru::Metin) kutuSiniri(e, a->baslik, a->uzunluk);
         if (kolon == QLatin1String("OgrenimDurumu")) e->setValidator(new QIntValidator(0, 127, e));
         w = e;
     }

@@ -65,10 +65,9 @@ Tziyaretanaform::Tziyaretanaform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : QDial
     saltOkunurIzgara(izgara_, {QStringLiteral("Z.No"), QStringLiteral("Durum"), QStringLiteral("Ziyaretçi Adı "),
                                QStringLiteral("Kart No"), QStringLiteral("Başlangıç Tarih ve Saati"),
                                QStringLiteral("Kart.İade")});
-    izgara_->setColumnWidth(0, 60);
-    izgara_->setColumnWidth(1, 130);
+    // Numbers, states and dates take the width their captions and values need.
+    for (int c : {0, 1, 3, 4}) izgara_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     izgara_->setColumnWidth(2, 220);
-    izgara_->setColumnWidth(4, 160);
     ana->addWidget(izgara_);
 
     connect(durumlar, &QButtonGroup::idClicked, this, [this](int id) {

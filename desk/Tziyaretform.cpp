@@ -1,5 +1,6 @@
 #include "desk/Tziyaretform.h"
 
+#include "desk/KutuSiniri.h"
 #include "desk/Tkartsecform.h"
 #include "desk/Tziyaretcisecform.h"
 
@@ -23,6 +24,9 @@ namespace velkora::desk {
 namespace {
 const QString kSilSorusu = QStringLiteral("Bu ziyaret bilgilerini silmek istediğinizden emin misiniz? ");
 const QString kKapatSorusu = QStringLiteral("Yapılan değişiklikler kaydedilmedi. Kaydetmeden kapatılsın mı?");
+const QString kIadeSorusu = QStringLiteral(
+    "Ziyaretçi %1 numaralı kartı iade etmedi. Kart havuza geri alınıp boşa çıkarılsın mı?\n"
+    "(Hayır: kart kullanımda kalır; \"Kart Tanımlama\" penceresinden sonra boşa çıkarılabilir.)");
 const QString kKirmizi = QStringLiteral("QCheckBox { color: red; font-weight: bold; }");
 } // namespace
 
@@ -96,11 +100,15 @@ void Tziyaretform::kur() {
     satir(zf, QStringLiteral("Kimlik No"), kimlik_);
     satir(zf, QStringLiteral("Telefon No"), telefon_);
     satir(zf, QStringLiteral("Cep Tel. No"), cep_);
-    notlar_ = new QPlainTextEdit(this);
+    notlar_ = sinirliNotKutusu(this, QStringLiteral("Ziyaretçi hakkında notlar"), kNotBoyu);
     notlar_->setObjectName(QStringLiteral("notlar"));
     notlar_->setMaximumHeight(60);
     zf->addRow(QStringLiteral("Ziyaretçi hakkında notlar"), notlar_);
     ust->addWidget(ziyaretci, 3);
+    kutuSiniri(ad_, QStringLiteral("Adı Soyadı"), kZiyaretciAdiBoyu);
+    kutuSiniri(kimlik_, QStringLiteral("Kimlik No"), kKimlikNoBoyu);
+    kutuSiniri(telefon_, QStringLiteral("Telefon No"), kTelefonBoyu);
+    kutuSiniri(cep_, QStringLiteral("Cep Tel. No"), kTelefonBoyu);
 
     auto *ziyaret = new QGroupBox(QStringLiteral("Ziyaret"), this);
     auto *vf = new QFormLayout(ziyaret);
@@ -122,7 +130,7 @@ void Tziyaretform::kur() {
     tarih_->setCalendarPopup(true);
     tarih_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     vf->addRow(QStringLiteral("Tarih"), tarih_);
-    aciklama_ = new QPlainTextEdit(this);
+    aciklama_ = sinirliNotKutusu(this, QStringLiteral("Açıklama"), kNotBoyu);
     aciklama_->setObjectName(QStringLiteral("Açıklama"));
     aciklama_->setMaximumHeight(50);
     vf->addRow(QStringLiteral("Açıklama"), aciklama_);
@@ -215,7 +223,14 @@ void Tziyaretform::kur() {
     connect(kk, &QPushButton::clicked, this, &Tziyaretform::kaydetVeKapat);
     connect(ip, &QPushButton::clicked, this, &Tziyaretform::iptal);
     connect(buton(QStringLiteral("Sil")), &QPushButton::clicked, this, [this] {
-        if (ortam_.soru(this, kSilSorusu)) ziyaretSil();
+        if (!ortam_.soru(this, kSilSorusu)) return;
+        // A card the visitor left with would otherwise stay bound to a visit that is gone.
+        const Sonuc<QString> kart = ortam_.depo.iadeEdilmeyenKart(ziyaretId_);
+        if (!kart) {
+            ortam_.mesaj(this, windowTitle(), kart.hata());
+            return;
+        }
+        ziyaretSil(kart->isEmpty() || ortam_.soru(this, kIadeSorusu.arg(*kart)));
     });
     connect(buton(QStringLiteral("Düzenle")), &QPushButton::clicked, this, [this] { ad_->setFocus(); });
     connect(buton(QStringLiteral("Kaydet")), &QPushButton::clicked, this, [this] { kaydet(); });
@@ -462,8 +477,8 @@ void Tziyaretform::iadeeditClick() {
     durumGoster();
 }
 
-void Tziyaretform::ziyaretSil() {
-    const Sonuc<> s = ortam_.depo.ziyaretSil(ziyaretId_);
+void Tziyaretform::ziyaretSil(bool iadeEdilmeyenKartiBirak) {
+    const Sonuc<> s = ortam_.depo.ziyaretSil(ziyaretId_, iadeEdilmeyenKartiBirak);
     if (!s) {
         ortam_.mesaj(this, windowTitle(), s.hata());
         return;

@@ -54,7 +54,7 @@ public:
     void tumuOdendi();
     void cikisYap();
     void iadeeditClick();
-    void ziyaretSil();      // after the question
+    void ziyaretSil(bool iadeEdilmeyenKartiBirak = true); // after the question(s)
     void iptal();
     void alanEkle();
     bool alanKaydet();

@@ -18,6 +18,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -32,7 +35,9 @@ const QDate kBos(2000, 1, 1); // the date boxes show nothing at this value
 Tziyaretraporform::Tziyaretraporform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : QDialog(ebeveyn), ortam_(ortam) {
     setObjectName(QStringLiteral("Tziyaretraporform"));
     setWindowTitle(QStringLiteral("Ziyaret Raporları"));
-    resize(1100, 680);
+    // No larger than the screen it opens on.
+    const QRect ekran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1100, 680);
+    resize(qMin(1100, ekran.width()), qMin(680, ekran.height()));
     auto *ana = new QHBoxLayout(this);
     auto *sol = new QVBoxLayout;
     auto grup = [&](const QString &baslik, const QStringList &secenekler, QLayout *hedef) {
@@ -113,7 +118,18 @@ Tziyaretraporform::Tziyaretraporform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : Q
 
     grup(QStringLiteral("Gruplanacak Alanlar"), {QStringLiteral("Gruplama Yok"), QStringLiteral("Ziyaretçileri Grupla")}, sol);
     sol->addStretch();
-    ana->addLayout(sol);
+    // The choices scroll instead of stretching the window past a small screen
+    // (with the passages kind they are taller than 1000 pixels).
+    auto *secimler = new QWidget(this);
+    secimler->setLayout(sol);
+    auto *kaydirma = new QScrollArea(this);
+    kaydirma->setObjectName(QStringLiteral("secimler"));
+    kaydirma->setWidget(secimler);
+    kaydirma->setWidgetResizable(true);
+    kaydirma->setFrameShape(QFrame::NoFrame);
+    kaydirma->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kaydirma->setMinimumWidth(secimler->sizeHint().width() + kaydirma->verticalScrollBar()->sizeHint().width());
+    ana->addWidget(kaydirma);
 
     auto *sag = new QVBoxLayout;
     auto *bk = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "data/VeriKurallari.h"
 #include "db/IsBirimi.h"
 #include "desk/DepoOrtak.h"
+#include "helpers/MetinDenetimi.h"
 #include "helpers/Yardimcilar.h"
 
 #include <QHash>
@@ -19,12 +20,26 @@ const QString kYetkiYok = QStringLiteral("Bu işlem için yetkiniz yok.");
 QVariant tarihDegeri(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 QVariant bosIse(const QVariant &v, QMetaType::Type t) { return v.isNull() ? QVariant(QMetaType(t)) : v; }
 
+bool telefonMu(const UyeAlani &a) {
+    return a.kolon == QLatin1String("EvTel") || a.kolon == QLatin1String("IsTel") || a.kolon == QLatin1String("CepTel") ||
+           a.kolon == QLatin1String("CepTel2");
+}
+bool cokSatirliMi(const UyeAlani &a) { return a.kolon == QLatin1String("EvAdres") || a.kolon == QLatin1String("Notlar"); }
+
+// The text a text column gets: the card number trimmed, a telephone number as
+// its digits (an SMS goes to exactly what is stored).
+QString yazilacakMetin(const UyeAlani &a, const QVariant &v) {
+    if (a.kolon == QLatin1String("kartno")) return v.toString().trimmed();
+    if (telefonMu(a)) return telefonYazimi(v.toString());
+    return v.toString();
+}
+
 // The value a column gets from what the form gives (already typed by the form).
 QVariant yazilacakDeger(const UyeAlani &a, const QVariant &v) {
     switch (a.tur) {
     case AlanTuru::Metin:
-        if (a.kolon == QLatin1String("kartno")) return v.toString().trimmed();
-        return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.toString());
+        if (a.kolon == QLatin1String("kartno")) return yazilacakMetin(a, v);
+        return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(yazilacakMetin(a, v));
     case AlanTuru::Tarih: return tarihDegeri(v.toDate());
     case AlanTuru::Tamsayi: return bosIse(v, QMetaType::Int);
     case AlanTuru::Ondalik: return bosIse(v, QMetaType::Double);
@@ -163,9 +178,10 @@ Sonuc<> uyeDenetle(const QVariantMap &degerler, bool yeni) {
         const QVariant &v = it.value();
         switch (a->tur) {
         case AlanTuru::Metin: {
-            const QString s = a->kolon == QLatin1String("kartno") ? v.toString().trimmed() : v.toString();
-            if (a->uzunluk > 0 && s.size() > a->uzunluk)
-                return hata(QStringLiteral("\"%1\" en çok %2 karakter olabilir.").arg(a->baslik).arg(a->uzunluk));
+            const QString s = yazilacakMetin(*a, v);
+            const QString h = telefonMu(*a) ? telefonHatasi(s, a->baslik, a->uzunluk)
+                                            : metinHatasi(s, a->baslik, a->uzunluk, cokSatirliMi(*a));
+            if (!h.isEmpty()) return hata(h);
             // A text column holds 65 535 bytes.
             if (a->uzunluk == 0 && s.toUtf8().size() > 65535)
                 return hata(QStringLiteral("\"%1\" çok uzun.").arg(a->baslik));

@@ -6,6 +6,7 @@
 #include "db/Lehce.h"
 #include "desk/AkisVerileri.h"
 #include "desk/DepoOrtak.h"
+#include "helpers/MetinDenetimi.h"
 #include "helpers/Yardimcilar.h"
 
 #include <QLocale>
@@ -82,10 +83,12 @@ void kartlariBirak(const QSqlDatabase &db, int ziyaretId) {
     calistir(db, QStringLiteral("UPDATE kartlar SET durum = 0, ziyaretno = 0 WHERE ziyaretno = ?"), {ziyaretId});
 }
 
-QString uzunlukHatasi(const QString &deger, int enCok, const QString &alan) {
-    if (deger.size() <= enCok) return {};
-    return QStringLiteral("\"%1\" en çok %2 karakter olabilir.").arg(alan).arg(enCok);
-}
+// The visit holding a card (none when its visit was deleted), and the test
+// for a card in use that no visit holds.
+const QString kSahibi = QStringLiteral("LEFT JOIN ziyaretci_kartlari z ON z.id = k.ziyaretno AND k.ziyaretno <> 0");
+const QString kSahipsiz = QStringLiteral("((k.durum <> 0 OR k.ziyaretno <> 0) AND z.id IS NULL)");
+
+
 
 } // namespace
 
@@ -182,13 +185,13 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
     const QString kimlik = k.kimlikno.trimmed();
     const QString kart = k.kartno.trimmed();
     if (ad.isEmpty()) return Sonuc<Ziyaret>::basarisiz(QStringLiteral("Ziyaretçinin adını ve soyadını giriniz."));
-    for (const QString &h : {uzunlukHatasi(ad, 60, QStringLiteral("Adı Soyadı")),
-                             uzunlukHatasi(kimlik, 20, QStringLiteral("Kimlik No")),
-                             uzunlukHatasi(k.telefon, 20, QStringLiteral("Telefon No")),
-                             uzunlukHatasi(k.cep, 20, QStringLiteral("Cep Tel. No")),
-                             uzunlukHatasi(k.notlar, 200, QStringLiteral("Ziyaretçi hakkında notlar")),
-                             uzunlukHatasi(k.aciklama, 200, QStringLiteral("Açıklama")),
-                             uzunlukHatasi(kart, 20, QStringLiteral("Kart No"))})
+    for (const QString &h : {metinHatasi(ad, QStringLiteral("Adı Soyadı"), kZiyaretciAdiBoyu),
+                             metinHatasi(kimlik, QStringLiteral("Kimlik No"), kKimlikNoBoyu),
+                             metinHatasi(k.telefon, QStringLiteral("Telefon No"), kTelefonBoyu),
+                             metinHatasi(k.cep, QStringLiteral("Cep Tel. No"), kTelefonBoyu),
+                             metinHatasi(k.notlar, QStringLiteral("Ziyaretçi hakkında notlar"), kNotBoyu, true),
+                             metinHatasi(k.aciklama, QStringLiteral("Açıklama"), kNotBoyu, true),
+                             metinHatasi(kart, QStringLiteral("Kart No"), kKartNoBoyu)})
         if (!h.isEmpty()) return Sonuc<Ziyaret>::basarisiz(h);
     if (k.toplamucret < 0 || k.odenen < 0)
         return Sonuc<Ziyaret>::basarisiz(QStringLiteral("Toplam ve Ödenen tutarları eksi olamaz."));
@@ -328,21 +331,32 @@ Sonuc<> ZiyaretDeposu::kartIade(int ziyaretId, bool iadeAlindi) {
     });
 }
 
-Sonuc<> ZiyaretDeposu::ziyaretSil(int ziyaretId) {
+Sonuc<> ZiyaretDeposu::ziyaretSil(int ziyaretId, bool iadeEdilmeyenKartiBirak) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         return birimde<Sonuc<>>(db, [&]() -> Sonuc<> {
             QSqlQuery z = calistir(db, QStringLiteral("SELECT cikis_durum, kartiade FROM ziyaretci_kartlari WHERE id = ? FOR UPDATE"),
                                    {ziyaretId});
             if (z.next()) {
-                // An open visit's card, or a returned one, goes back to the pool; a card the
-                // visitor left with stays blocked.
-                if (z.value(0).toInt() == 0 || z.value(1).toInt() == 1) kartlariBirak(db, ziyaretId);
+                // A card the visitor left with stays blocked only when the operator says so;
+                // the card window can still free it once its visit is gone.
+                const bool iadeEdilmedi = z.value(0).toInt() != 0 && z.value(1).toInt() == 0;
+                if (!iadeEdilmedi || iadeEdilmeyenKartiBirak) kartlariBirak(db, ziyaretId);
             }
             z.finish();
             calistir(db, QStringLiteral("DELETE FROM gunluk_ziyaretler WHERE ziyaret_id = ?"), {ziyaretId});
             calistir(db, QStringLiteral("DELETE FROM ziyaretci_kartlari WHERE id = ?"), {ziyaretId});
             return {};
         });
+    });
+}
+
+Sonuc<QString> ZiyaretDeposu::iadeEdilmeyenKart(int ziyaretId) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QString> {
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("SELECT k.kartno FROM ziyaretci_kartlari z JOIN kartlar k ON k.ziyaretno = z.id "
+                                              "WHERE z.id = ? AND z.cikis_durum <> 0 AND z.kartiade = 0 ORDER BY k.id LIMIT 1"),
+                               {ziyaretId});
+        return q.next() ? q.value(0).toString() : QString();
     });
 }
 
@@ -402,9 +416,11 @@ Sonuc<> ZiyaretDeposu::ziyaretciSil(int id) {
 
 Sonuc<QList<Kart>> ZiyaretDeposu::kartlar() {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Kart>> {
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT id, kartno, durum, ziyaretno FROM kartlar ORDER BY kartno, id"));
+        QSqlQuery q = calistir(db, QStringLiteral("SELECT k.id, k.kartno, k.durum, k.ziyaretno, ") + kSahipsiz +
+                                       QStringLiteral(" FROM kartlar k ") + kSahibi + QStringLiteral(" ORDER BY k.kartno, k.id"));
         QList<Kart> l;
-        while (q.next()) l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
+        while (q.next())
+            l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt() != 0});
         return l;
     });
 }
@@ -424,7 +440,7 @@ Sonuc<QList<Kart>> ZiyaretDeposu::secilebilirKartlar(const QString &arama, const
 Sonuc<int> ZiyaretDeposu::kartKaydet(const Kart &k) {
     const QString no = k.kartno.trimmed();
     if (no.isEmpty()) return Sonuc<int>::basarisiz(QStringLiteral("Kart No boş olamaz."));
-    if (const QString h = uzunlukHatasi(no, 20, QStringLiteral("Kart No")); !h.isEmpty()) return Sonuc<int>::basarisiz(h);
+    if (const QString h = metinHatasi(no, QStringLiteral("Kart No"), kKartNoBoyu); !h.isEmpty()) return Sonuc<int>::basarisiz(h);
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         return birimde<Sonuc<int>>(db, [&]() -> Sonuc<int> {
             if (calistir(db, QStringLiteral("SELECT 1 FROM kartlar WHERE kartno = ? AND id <> ? FOR UPDATE"), {no, k.id}).next())
@@ -446,10 +462,28 @@ Sonuc<int> ZiyaretDeposu::kartKaydet(const Kart &k) {
 
 Sonuc<> ZiyaretDeposu::kartSil(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        QSqlQuery q = calistir(db, QStringLiteral("DELETE FROM kartlar WHERE id = ? AND ziyaretno = 0"), {id});
+        QSqlQuery q = calistir(db, QStringLiteral("DELETE k FROM kartlar k ") + kSahibi +
+                                       QStringLiteral(" WHERE k.id = ? AND (k.ziyaretno = 0 OR z.id IS NULL)"),
+                               {id});
         if (q.numRowsAffected() < 1 && calistir(db, QStringLiteral("SELECT 1 FROM kartlar WHERE id = ?"), {id}).next())
             return Sonuc<>::basarisiz(QStringLiteral("Kullanımdaki bir kart silinemez; önce ziyaretin çıkışını yapınız."));
         return {};
+    });
+}
+
+Sonuc<> ZiyaretDeposu::kartBosaCikar(int id) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+        // One statement: a visit that still holds the card keeps it.
+        QSqlQuery q = calistir(db, QStringLiteral("UPDATE kartlar k ") + kSahibi +
+                                       QStringLiteral(" SET k.durum = 0, k.ziyaretno = 0 WHERE k.id = ? AND ") + kSahipsiz,
+                               {id});
+        if (q.numRowsAffected() > 0) return {};
+        QSqlQuery s = calistir(db, QStringLiteral("SELECT ziyaretno FROM kartlar WHERE id = ?"), {id});
+        if (!s.next()) return Sonuc<>::basarisiz(QStringLiteral("Kart bulunamadı; başka bir istasyondan silinmiş olabilir."));
+        if (s.value(0).toInt() == 0) return {}; // already free
+        return Sonuc<>::basarisiz(QStringLiteral("Bu kart %1 numaralı ziyarette kullanılıyor; ziyaretin çıkışını yapınız "
+                                                 "veya \"Kart İade Alındı\" ile kartı geri alınız.")
+                                      .arg(s.value(0).toInt()));
     });
 }
 

@@ -64,6 +64,9 @@ struct Kart {
     QString kartno;
     int durum = 0; // 0 "Aktif", 1 "Kullanımda"
     int ziyaretno = 0;
+    // In use although no visit holds it (its visit was deleted): only the card
+    // window can give it back to the pool.
+    bool sahipsiz = false;
 };
 
 struct KapiGrubu {
@@ -92,6 +95,13 @@ struct ZiyaretciGecisi {
     int giris_cikis = 1; // 1 entry, 2 exit
     int mesaj = 0;
 };
+
+// Widths of the visitor columns: the boxes take no more, the store refuses more.
+inline constexpr int kZiyaretciAdiBoyu = 60; // adisoyadi
+inline constexpr int kKimlikNoBoyu = 20;     // kimlikno
+inline constexpr int kTelefonBoyu = 20;      // telefon, cep
+inline constexpr int kNotBoyu = 200;         // the visitor's and the visit's aciklama
+inline constexpr int kKartNoBoyu = 20;       // kartlar.kartno, ziyaretci_kartlari.kartno
 
 // Visit states shown in the lists.
 inline const QString kIceride = QStringLiteral("Ziyaretçi İçeride");
@@ -175,9 +185,14 @@ public:
     Sonuc<> cikisYap(int ziyaretId);
     // `iadeeditClick` on a checked-out visit.
     Sonuc<> kartIade(int ziyaretId, bool iadeAlindi);
-    // `ZiyaretSil`: the visit and its areas; a card bound to it is freed unless
-    // the visitor left without returning it (then it stays blocked).
-    Sonuc<> ziyaretSil(int ziyaretId);
+    // `ZiyaretSil`: the visit and its areas. An open visit's card and a returned
+    // one go back to the pool; a card the visitor left with goes back too when
+    // `iadeEdilmeyenKartiBirak`, else it stays blocked (the card window shows it
+    // as bound to a deleted visit and can free it).
+    Sonuc<> ziyaretSil(int ziyaretId, bool iadeEdilmeyenKartiBirak = true);
+    // The card a checked-out visit still holds because it was never returned
+    // (empty: none), so the window can ask before deleting the visit.
+    Sonuc<QString> iadeEdilmeyenKart(int ziyaretId);
     // The card row of `kartno` is bound to this visit.
     Sonuc<bool> kartBuZiyarette(const QString &kartno, int ziyaretId);
 
@@ -195,7 +210,11 @@ public:
     // A new or changed card number; unique in the pool, at most 20 characters,
     // and a card in use keeps its number.
     Sonuc<int> kartKaydet(const Kart &k);
+    // Refused while a visit holds the card; a card bound to a deleted visit goes.
     Sonuc<> kartSil(int id);
+    // Gives a card bound to a deleted visit back to the pool; a card that a
+    // visit still holds is freed through that visit (check-out or return).
+    Sonuc<> kartBosaCikar(int id);
 
     // -- areas
     Sonuc<QList<KapiGrubu>> kapiGruplari();

@@ -52,6 +52,10 @@ TEST_F(KodListeleriTest, GrupKullanimdaykenSilinmez) {
     ASSERT_FALSE(ayni);
     EXPECT_TRUE(ayni.hata().contains(QStringLiteral("Sabah"))) << ayni.hata().toStdString();
     EXPECT_FALSE(depo.kaydet({0, 6, QString(51, u'x')}));
+    // A control character would be shown as a blank in every list of groups.
+    const auto nul = depo.kaydet({0, 6, QStringLiteral("Ak") + QChar(u'\0') + QStringLiteral("şam")});
+    ASSERT_FALSE(nul);
+    EXPECT_TRUE(nul.hata().contains(QStringLiteral("denetim karakteri"))) << nul.hata().toStdString();
 
     // A member in the group (by its id): refused, nothing deleted.
     sql(QStringLiteral("INSERT INTO personel_kartlari (id, kartno, grup_kod) VALUES (1, '1', ?)"), {*id});

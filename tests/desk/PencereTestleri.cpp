@@ -428,6 +428,37 @@ private slots:
         QCOMPARE(mesajlar.last().metin, QStringLiteral("Programdan çıkmak istediğinize emin misiniz? "));
     }
 
+    // Navigation entries and door and device names are shown whole.
+    void metinlerKesilmez() {
+        Site s(QStringLiteral("[ayarlar]\nResimGoster=0\n"));
+        QVERIFY(s.giris(QStringLiteral("raporlar = 1")));
+        s.sql(QStringLiteral("insert into kapi_gruplari (id, kapi_adi) values (7, 'Fitness ve Kondisyon Salonu')"));
+        s.sql(QStringLiteral("insert into cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu) values "
+                             "(9, 'Ana Giriş Turnikesi Sol Kanat', 1, 7)"));
+        Tanaform a(*s.oturum, QStringLiteral("Velkora"), QStringLiteral("Velkora"));
+        QList<Mesaj> mesajlar;
+        QStringList acilan;
+        bagla(a, mesajlar, acilan);
+        a.oturumuBaslat();
+        a.show();
+        for (QListWidget *l : a.gezinti()->findChildren<QListWidget *>())
+            for (int i = 0; i < l->count(); ++i) {
+                const int gerek = l->fontMetrics().horizontalAdvance(l->item(i)->text()) + l->iconSize().width() + 16;
+                QVERIFY2(a.gezinti()->minimumWidth() >= gerek, qPrintable(l->item(i)->text()));
+            }
+        s.sql(QStringLiteral("insert into hareketler (kartno, isim, kapi_id, cihaz, gecisdurum, durummesaj, giris_cikis, "
+                             "gecis_tip) values ('00504', 'Ayşe Demir', 7, 9, 1, 1, 1, 2)"));
+        QTRY_COMPARE_WITH_TIMEOUT(a.model()->rowCount(), 1, 10000);
+        auto *izgara = a.findChild<QTableView *>(QStringLiteral("hareketIzgarasi"));
+        QFont kalin = izgara->font();
+        kalin.setBold(true);
+        for (int c : {int(HareketModeli::Kapi), int(HareketModeli::Cihaz)}) {
+            const QString metin = a.model()->index(0, c).data().toString();
+            QVERIFY(!metin.isEmpty());
+            QVERIFY2(izgara->columnWidth(c) >= QFontMetrics(kalin).horizontalAdvance(metin), qPrintable(metin));
+        }
+    }
+
     void uyariGorunurVeKapatilir() {
         Site s(QStringLiteral("[ayarlar]\nResimGoster=1\n"));
         QVERIFY(s.giris(QStringLiteral("yetki = 1")));

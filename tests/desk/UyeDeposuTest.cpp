@@ -185,14 +185,16 @@ TEST_F(UyeDeposuTest, UzunluklarKolonlaraSigar) {
     UyeDeposu d = depo();
     // Every text field at its limit is stored (the server's strict mode would
     // refuse a longer one); one more character is refused with the caption.
+    // (Telephone numbers hold digits.)
+    auto harf = [](const UyeAlani &a) { return a.kolon.contains(QStringLiteral("Tel")) ? QChar(u'5') : QChar(u'Ş'); };
     QVariantMap tam{{"giristarihi", QDate(2026, 1, 1)}};
     for (const UyeAlani &a : uyeAlanlari())
-        if (a.tur == AlanTuru::Metin && a.uzunluk > 0) tam.insert(a.kolon, QString(a.uzunluk, QChar(u'Ş')));
+        if (a.tur == AlanTuru::Metin && a.uzunluk > 0) tam.insert(a.kolon, QString(a.uzunluk, harf(a)));
     auto r = d.ekle(tam);
     ASSERT_TRUE(r) << r.hata().toStdString();
     for (const UyeAlani &a : uyeAlanlari()) {
         if (a.tur != AlanTuru::Metin || a.uzunluk == 0) continue;
-        auto s = d.kaydet(*r, {{a.kolon, QString(a.uzunluk + 1, QChar(u'x'))}});
+        auto s = d.kaydet(*r, {{a.kolon, QString(a.uzunluk + 1, harf(a))}});
         ASSERT_FALSE(s) << a.kolon.toStdString();
         EXPECT_TRUE(s.hata().contains(a.baslik)) << s.hata().toStdString();
     }
@@ -207,6 +209,51 @@ TEST_F(UyeDeposuTest, UzunluklarKolonlaraSigar) {
                            {"Notlar", QString(20000, QChar(u'ğ')), true}, {"Notlar", QString(40000, QChar(u'ğ')), false}};
     for (const Durum &t : tablo)
         EXPECT_EQ(bool(d.kaydet(*r, {{t.kolon, t.deger}})), t.gecerli) << t.kolon << " " << t.deger.toString().left(10).toStdString();
+}
+
+// "(0532) 111-22-33" was stored as "(0532) 111-22-3" (an SMS to a wrong
+// number); a NUL typed into "İl" or "Kart No" was stored and shown as a blank.
+TEST_F(UyeDeposuTest, TelefonRakamlarlaSaklanirDenetimKarakteriReddedilir) {
+    const int id = uye("100", "Ali");
+    UyeDeposu d = depo();
+    struct Durum {
+        const char *kolon;
+        QString deger;
+        const char *saklanan; // nullptr: refused, the message naming the field
+        const char *baslik;
+    };
+    const QChar nul(u'\0');
+    const Durum tablo[] = {
+        {"CepTel", QStringLiteral("(0532) 111-22-33"), "05321112233", "Cep Tel"},
+        {"CepTel2", QStringLiteral("(532) 111 - 22 - 33"), "5321112233", "Cep Tel 2"},
+        {"EvTel", QStringLiteral("0212 555 00 00"), "02125550000", "Ev Tel"},
+        {"IsTel", QString(), "", "İş Tel"},
+        {"CepTel", QStringLiteral("0532 111 22 33 44 556"), nullptr, "Cep Tel"},
+        {"CepTel", QStringLiteral("0532 iş"), nullptr, "Cep Tel"},
+        {"il", QStringLiteral("Ank") + nul + QStringLiteral("ara"), nullptr, "İl"},
+        {"kartno", QStringLiteral("0042") + nul, nullptr, "Kart No"},
+        {"kartno", QStringLiteral("12345678901234567"), nullptr, "Kart No"},
+        {"adi", QStringLiteral("A\u001bli"), nullptr, "Adı"},
+        {"EvAdres", QStringLiteral("Cadde 1\nDaire 2"), "Cadde 1\nDaire 2", "Ev Adresi"},
+        {"Notlar", QStringLiteral("not") + nul, nullptr, "Üye Hakkındaki Notlar"},
+    };
+    for (const Durum &t : tablo) {
+        const QString once = deger(QStringLiteral("SELECT %1 FROM personel_kartlari WHERE id = ?").arg(t.kolon), {id}).toString();
+        auto r = d.kaydet(id, {{t.kolon, t.deger}});
+        const QString sonra = deger(QStringLiteral("SELECT %1 FROM personel_kartlari WHERE id = ?").arg(t.kolon), {id}).toString();
+        if (t.saklanan) {
+            ASSERT_TRUE(r) << t.kolon << ": " << r.hata().toStdString();
+            EXPECT_EQ(sonra, QString::fromUtf8(t.saklanan)) << t.kolon;
+        } else {
+            ASSERT_FALSE(r) << t.kolon;
+            EXPECT_TRUE(r.hata().startsWith(QStringLiteral("\"%1\" ").arg(QString::fromUtf8(t.baslik)))) << r.hata().toStdString();
+            EXPECT_EQ(sonra, once) << t.kolon;
+        }
+    }
+    // A new member with a control character in the card number is not written at all.
+    auto yeni = d.ekle({{"kartno", QStringLiteral("77") + nul}, {"giristarihi", QDate(2026, 1, 1)}});
+    ASSERT_FALSE(yeni);
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_kartlari").toInt(), 1);
 }
 
 TEST_F(UyeDeposuTest, ResimVeSilmeArsivle) {

@@ -13,12 +13,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -158,9 +160,50 @@ private slots:
         QCOMPARE(p.uyeListesi()->model()->index(0, 1).data().toString(), QStringLiteral("Yeni"));
         QCOMPARE(p.findChild<QLabel *>(QStringLiteral("kontor"))->text(), QStringLiteral("15"));
         QCOMPARE(s.alan("Meslek")->text(), QStringLiteral("Aşçı"));
-        // Inputs are limited to the columns.
-        QCOMPARE(s.alan("kartno")->maxLength(), 16);
-        QCOMPARE(s.alan("MailAdres")->maxLength(), 60);
+        // Inputs are limited to the columns (one more character is refused).
+        for (auto [kolon, enCok] : {std::pair{"kartno", 16}, std::pair{"MailAdres", 60}}) {
+            QLineEdit *e = s.alan(QLatin1String(kolon));
+            e->clear();
+            QTest::keyClicks(e, QString(enCok + 1, u'7'));
+            QCOMPARE(e->text(), QString(enCok, u'7'));
+        }
+    }
+
+    // Nothing is cut without a word: a longer paste is refused whole, and a
+    // telephone number typed with brackets and dashes is kept whole and stored as digits.
+    void yazilanKesilmezTelefonRakamlarlaSaklanir() {
+        Site s;
+        const int id = s.uye("1", "Ali");
+        Tpersonelform &p = s.ac();
+        QTRY_COMPARE(p.seciliUyeId(), id);
+        QLineEdit *kart = s.alan("kartno");
+        kart->selectAll();
+        kart->insert(QStringLiteral("12345678901234567")); // a 17-digit card read into the box
+        QCOMPARE(kart->text(), QStringLiteral("1"));
+        kart->selectAll();
+        kart->insert(QStringLiteral("00") + QChar(u'\0') + QStringLiteral("42"));
+        QCOMPARE(kart->text(), QStringLiteral("1"));
+        QLineEdit *il = s.alan("il");
+        il->insert(QStringLiteral("Ank") + QChar(u'\u001b') + QStringLiteral("ara"));
+        QCOMPARE(il->text(), QString());
+        QLineEdit *cep = s.alan("CepTel");
+        cep->setFocus();
+        QTest::keyClicks(cep, QStringLiteral("(0532) 111-22-33"));
+        QCOMPARE(cep->text(), QStringLiteral("(0532) 111-22-33"));
+        QTest::keyClicks(cep, QStringLiteral("44444")); // 15 digits fit, the 16th does not
+        QCOMPARE(cep->text(), QStringLiteral("(0532) 111-22-334444"));
+        s.buton(QStringLiteral("uyeKaydet"))->click();
+        QVERIFY2(s.mesajlar.isEmpty(), qPrintable(s.mesajlar.join('\n')));
+        QCOMPARE(s.deger("SELECT CepTel FROM personel_kartlari WHERE id = ?", {id}).toString(), QStringLiteral("053211122334444"));
+        // A long address pasted into the notes box is refused whole, the text typed before stays.
+        auto *adres = s.alan<QPlainTextEdit>("EvAdres");
+        adres->setFocus();
+        QTest::keyClicks(adres, QStringLiteral("Cadde 1"));
+        auto *veri = new QMimeData;
+        veri->setText(QString(80, u'x'));
+        QApplication::clipboard()->setMimeData(veri);
+        adres->paste();
+        QCOMPARE(adres->toPlainText(), QStringLiteral("Cadde 1"));
     }
 
     void yeniUyeDenetimleri() {
@@ -266,11 +309,22 @@ private slots:
         Tpersonelform &p = s.ac();
         for (const char *ad : {"planEkle", "planKaydet", "planSil", "gecisEkle", "gecisDuzenle", "gecisSil"})
             QVERIFY2(!s.buton(QLatin1String(ad))->isEnabled(), ad);
+        // Nothing of an entry plan can be saved without the right, so its fields take no edits.
+        auto planAlanlari = [](Tpersonelform &f) {
+            QList<bool> l{!f.findChild<QLineEdit *>(QStringLiteral("Tarihinden"))->isReadOnly(),
+                          !f.findChild<QLineEdit *>(QStringLiteral("Tarihine"))->isReadOnly(),
+                          f.findChild<QComboBox *>(QStringLiteral("KapiNo"))->isEnabled(),
+                          f.findChild<QCheckBox *>(QStringLiteral("sinirsizBox"))->isEnabled(),
+                          f.findChild<QComboBox *>(QStringLiteral("gun6"))->isEnabled()};
+            return l;
+        };
+        QCOMPARE(planAlanlari(p), QList<bool>(5, false));
         QVERIFY(s.buton(QStringLiteral("odemeYap"))->isEnabled());
         Site t(true);
         t.uye("1", "Ali");
         t.ac();
         for (const char *ad : {"planEkle", "gecisEkle", "gecisSil"}) QVERIFY2(t.buton(QLatin1String(ad))->isEnabled(), ad);
+        QCOMPARE(planAlanlari(*t.pencere), QList<bool>(5, true));
         Q_UNUSED(p);
     }
 

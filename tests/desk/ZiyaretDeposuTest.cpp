@@ -217,10 +217,12 @@ TEST_F(ZiyaretDeposuTest, CikisIadeVeSilmeKartlariDogruBirakir) {
     EXPECT_EQ(kartDurumu("0042"), QStringLiteral("1/%1").arg(id));
     EXPECT_EQ(depo_->ziyaret(id)->kartiade, 0);
     EXPECT_TRUE(*depo_->kartBuZiyarette(QStringLiteral("0042"), id));
-    // Deleting a checked-out visit whose card never came back keeps the card blocked.
-    ASSERT_TRUE(depo_->ziyaretSil(id));
+    // Deleting a checked-out visit whose card never came back keeps the card blocked
+    // when the operator says so; the card window can still delete it afterwards.
+    EXPECT_EQ(*depo_->iadeEdilmeyenKart(id), QStringLiteral("0042"));
+    ASSERT_TRUE(depo_->ziyaretSil(id, false));
     EXPECT_EQ(kartDurumu("0042"), QStringLiteral("1/%1").arg(id));
-    EXPECT_FALSE(depo_->kartSil(deger("SELECT id FROM kartlar WHERE kartno = '0042'").toInt()));
+    EXPECT_TRUE(depo_->kartSil(deger("SELECT id FROM kartlar WHERE kartno = '0042'").toInt()));
 
     // Deleting (or cancelling) an open visit frees its card and removes its areas.
     const int acik = yeni();
@@ -236,6 +238,121 @@ TEST_F(ZiyaretDeposuTest, CikisIadeVeSilmeKartlariDogruBirakir) {
     EXPECT_EQ(deger("SELECT COUNT(*) FROM ziyaretci_kartlari WHERE id = ?", {acik}).toInt(), 0);
     // A check-out of a visit deleted meanwhile is refused.
     EXPECT_FALSE(depo_->cikisYap(acik));
+}
+
+// A card whose visit was deleted before it came back was lost for good: still
+// "Kullanımda", not offered by the picker and neither deletable nor freeable.
+TEST_F(ZiyaretDeposuTest, SilinenZiyaretinKartiKaybolmaz) {
+    auto iadeEdilmedenCikan = [&](const QString &kart) {
+        const int id = yeni();
+        EXPECT_TRUE(depo_->ziyaretKaydet(kayit(id, kart)));
+        EXPECT_TRUE(depo_->cikisYap(id));
+        EXPECT_TRUE(depo_->kartIade(id, false));
+        EXPECT_EQ(kartDurumu(kart), QStringLiteral("1/%1").arg(id));
+        return id;
+    };
+    auto secilebilir = [&] {
+        QStringList l;
+        const auto kartlar = depo_->secilebilirKartlar({}, {});
+        for (const Kart &k : *kartlar) l << k.kartno;
+        return l;
+    };
+    // Deleting the visit gives its card back by default.
+    const int ilk = iadeEdilmedenCikan(QStringLiteral("0042"));
+    ASSERT_TRUE(depo_->ziyaretSil(ilk));
+    EXPECT_EQ(kartDurumu("0042"), QStringLiteral("0/0"));
+    EXPECT_TRUE(secilebilir().contains(QStringLiteral("0042")));
+
+    // Kept blocked at the operator's word: shown as bound to a deleted visit and freeable.
+    const int ikinci = iadeEdilmedenCikan(QStringLiteral("0043"));
+    ASSERT_TRUE(depo_->ziyaretSil(ikinci, false));
+    EXPECT_FALSE(secilebilir().contains(QStringLiteral("0043")));
+    // A card lost this way before the mend (its visit deleted long ago), and one in use with no visit number.
+    sql("INSERT INTO kartlar (kartno, durum, ziyaretno) VALUES ('0060', 1, 987654), ('0061', 1, 0)");
+    // A card a live visit holds is not "lost".
+    const int acik = yeni();
+    ASSERT_TRUE(depo_->ziyaretKaydet(kayit(acik, QStringLiteral("0044"))));
+    QMap<QString, Kart> kartlar;
+    const auto havuz = depo_->kartlar();
+    ASSERT_TRUE(havuz);
+    for (const Kart &k : *havuz) kartlar.insert(k.kartno, k);
+    EXPECT_TRUE(kartlar["0043"].sahipsiz);
+    EXPECT_TRUE(kartlar["0060"].sahipsiz);
+    EXPECT_TRUE(kartlar["0061"].sahipsiz);
+    EXPECT_FALSE(kartlar["0044"].sahipsiz);
+    EXPECT_FALSE(kartlar["0042"].sahipsiz);
+
+    ASSERT_TRUE(depo_->kartBosaCikar(kartlar["0043"].id));
+    EXPECT_EQ(kartDurumu("0043"), QStringLiteral("0/0"));
+    EXPECT_TRUE(secilebilir().contains(QStringLiteral("0043")));
+    ASSERT_TRUE(depo_->kartBosaCikar(kartlar["0061"].id));
+    EXPECT_EQ(kartDurumu("0061"), QStringLiteral("0/0"));
+    ASSERT_TRUE(depo_->kartSil(kartlar["0060"].id));
+    EXPECT_EQ(kartDurumu("0060"), QString());
+    // The visit that holds its card keeps it.
+    auto r = depo_->kartBosaCikar(kartlar["0044"].id);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.hata().contains(QString::number(acik))) << r.hata().toStdString();
+    EXPECT_FALSE(depo_->kartSil(kartlar["0044"].id));
+    EXPECT_EQ(kartDurumu("0044"), QStringLiteral("1/%1").arg(acik));
+    // An open visit has no unreturned card to ask about.
+    EXPECT_EQ(*depo_->iadeEdilmeyenKart(acik), QString());
+}
+
+// Two desks: one deletes a visit (keeping its card blocked) while the other still
+// shows it; the other's return of the card is refused, and its card window frees it.
+TEST_F(ZiyaretDeposuTest, IkinciMasaSilinenZiyaretinKartiniBosaCikarir) {
+    const int id = yeni();
+    ASSERT_TRUE(depo_->ziyaretKaydet(kayit(id, QStringLiteral("0042"))));
+    ASSERT_TRUE(depo_->cikisYap(id));
+    ASSERT_TRUE(depo_->kartIade(id, false));
+    BaglantiDenetcisi bag(ayar_, QStringLiteral("masa2"));
+    ASSERT_TRUE(bag.ac());
+    ZiyaretDeposu masa2(bag);
+    ASSERT_TRUE(masa2.ziyaretSil(id, false));
+    // Desk 1's window still shows the visit: ticking "Kart İade Alındı" now fails with a message.
+    auto iade = depo_->kartIade(id, true);
+    ASSERT_FALSE(iade);
+    EXPECT_TRUE(iade.hata().contains(QStringLiteral("bulunamadı")));
+    EXPECT_FALSE(depo_->ziyaretKaydet(kayit(id, QStringLiteral("0042"))));
+    const int kart = deger("SELECT id FROM kartlar WHERE kartno = '0042'").toInt();
+    ASSERT_TRUE(depo_->kartBosaCikar(kart));
+    EXPECT_EQ(kartDurumu("0042"), QStringLiteral("0/0"));
+    // Freeing a free card again (the other desk was quicker) is no error.
+    EXPECT_TRUE(masa2.kartBosaCikar(kart));
+}
+
+// Every visitor box is checked against its column before anything is written.
+TEST_F(ZiyaretDeposuTest, ZiyaretciKutulariKolonlaraSigar) {
+    const int id = yeni();
+    struct Durum {
+        QString ZiyaretKaydi::*alan;
+        QString deger;
+        const char *baslik; // nullptr: stored
+    };
+    const Durum tablo[] = {
+        {&ZiyaretKaydi::cep, QStringLiteral("(0532) 111-22-33"), nullptr},
+        {&ZiyaretKaydi::cep, QString(21, u'5'), "Cep Tel. No"},
+        {&ZiyaretKaydi::telefon, QStringLiteral("0212") + QChar(u'\0'), "Telefon No"},
+        {&ZiyaretKaydi::adisoyadi, QString(61, u'Ş'), "Adı Soyadı"},
+        {&ZiyaretKaydi::kimlikno, QStringLiteral("12\u001b3"), "Kimlik No"},
+        {&ZiyaretKaydi::notlar, QStringLiteral("satır 1\nsatır 2"), nullptr},
+        {&ZiyaretKaydi::notlar, QString(201, u'n'), "Ziyaretçi hakkında notlar"},
+        {&ZiyaretKaydi::aciklama, QStringLiteral("a") + QChar(u'\u0007'), "Açıklama"},
+    };
+    for (const Durum &d : tablo) {
+        ZiyaretKaydi k = kayit(id, {});
+        k.*(d.alan) = d.deger;
+        auto r = depo_->ziyaretKaydet(k);
+        if (!d.baslik) {
+            ASSERT_TRUE(r) << r.hata().toStdString();
+            // Visitors' numbers are kept as typed: they fit and no message goes to them.
+            EXPECT_EQ(deger("SELECT cep FROM ziyaretci_bilgileri").toString(), k.cep);
+            continue;
+        }
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.hata().startsWith(QStringLiteral("\"%1\"").arg(QString::fromUtf8(d.baslik)))) << r.hata().toStdString();
+    }
 }
 
 TEST_F(ZiyaretDeposuTest, ZiyaretciEslesmesiVeSilme) {
@@ -273,6 +390,10 @@ TEST_F(ZiyaretDeposuTest, KartHavuzu) {
     EXPECT_FALSE(depo_->kartKaydet({0, QStringLiteral("0042")}));
     EXPECT_FALSE(depo_->kartKaydet({0, QStringLiteral(" ")}));
     EXPECT_FALSE(depo_->kartKaydet({0, QString(21, u'1')}));
+    // A control character would show as a blank: "00 42" and "00\0" "42" would look alike.
+    auto nul = depo_->kartKaydet({0, QStringLiteral("00") + QChar(u'\0') + QStringLiteral("42")});
+    ASSERT_FALSE(nul);
+    EXPECT_TRUE(nul.hata().contains(QStringLiteral("\"Kart No\""))) << nul.hata().toStdString();
     auto yeniKart = depo_->kartKaydet({0, QStringLiteral("0050")});
     ASSERT_TRUE(yeniKart);
     ASSERT_TRUE(depo_->kartKaydet({*yeniKart, QStringLiteral("0051")}));

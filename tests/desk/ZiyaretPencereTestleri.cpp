@@ -178,6 +178,41 @@ private slots:
         QVERIFY(f.iadeKutusu()->styleSheet().contains(QStringLiteral("red")));
     }
 
+    // Deleting a visit whose card never came back asks what becomes of the card.
+    void iadeEdilmeyenKartliZiyaretSilinince() {
+        Site s;
+        for (const bool birak : {true, false}) {
+            const QString no = birak ? QStringLiteral("0042") : QStringLiteral("0043");
+            const int id = s.ziyaret(no, s.simdi);
+            s.depo->cikisYap(id);
+            s.depo->kartIade(id, false);
+            Tziyaretform f(*s.ortam, Tziyaretform::Duzenle, id);
+            s.sorular.clear();
+            int soru = 0;
+            s.ortam->soru = [&](QWidget *, const QString &m) {
+                s.sorular << m;
+                return ++soru == 1 || birak; // "delete?" Yes; "free the card?" as the case says
+            };
+            f.buton(QStringLiteral("Sil"))->click();
+            QCOMPARE(s.sorular.size(), 2);
+            QVERIFY2(s.sorular[1].contains(no), qPrintable(s.sorular[1]));
+            QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM ziyaretci_kartlari WHERE id = ?"), {id}).toInt(), 0);
+            QCOMPARE(s.kart(no), birak ? QStringLiteral("0/0") : QStringLiteral("1/%1").arg(id));
+        }
+        // A returned card needs no second question.
+        const int id = s.ziyaret(QStringLiteral("0044"), s.simdi);
+        s.depo->cikisYap(id);
+        Tziyaretform f(*s.ortam, Tziyaretform::Duzenle, id);
+        s.sorular.clear();
+        s.ortam->soru = [&](QWidget *, const QString &m) {
+            s.sorular << m;
+            return true;
+        };
+        f.buton(QStringLiteral("Sil"))->click();
+        QCOMPARE(s.sorular.size(), 1);
+        QCOMPARE(s.kart(QStringLiteral("0044")), QStringLiteral("0/0"));
+    }
+
     void kaydedilmedenKapananVeIptalEdilenZiyaretIzBirakmaz() {
         Site s;
         {
@@ -277,6 +312,29 @@ private slots:
 class TkartformTest : public QObject {
     Q_OBJECT
 private slots:
+    void silinmisZiyaretinKartiGosterilirVeBosaCikarilir() {
+        Site s;
+        const int id = s.ziyaret(QStringLiteral("0043"), s.simdi);
+        s.depo->cikisYap(id);
+        s.depo->kartIade(id, false);
+        s.depo->ziyaretSil(id, false);
+        const int acik = s.ziyaret(QStringLiteral("0044"), s.simdi);
+        Tkartform f(*s.ortam);
+        QCOMPARE(satirlar(f.izgara(), 0), (QStringList{"0042", "0043", "0044"}));
+        QCOMPARE(f.izgara()->item(1, 2)->text(), QStringLiteral("%1 (ziyaret silinmiş)").arg(id));
+        QCOMPARE(f.izgara()->item(2, 2)->text(), QString::number(acik));
+        // Only the card whose visit is gone can be freed here.
+        f.izgara()->setCurrentCell(2, 0);
+        QVERIFY(!f.buton(QStringLiteral("Boşa Çıkar"))->isEnabled());
+        f.izgara()->setCurrentCell(1, 0);
+        QVERIFY(f.buton(QStringLiteral("Boşa Çıkar"))->isEnabled());
+        f.buton(QStringLiteral("Boşa Çıkar"))->click();
+        QVERIFY2(s.mesajlar.isEmpty(), qPrintable(s.mesajlar.join(u'|')));
+        QCOMPARE(s.kart(QStringLiteral("0043")), QStringLiteral("0/0"));
+        QCOMPARE(satirlar(f.izgara(), 1), (QStringList{"Aktif", "Aktif", "Kullanımda"}));
+        QCOMPARE(s.kart(QStringLiteral("0044")), QStringLiteral("1/%1").arg(acik));
+    }
+
     void havuzEklemeVeKullanimdakiKart() {
         Site s;
         const int id = s.ziyaret(QStringLiteral("0042"), s.simdi);
@@ -316,6 +374,11 @@ private slots:
         QCOMPARE(sutunlar(f.izgara()), (QStringList{"Z.No", "Durum", "Ziyaretçi Adı ", "Kart No", "Başlangıç Tarih ve Saati",
                                                     "Kart.İade"}));
         QCOMPARE(f.donemKutusu()->currentText(), QStringLiteral("Bugün"));
+        // Captions and dates shown whole.
+        f.show();
+        for (int c : {0, 1, 3, 4})
+            QVERIFY2(f.izgara()->columnWidth(c) >= f.izgara()->horizontalHeader()->sectionSizeHint(c),
+                     qPrintable(f.izgara()->horizontalHeaderItem(c)->text()));
         QCOMPARE(satirlar(f.izgara(), 0), (QStringList{QString::number(bugun)}));
         QCOMPARE(f.izgara()->item(0, 1)->text(), QStringLiteral("Ziyaretçi İçeride"));
         f.donemSecildi(2); // "Son 1 Hafta "
@@ -444,9 +507,10 @@ private slots:
         f.excelAktar();
         QVERIFY(!QFileInfo::exists(dosya));
 
-        // The passages kind shows its filters.
+        // The passages kind shows its filters, and the window still fits a 1000-pixel screen.
         f.secenek(QStringLiteral("Ziyaret Sırasındaki Hareketler"))->setChecked(true);
         QVERIFY(!f.gecisSuzgecleri()->isHidden());
+        QVERIFY2(f.minimumSizeHint().height() < 900, qPrintable(QString::number(f.minimumSizeHint().height())));
     }
 };
 

@@ -357,4 +357,23 @@ TEST_F(RaporTesti, FilesInEveryFormat) {
     EXPECT_TRUE(hucreler.startsWith(QStringLiteral("A t=s "))) << hucreler.toStdString();
 }
 
+// A PDF made under cron or sudo (no session, so no XDG_RUNTIME_DIR): nothing
+// of Qt's own mixes into what the tool prints.
+TEST_F(RaporTesti, PdfOturumsuzUyariYazmaz) {
+    QTemporaryDir dir;
+    auto *p = new QProcess;
+    QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+    ortam.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    ortam.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p->setProcessEnvironment(ortam);
+    const QString yol = dir.filePath(QStringLiteral("r.pdf"));
+    p->start(QStringLiteral(VELKORA_CTL), QStringList{"--config", klasor_, "report", "5", "--from", "2026-03-01", "--to",
+                                                      "2026-03-31", "--format", "pdf", "--out", yol});
+    const Cikti c = bitir(p);
+    ASSERT_EQ(c.kod, 0) << c.err.toStdString();
+    EXPECT_FALSE(c.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << c.err.toStdString();
+    EXPECT_FALSE(c.err.contains(QStringLiteral("QStandardPaths"))) << c.err.toStdString();
+    EXPECT_TRUE(QFile::exists(yol));
+}
+
 } // namespace

@@ -4,7 +4,10 @@
 #include "tools/velkora-ctl/Komut.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <memory>
 #include <cstdio>
 
@@ -31,9 +34,17 @@ bool pdfIstendi(int argc, char **argv) {
 int main(int argc, char **argv) {
     // The station commands are headless services: their log lines look like the panel's.
     gunlukBiciminiKur();
+    // Declared first so it goes after the application: the runtime folder Qt's
+    // platform asks for when the session gives none (as under cron, sudo or a
+    // service), so no warning of Qt's mixes into the tool's output.
+    std::unique_ptr<QTemporaryDir> calismaKlasoru;
     std::unique_ptr<QCoreApplication> uygulama;
     if (pdfIstendi(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            calismaKlasoru = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velkora-ctl-XXXXXX"));
+            if (calismaKlasoru->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(calismaKlasoru->path()));
+        }
         uygulama = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         uygulama = std::make_unique<QCoreApplication>(argc, argv);
