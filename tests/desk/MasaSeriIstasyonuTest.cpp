@@ -145,31 +145,24 @@ TEST_F(MasaSeriIstasyonu, ALineThatHangsUpIsLoggedOnceNotSpunOnAndUsedAgainWhenI
         SCOPED_TRACE(model);
         const bool mw = model == 2;
         sql("DELETE FROM hareketler");
-        const QStringList argumanlar = mw ? QStringList{"--readers", "1", "--numbers", "7"}
-                                          : QStringList{"--readers", "1", "--addresses", "7"};
-        const QString program = mw ? QStringLiteral(MW_SIM) : QStringLiteral(EGS_SIM);
-        auto hatAcik = [&](SeriSimSureci &s) { return !s.cerceveler(mw ? "text" : "hex").isEmpty(); };
-
-        SabitHat hat;
-        auto sim = std::make_unique<SeriSimSureci>(program, argumanlar);
-        hat.bagla(sim->yol());
+        TekOkuyucuHatti hat(model, mw ? QStringLiteral(MW_SIM) : QStringLiteral(EGS_SIM));
+        hat.simBaslat();
         CihazIstasyonu &ist = istasyon(model, hat.yol());
         QSignalSpy gunluk(&ist, &CihazIstasyonu::gunlukSatiri);
         ASSERT_TRUE(ist.baslat());
-        ASSERT_TRUE(olana([&] { return hatAcik(*sim); }, 15000));
+        ASSERT_TRUE(olana([&] { return hat.konusuyor(); }, 15000));
 
-        sim.reset();   // hang-up (ending the simulator costs this process calls of its own: not counted)
+        hat.kapat();   // ending the simulator costs this process calls of its own: not counted
         const qint64 pid = QCoreApplication::applicationPid();
         const qint64 once = girdiCiktiCagrilari(pid);
         bosBekle(4000);
         EXPECT_LT(girdiCiktiCagrilari(pid) - once, 200);
         EXPECT_TRUE(mw ? ist.mw()->kopuk() : ist.egs()->kopuk());
 
-        sim = std::make_unique<SeriSimSureci>(program, argumanlar);
-        hat.bagla(sim->yol());
-        ASSERT_TRUE(olana([&] { return hatAcik(*sim); }, 20000)) << "the line was not opened again";
-        EXPECT_EQ(sim->komut("read 1 504"), "ok");
-        ASSERT_TRUE(olana([&] { return !sim->durum("1").value("verdicts").toArray().isEmpty(); }, 10000));
+        hat.simBaslat();
+        ASSERT_TRUE(olana([&] { return hat.konusuyor(); }, 20000)) << "the line was not opened again";
+        EXPECT_EQ(hat.sim().komut("read 1 504"), "ok");
+        ASSERT_TRUE(olana([&] { return !hat.sim().durum("1").value("verdicts").toArray().isEmpty(); }, 10000));
         EXPECT_EQ(deger("SELECT COUNT(*) FROM hareketler WHERE kartno = '0000000504'").toInt(), 1);
 
         QStringList satirlar;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace velkora::test {
 
@@ -76,9 +77,39 @@ public:
         QFile::remove(yol());
         EXPECT_TRUE(QFile::link(pts, yol())) << pts.toStdString();
     }
+    // The name goes with the adapter, so a freed terminal number that another
+    // program gets meanwhile is never opened through it.
+    void kaldir() { QFile::remove(yol()); }
 
 private:
     QTemporaryDir klasor_;
+};
+
+// One reader, device number (MW) or bus address (EGS) 7, on a simulator behind a
+// SabitHat: started again after a hang-up, the station finds it at the same path.
+class TekOkuyucuHatti {
+public:
+    // `model` 1 EGS, 2 MW; `program` that family's simulator.
+    TekOkuyucuHatti(int model, QString program) : mw_(model == 2), program_(std::move(program)) {}
+    void simBaslat() {
+        sim_ = std::make_unique<SeriSimSureci>(
+            program_, QStringList{"--readers", "1", mw_ ? "--numbers" : "--addresses", "7"});
+        hat_.bagla(sim_->yol());
+    }
+    void kapat() {   // the adapter is pulled: the far end hangs up
+        hat_.kaldir();
+        sim_.reset();
+    }
+    SeriSimSureci &sim() { return *sim_; }
+    QString yol() const { return hat_.yol(); }
+    // The station talks on the line: MW polls, EGS has started the bus.
+    bool konusuyor() { return !sim_->cerceveler(mw_ ? "text" : "hex").isEmpty(); }
+
+private:
+    bool mw_;
+    QString program_;
+    SabitHat hat_;
+    std::unique_ptr<SeriSimSureci> sim_;
 };
 
 // Read and write system calls a process has made so far (/proc/PID/io): a

@@ -207,30 +207,22 @@ TEST_P(HatKopmasi, StationLogsTheLossOnceStopsSpinningAndReadsAgainWhenTheLineIs
     sql("INSERT INTO kapi_gruplari (id, kapi_adi, antipassback, kontor) VALUES (1, 'Salon', 0, 1)");
     sql("INSERT INTO cihazlar (cihazno, cihazadres, aktif, giris_cikis, kapi_grubu) VALUES (7, 7, 1, 1, 1)");
     sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '0000000504', 'Ali', 'Veli', 5)");
-    const QStringList simArgumanlari = mw ? QStringList{"--readers", "1", "--numbers", "7"}
-                                          : QStringList{"--readers", "1", "--addresses", "7"};
-    const QString program = mw ? QStringLiteral(MW_SIM) : QStringLiteral(EGS_SIM);
-    // The line is up once the station talks on it: MW polls, EGS starts the bus.
-    auto hatAcik = [&](SeriSimSureci &s) { return !s.cerceveler(mw ? "text" : "hex").isEmpty(); };
-
-    SabitHat hat;
-    auto sim = std::make_unique<SeriSimSureci>(program, simArgumanlari);
-    hat.bagla(sim->yol());
+    TekOkuyucuHatti hat(GetParam(), mw ? QStringLiteral(MW_SIM) : QStringLiteral(EGS_SIM));
+    hat.simBaslat();
     istasyonBaslat(mw ? "cihazmodel=2\nmwbekle1=300\nmwbekle2=60\n" : "cihazmodel=1\n", hat.yol());
-    ASSERT_TRUE(bekle([&] { return hatAcik(*sim); }, 15000));
+    ASSERT_TRUE(bekle([&] { return hat.konusuyor(); }, 15000));
 
     const qint64 pid = istasyon_.processId();
     const qint64 once = girdiCiktiCagrilari(pid);
-    sim.reset();   // hang-up
+    hat.kapat();
     QThread::msleep(4000);
     // A spinning station makes tens of thousands of calls here; polling and retrying a few.
     EXPECT_LT(girdiCiktiCagrilari(pid) - once, 200);
 
-    sim = std::make_unique<SeriSimSureci>(program, simArgumanlari);
-    hat.bagla(sim->yol());
-    ASSERT_TRUE(bekle([&] { return hatAcik(*sim); }, 20000)) << "the line was not opened again";
-    EXPECT_EQ(sim->komut("read 1 504"), "ok");
-    ASSERT_TRUE(bekle([&] { return !sim->durum("1").value("verdicts").toArray().isEmpty(); }, 10000));
+    hat.simBaslat();
+    ASSERT_TRUE(bekle([&] { return hat.konusuyor(); }, 20000)) << "the line was not opened again";
+    EXPECT_EQ(hat.sim().komut("read 1 504"), "ok");
+    ASSERT_TRUE(bekle([&] { return !hat.sim().durum("1").value("verdicts").toArray().isEmpty(); }, 10000));
     EXPECT_TRUE(bekle([&] { return deger("SELECT COUNT(*) FROM personel_giriscikis WHERE cihaz = 7").toInt() == 1; },
                       5000));
     istasyonuDurdur();
