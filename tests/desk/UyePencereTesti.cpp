@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -451,6 +452,30 @@ private slots:
         s.buton(QStringLiteral("uyelikSil"))->click();
         QCOMPARE(s.deger("SELECT COUNT(*) FROM uyelik_kayitlari").toInt(), 0);
         QCOMPARE(uyelik->rowCount(), 0);
+    }
+
+    void mesajPlanlariSigar() {
+        Site s;
+        const int id = s.uye("1", "Ali");
+        s.sql(QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Saat) VALUES (?, "
+                             "'Ödeme sonrası uyarı (3 gün)', 2, '2026-12-17', '10:00:00')"),
+              {id});
+        Tpersonelform &p = s.ac();
+        QTRY_COMPARE(p.seciliUyeId(), id);
+        auto *t = p.findChild<QTableWidget *>(QStringLiteral("tv_Mesaj"));
+        t->window()->resize(1000, 700);
+        for (QTabWidget *w : p.findChildren<QTabWidget *>())
+            for (int i = 0; i < w->count(); ++i)
+                if (w->isAncestorOf(t) && w->widget(i)->isAncestorOf(t)) w->setCurrentIndex(i);
+        QTRY_VERIFY(t->isVisible());
+        QTRY_COMPARE(t->rowCount(), 1);
+        // Captions and the plan's name are shown whole, not cut.
+        const QFontMetrics fm(t->horizontalHeader()->font());
+        for (int i = 0; i < t->columnCount(); ++i) {
+            const QString baslik = t->horizontalHeaderItem(i)->text();
+            QVERIFY2(t->horizontalHeader()->sectionSize(i) >= fm.horizontalAdvance(baslik) + 8, qPrintable(baslik));
+        }
+        QVERIFY(t->columnWidth(0) >= QFontMetrics(t->font()).horizontalAdvance(t->item(0, 0)->text()) + 8);
     }
 
     void ilgiAlanlariTasinir() {
