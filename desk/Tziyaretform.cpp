@@ -1,5 +1,6 @@
 #include "desk/Tziyaretform.h"
 
+#include "desk/ParaKutusu.h"
 #include "desk/Tkartsecform.h"
 #include "desk/Tziyaretcisecform.h"
 
@@ -129,6 +130,7 @@ void Tziyaretform::kur() {
     satir(vf, QStringLiteral("Toplam"), toplam_);
     satir(vf, QStringLiteral("Ödenen"), odenen_);
     satir(vf, QStringLiteral("Kalan"), kalan_);
+    for (QLineEdit *e : {toplam_, odenen_, kalan_}) paraKutusuHazirla(e);
     kalan_->setReadOnly(true);
     auto *odendi = new QPushButton(QStringLiteral("Tümü Ödendi"), this);
     odendi->setAutoDefault(false);
