@@ -27,6 +27,10 @@ TOdemeForm::TOdemeForm(QWidget *ebeveyn) : QDialog(ebeveyn) {
     adSoyad_->setObjectName(QStringLiteral("adSoyad"));
     form->addRow(QStringLiteral("Kart No"), kartNo_);
     form->addRow(QStringLiteral("Adı Soyadı"), adSoyad_);
+    // Shown once the member is named (the wizard's payment names none: its member is on the form).
+    form->setRowVisible(kartNo_, false);
+    form->setRowVisible(adSoyad_, false);
+    uyeSatirlari_ = form;
     miktar_ = new QLineEdit(Para().metin(), this);
     miktar_->setObjectName(QStringLiteral("OdemeMiktari"));
     paraKutusuHazirla(miktar_);
@@ -54,6 +58,8 @@ TOdemeForm::TOdemeForm(QWidget *ebeveyn) : QDialog(ebeveyn) {
 void TOdemeForm::setUye(const QString &kartno, const QString &adSoyad) {
     kartNo_->setText(kartno);
     adSoyad_->setText(adSoyad);
+    uyeSatirlari_->setRowVisible(kartNo_, true);
+    uyeSatirlari_->setRowVisible(adSoyad_, true);
 }
 
 QDate TOdemeForm::tarih() const { return tarihKutusu_->date(); }

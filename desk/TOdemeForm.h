@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +46,7 @@ protected:
 private:
     void odemeYapClick();
 
+    QFormLayout *uyeSatirlari_;
     QLabel *kartNo_;
     QLabel *adSoyad_;
     QLineEdit *miktar_;

@@ -210,6 +210,10 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Ödeme Formu"));
         QCOMPARE(f.miktarKutusu()->text(), QStringLiteral("0,00"));
         QCOMPARE(f.tarihKutusu()->date(), QDate::currentDate());
+        QVERIFY(!f.kartNoEtiketi()->isVisible()); // no member named: no empty member rows
+        f.setUye(QStringLiteral("00001"), QStringLiteral("Ada Kaya"));
+        QVERIFY(f.kartNoEtiketi()->isVisible());
+        QCOMPARE(f.adSoyadEtiketi()->text(), QStringLiteral("Ada Kaya"));
         goruntu(&f, "odeme");
         QTest::mouseClick(f.odemeYapButonu(), Qt::LeftButton);
         QCOMPARE(mesajlar.size(), 1);

@@ -284,6 +284,7 @@ private slots:
                    {[&](QWidget *w) {
                         auto *f = qobject_cast<TOdemeForm *>(w);
                         QVERIFY(f);
+                        QVERIFY(f->kartNoEtiketi()->isVisible());
                         kart = f->kartNoEtiketi()->text();
                         ad = f->adSoyadEtiketi()->text();
                         QVERIFY(!f->miktarKutusu()->toolTip().isEmpty());
