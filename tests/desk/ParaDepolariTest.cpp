@@ -353,6 +353,13 @@ TEST_F(ParaDeposuTest, UyeKartiOdemesiUyeliginToplaminiGunceller) {
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler WHERE Uyelik_Kayit_ID = -5").toInt(), 2);
     EXPECT_EQ(para("SELECT Odenen FROM uyelik_kayitlari"), P("650"));
     EXPECT_EQ(para("SELECT Kalan FROM uyelik_kayitlari"), P("350"));
+    // The membership overview lists the payments its Odenen counts (taken on the member card).
+    const auto liste = depo.odemeler(s->uyelikId());
+    ASSERT_TRUE(liste);
+    Para listelenen;
+    for (const OdemeBilgisi &o : *liste) listelenen += o.ucret;
+    EXPECT_EQ(liste->size(), 2);
+    EXPECT_EQ(listelenen, P("650"));
     tutarliOlmali();
     // Deleting that payment from the member card gives it back to both.
     const int odemeId = deger("SELECT id FROM odemeler WHERE Ucret = 150").toInt();
@@ -368,24 +375,6 @@ TEST_F(ParaDeposuTest, UyeKartiOdemesiUyeliginToplaminiGunceller) {
     EXPECT_EQ(r.hata(), kOdemeIptal);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler").toInt(), once);
     EXPECT_FALSE(odeme.OdemeYap(1, Para(), QDate(2025, 3, 2), {}));
-}
-
-TEST_F(ParaDeposuTest, UyelikOdemeleriToplamaGirenOdemelerdir) {
-    UyelikDeposu depo(*baglanti_);
-    auto s = sihirbaz(depo, 1, "0", "100");
-    ASSERT_TRUE(s->uyelikKaydet());
-    s->setIlkTaksitTarihi(QDate(2025, 3, 1));
-    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("2")));
-    OdemeDeposu odeme(*baglanti_);
-    ASSERT_TRUE(odeme.OdemeYap(1, P("200"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &l, Para) { return l[0].id; }));
-    // The overview lists what its Odenen counts: the payment at once and the member-card one.
-    const auto l = depo.odemeler(s->uyelikId());
-    ASSERT_TRUE(l);
-    Para toplam;
-    for (const OdemeBilgisi &o : *l) toplam += o.ucret;
-    EXPECT_EQ(l->size(), 2);
-    EXPECT_EQ(toplam, para("SELECT Odenen FROM uyelik_kayitlari"));
-    EXPECT_EQ(toplam, P("300"));
 }
 
 TEST_F(ParaDeposuTest, IkiMasaAyniTaksitiOdeyemez) {
