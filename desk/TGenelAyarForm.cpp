@@ -1,6 +1,8 @@
 #include "desk/TGenelAyarForm.h"
 
 #include "desk/MasaOturumu.h"
+#include "desk/ParaKutusu.h"
+#include "helpers/Para.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,7 +24,7 @@ TGenelAyarForm::TGenelAyarForm(MasaOturumu &oturum, QWidget *ebeveyn) : QDialog(
     auto *f = new QFormLayout;
     kontor_ = new QLineEdit(this);
     kontor_->setObjectName(QStringLiteral("KontorUcreti"));
-    kontor_->setAlignment(Qt::AlignRight);
+    paraKutusuHazirla(kontor_);
     ekSaat_ = new QTimeEdit(this);
     ekSaat_->setObjectName(QStringLiteral("EkSaat"));
     ekSaat_->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -43,17 +45,11 @@ TGenelAyarForm::TGenelAyarForm(MasaOturumu &oturum, QWidget *ebeveyn) : QDialog(
 }
 
 std::optional<double> TGenelAyarForm::ucretOku(const QString &metin) {
-    QString m = metin.trimmed();
-    if (m.isEmpty()) return 1.0;
-    // Turkish form: "." groups thousands, "," separates the decimals.
-    if (m.contains(u',')) {
-        m.remove(u'.');
-        m.replace(u',', u'.');
-    }
-    bool tamam = false;
-    const double d = m.toDouble(&tamam);
-    if (!tamam || d < 0) return std::nullopt;
-    return d;
+    if (metin.trimmed().isEmpty()) return 1.0;
+    // Read as every money box of the desk reads (three decimals at most).
+    const std::optional<Para> p = Para::coz(metin);
+    if (!p || *p < Para()) return std::nullopt;
+    return double(p->binde()) / 1000.0;
 }
 
 QString TGenelAyarForm::ucretYazi(double deger) {

@@ -2,6 +2,7 @@
 
 #include "desk/MasaOturumu.h"
 #include "desk/Mesajlar.h"
+#include "desk/ParaKutusu.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -26,7 +27,7 @@ QDateEdit *yeniTarihKutusu(QWidget *ebeveyn, const QDate &d) {
 }
 QLineEdit *tutarKutusu(QWidget *ebeveyn, bool salt) {
     auto *e = new QLineEdit(Para().metin(), ebeveyn);
-    e->setAlignment(Qt::AlignRight);
+    paraKutusuHazirla(e);
     e->setReadOnly(salt);
     return e;
 }

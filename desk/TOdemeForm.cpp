@@ -1,6 +1,8 @@
 #include "desk/TOdemeForm.h"
 
 #include "desk/Mesajlar.h"
+#include "desk/ParaKutusu.h"
+#include "desk/UyeDeposu.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -19,9 +21,19 @@ TOdemeForm::TOdemeForm(QWidget *ebeveyn) : QDialog(ebeveyn) {
     setObjectName(QStringLiteral("TOdemeForm"));
     setWindowTitle(QStringLiteral("Ödeme Formu"));
     auto *form = new QFormLayout;
+    kartNo_ = new QLabel(this);
+    kartNo_->setObjectName(QStringLiteral("kartno"));
+    adSoyad_ = new QLabel(this);
+    adSoyad_->setObjectName(QStringLiteral("adSoyad"));
+    form->addRow(QStringLiteral("Kart No"), kartNo_);
+    form->addRow(QStringLiteral("Adı Soyadı"), adSoyad_);
+    // Shown once the member is named (the wizard's payment names none: its member is on the form).
+    form->setRowVisible(kartNo_, false);
+    form->setRowVisible(adSoyad_, false);
+    uyeSatirlari_ = form;
     miktar_ = new QLineEdit(Para().metin(), this);
     miktar_->setObjectName(QStringLiteral("OdemeMiktari"));
-    miktar_->setAlignment(Qt::AlignRight);
+    paraKutusuHazirla(miktar_);
     tarihKutusu_ = new QDateEdit(QDate::currentDate(), this);
     tarihKutusu_->setObjectName(QStringLiteral("OdemeTarihi"));
     tarihKutusu_->setCalendarPopup(true);
@@ -41,6 +53,13 @@ TOdemeForm::TOdemeForm(QWidget *ebeveyn) : QDialog(ebeveyn) {
     connect(odemeYap_, &QPushButton::clicked, this, &TOdemeForm::odemeYapClick);
     connect(iptal, &QPushButton::clicked, this, &QDialog::reject);
     mesaj_ = [this](const QString &m) { mesajGoster(this, QMessageBox::Warning, QStringLiteral("UYARI"), m); };
+}
+
+void TOdemeForm::setUye(const QString &kartno, const QString &adSoyad) {
+    kartNo_->setText(kartno);
+    adSoyad_->setText(adSoyad);
+    uyeSatirlari_->setRowVisible(kartNo_, true);
+    uyeSatirlari_->setRowVisible(adSoyad_, true);
 }
 
 QDate TOdemeForm::tarih() const { return tarihKutusu_->date(); }
@@ -135,12 +154,27 @@ void TOdemeSecimForm::secVeKaydet() {
 }
 
 bool uyeOdemesiAl(QWidget *ebeveyn, BaglantiDenetcisi &baglanti, int personelId) {
+    OdemeDeposu depo(baglanti);
+    const auto uye = depo.uye(personelId);
+    const auto gorulen = depo.acikTaksitler(personelId);
+    if (!uye || !gorulen || !*uye) {
+        mesajGoster(ebeveyn, QMessageBox::Warning, QStringLiteral("UYARI"),
+                    !uye ? uye.hata() : !gorulen ? gorulen.hata() : kUyeSilindi);
+        return false;
+    }
     TOdemeForm form(ebeveyn);
+    form.setUye((*uye)->kartno, QStringLiteral("%1 %2").arg((*uye)->adi, (*uye)->soyadi).trimmed());
     if (form.exec() != QDialog::Accepted) return false;
     TOdemeSecimForm secim(ebeveyn);
-    OdemeDeposu depo(baglanti);
-    const auto r = depo.OdemeYap(personelId, form.tutar(), form.tarih(),
-                                 [&](const QList<AcikTaksit> &l, Para kalan) { return secim.sec(l, kalan); });
+    const auto r = depo.OdemeYap(
+        personelId, form.tutar(), form.tarih(),
+        [&](const QList<AcikTaksit> &l, Para kalan) { return secim.sec(l, kalan); }, *gorulen,
+        [&](Para fazla) {
+            return evetMi(ebeveyn, QMessageBox::Warning, QStringLiteral("UYARI"),
+                          QStringLiteral("Ödeme penceresi açıkken üyenin taksitleri değişti (başka bir istasyon ödeme "
+                                         "almış olabilir). %1 hiçbir taksite dağıtılamıyor; ayrıca kaydedilsin mi?")
+                              .arg(fazla.metin()));
+        });
     if (!r) {
         mesajGoster(ebeveyn, QMessageBox::Warning, QStringLiteral("UYARI"), r.hata());
         return false;

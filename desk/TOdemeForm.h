@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +26,11 @@ class TOdemeForm : public QDialog {
 public:
     explicit TOdemeForm(QWidget *ebeveyn = nullptr);
 
+    // The member the payment is booked to: card number and name, shown above the amount.
+    void setUye(const QString &kartno, const QString &adSoyad);
+    QLabel *kartNoEtiketi() const { return kartNo_; }
+    QLabel *adSoyadEtiketi() const { return adSoyad_; }
+
     // After "Ödeme Yap": the checked amount (> 0) and the date.
     Para tutar() const { return tutar_; }
     QDate tarih() const;
@@ -40,6 +46,9 @@ protected:
 private:
     void odemeYapClick();
 
+    QFormLayout *uyeSatirlari_;
+    QLabel *kartNo_;
+    QLabel *adSoyad_;
     QLineEdit *miktar_;
     QDateEdit *tarihKutusu_;
     QPushButton *odemeYap_;
@@ -76,7 +85,10 @@ private:
 
 // The member card's payment: "Ödeme Formu", then the allocation with the
 // choice dialog as often as needed, then a message saying what was recorded
-// (or that nothing was). True when a payment was recorded.
+// (or that nothing was). The dialog names the member by what is stored under
+// `personelId`; when the open instalments change while it is open and money
+// would be left unallocated, the user is asked before anything is written.
+// True when a payment was recorded.
 bool uyeOdemesiAl(QWidget *ebeveyn, BaglantiDenetcisi &baglanti, int personelId);
 
 } // namespace velkora::desk

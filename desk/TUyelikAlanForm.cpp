@@ -1,6 +1,7 @@
 #include "desk/TUyelikAlanForm.h"
 
 #include "desk/Mesajlar.h"
+#include "desk/ParaKutusu.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -161,6 +162,7 @@ void TUyelikAlanForm::dereceSatiri(int r, const UyelikDerecesi &d) {
     dereceler_->setItem(r, 0, o);
     auto *u = new QTableWidgetItem(ucretYazi(d.ucretBinde));
     u->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    u->setToolTip(kParaBicimiIpucu);
     dereceler_->setItem(r, 1, u);
     dolduruluyor_ = eski;
 }

@@ -1,6 +1,7 @@
 #include "desk/TUyelikDuzenleForm.h"
 
 #include "desk/Mesajlar.h"
+#include "desk/ParaKutusu.h"
 #include "desk/UyelikSihirbazi.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ namespace velkora::desk {
 namespace {
 QLineEdit *tutarKutusu(QWidget *ebeveyn, Para deger, bool salt) {
     auto *e = new QLineEdit(deger.metin(), ebeveyn);
-    e->setAlignment(Qt::AlignRight);
+    paraKutusuHazirla(e);
     e->setReadOnly(salt);
     return e;
 }

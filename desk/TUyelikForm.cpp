@@ -2,6 +2,7 @@
 
 #include "desk/MasaOturumu.h"
 #include "desk/Mesajlar.h"
+#include "desk/ParaKutusu.h"
 #include "desk/TOdemeForm.h"
 
 #include <QCheckBox>
@@ -127,7 +128,7 @@ QWidget *TUyelikForm::uyelikSayfasi() {
     iskonto_ = new QLineEdit(Para().metin(), s);
     odenen_ = new QLineEdit(Para().metin(), s);
     kalan_ = new QLineEdit(Para().metin(), s);
-    for (QLineEdit *e : {ucret_, iskonto_, odenen_, kalan_}) e->setAlignment(Qt::AlignRight);
+    for (QLineEdit *e : {ucret_, iskonto_, odenen_, kalan_}) paraKutusuHazirla(e);
     tarih_ = tarihKutusu(s);
     form->addRow(QStringLiteral("Üyelik Alanı"), alan_);
     form->addRow(QStringLiteral("Üyelik Derecesi"), derece_);
@@ -474,7 +475,7 @@ void TUyelikForm::KayitButon1Click() {
 
 void TUyelikForm::OdemePlanButonClick() {
     sihirbaz_->setIlkTaksitTarihi(ilkTaksit_->date());
-    hata(sihirbaz_->taksitleriPlanla(taksitSayisi_->text()));
+    hata(sihirbaz_->taksitleriPlanla(taksitSayisi_->text(), soru_));
     taksitleriYenile();
 }
 

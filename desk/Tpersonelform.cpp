@@ -2,11 +2,14 @@
 
 #include "desk/KutuSiniri.h"
 #include "desk/Mesajlar.h"
+#include "desk/ParaHesaplari.h"
+#include "desk/ParaKutusu.h"
 #include "desk/UyeResmi.h"
 
 #include <QAbstractTableModel>
 #include <cmath>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -81,7 +84,6 @@ const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
 const QLocale kTr(QLocale::Turkish);
 
 QString tarihMetni(const QDate &d) { return d.isValid() ? d.toString(kTarihBicimi) : QString(); }
-QString para(double x) { return kTr.toString(x, 'f', 2); }
 // Up to the three decimals the column keeps, without trailing zeros.
 QString ondalik(double x) {
     QString t = kTr.toString(x, 'f', 3);
@@ -102,14 +104,24 @@ std::optional<QDate> tarihOku(const QString &metin) {
     return d;
 }
 
+// A number box of the form (income, discount rate): read as every money box
+// reads (Para::coz), so "12.5" and "1.250" mean the same in every window.
 std::optional<double> sayiOku(const QString &metin) {
-    const QString t = metin.trimmed();
-    if (t.isEmpty()) return 0.0;
-    bool tamam = false;
-    double x = kTr.toDouble(t, &tamam);
-    if (!tamam) x = QLocale::c().toDouble(t, &tamam);
-    if (!tamam) return std::nullopt;
-    return x;
+    if (metin.trimmed().isEmpty()) return 0.0;
+    const std::optional<Para> p = Para::coz(metin);
+    if (!p) return std::nullopt;
+    return double(p->binde()) / 1000.0;
+}
+
+// A money cell, right-aligned as in the wizard's grids.
+QTableWidgetItem *paraHucresi(Para p, bool duzenlenir = false) {
+    auto *o = new QTableWidgetItem(p.metin());
+    // The exact amount (thousandths) behind the two decimals shown.
+    o->setData(Qt::UserRole, p.binde());
+    if (!duzenlenir) o->setFlags(o->flags() & ~Qt::ItemIsEditable);
+    o->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (duzenlenir) o->setToolTip(kParaBicimiIpucu);
+    return o;
 }
 
 QLineEdit *tarihKutusu(QWidget *ebeveyn) {
@@ -271,6 +283,16 @@ Tpersonelform::Tpersonelform(UyeDeposu &depo, QWidget *ebeveyn) : QDialog(ebevey
     detayZamanlayici_->setInterval(150);
     connect(detayZamanlayici_, &QTimer::timeout, this, &Tpersonelform::detayGoster);
     connect(&listeIzleyici_, &QFutureWatcher<ListeCevabi>::finished, this, &Tpersonelform::listeGeldi);
+    listeYeniden_ = new QTimer(this);
+    listeYeniden_->setSingleShot(true);
+    listeYeniden_->setInterval(3000);
+    connect(listeYeniden_, &QTimer::timeout, this, &Tpersonelform::yenile);
+    depo_.baglantiGelince(this, [this] {
+        if (listeYeniden_->isActive()) {
+            listeYeniden_->stop();
+            yenile();
+        }
+    });
     connect(ara_, &QLineEdit::textChanged, this, [this] { filtrele(); });
     connect(liste_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { odakDegisti(); });
     connect(sayfalar_, &QTabWidget::currentChanged, this, [this] { sekmeYukle(); });
@@ -325,12 +347,10 @@ QWidget *Tpersonelform::editorEkle(const QString &kolon) {
     } else if (kolon == QLatin1String("EvDurumu")) {
         w = secimli({{1, QStringLiteral("Kendi")}, {2, QStringLiteral("Kira")}});
     } else if (kolon == QLatin1String("MedeniDurumu")) {
-        w = secimli({{1, QStringLiteral("Evli")}, {2, QStringLiteral("Bekar")}});
+        // 0 is the column's default: a member nobody asked shows a word, not the raw 0.
+        w = secimli({{0, QStringLiteral("Belirtilmemiş")}, {1, QStringLiteral("Evli")}, {2, QStringLiteral("Bekar")}});
     } else if (kolon == QLatin1String("grup_kod")) {
-        QList<std::pair<int, QString>> l;
-        if (Sonuc<QList<Kod>> g = depo_.gruplar())
-            for (const Kod &k : *g) l.append({k.id, k.ad});
-        w = secimli(l);
+        w = secimli({}); // the groups come with the member list, read on a worker
     } else if (kolon == QLatin1String("KanGrubu")) {
         auto *c = new QComboBox(this);
         c->setEditable(true);
@@ -352,6 +372,7 @@ QWidget *Tpersonelform::editorEkle(const QString &kolon) {
         if (telefonlar.contains(kolon)) telefonKutusuSiniri(e, a->baslik, a->uzunluk);
         else if (a->tur == AlanTuru::Metin) kutuSiniri(e, a->baslik, a->uzunluk);
         if (kolon == QLatin1String("OgrenimDurumu")) e->setValidator(new QIntValidator(0, 127, e));
+        if (kolon == QLatin1String("AylikGelir")) paraKutusuHazirla(e);
         w = e;
     }
     w->setObjectName(kolon);
@@ -612,7 +633,8 @@ QWidget *Tpersonelform::odemeSayfa() {
     }));
     nav2->addStretch();
     v->addLayout(nav2);
-    odemeler_ = izgara({QStringLiteral("Tarih"), QStringLiteral("Ücret")}, s, QStringLiteral("Odeme"));
+    odemeler_ = izgara({QStringLiteral("Tarih"), QStringLiteral("Ücret"), QStringLiteral("Taksit")}, s,
+                       QStringLiteral("Odeme"));
     v->addWidget(odemeler_, 1);
     odemeToplam_ = new QLabel(s);
     odemeToplam_->setObjectName(QStringLiteral("odemeToplam"));
@@ -694,15 +716,22 @@ void Tpersonelform::yenile() {
         return;
     }
     listeBekleniyor_ = true;
+    listeYeniden_->stop();
+    if (!listeDurumu_->isVisible() || listeDurumu_->text() != kListeSunucuYok)
+        listeDurumu_->setText(QStringLiteral("Üye listesi yükleniyor..."));
     listeDurumu_->show();
     liste_->setCursor(Qt::BusyCursor);
     const BaglantiAyarlari ayar = depo_.baglantiAyarlari();
     listeIzleyici_.setFuture(QtConcurrent::run([ayar] {
-        Sonuc<QList<UyeListeSatiri>> l = UyeDeposu::listeOku(ayar);
+        Sonuc<UyeListesiVerisi> l = UyeDeposu::listeOku(ayar);
         ListeCevabi c;
         c.tamam = bool(l);
-        if (l) c.satirlar = std::move(*l);
-        else c.hata = l.hata();
+        if (l) {
+            c.veri = std::move(*l);
+        } else {
+            c.hata = l.hata();
+            c.tur = l.tur();
+        }
         return c;
     }));
 }
@@ -714,15 +743,24 @@ void Tpersonelform::listeGeldi() {
         yenile();
         return;
     }
-    listeDurumu_->hide();
     liste_->unsetCursor();
     ListeCevabi c = listeIzleyici_.result();
+    if (!c.tamam && c.tur == kSunucuYokTuru) {
+        // Said beside the list, not in a box the user must close; tried again.
+        listeDurumu_->setText(kListeSunucuYok);
+        listeDurumu_->show();
+        listeYeniden_->start();
+        return;
+    }
+    listeDurumu_->hide();
+    listeDurumu_->setText(QStringLiteral("Üye listesi yükleniyor..."));
     if (!c.tamam) {
         hata(c.hata);
         return;
     }
+    gruplariDoldur(c.veri.gruplar);
     const int onceki = uyeId_;
-    uyeler_.doldur(std::move(c.satirlar));
+    uyeler_.doldur(std::move(c.veri.satirlar));
     // What was typed into the search box meanwhile is applied now.
     model_->ayarla(uyeler_.ara(ara_->text()));
     if (yeni_) return;
@@ -735,6 +773,18 @@ void Tpersonelform::listeGeldi() {
     } else {
         formuTemizle();
     }
+}
+
+void Tpersonelform::gruplariDoldur(const QList<Kod> &gruplar) {
+    auto *c = qobject_cast<QComboBox *>(alan(QStringLiteral("grup_kod")));
+    const bool eski = dolduruluyor_;
+    dolduruluyor_ = true;
+    const QVariant secili = c->currentData();
+    c->clear();
+    c->addItem(QString(), QVariant());
+    for (const Kod &k : gruplar) c->addItem(k.ad, k.id);
+    comboSec(c, secili);
+    dolduruluyor_ = eski;
 }
 
 int Tpersonelform::gorunenUyeSayisi() const { return model_->rowCount(); }
@@ -761,14 +811,42 @@ void Tpersonelform::odakDegisti() {
     if (odakGeriAliniyor_) return;
     const int id = liste_->currentIndex().data(Qt::UserRole).toInt();
     if (id == uyeId_ && !yeni_) return;
+    const bool soruldu = degistiMi();
     if (!birakilabilir()) {
         odakGeriAliniyor_ = true;
         const int r = model_->satirBul(uyeId_);
         liste_->setCurrentIndex(r >= 0 ? model_->index(r, 0) : QModelIndex());
         odakGeriAliniyor_ = false;
+        QTimer::singleShot(0, this, [this] { secimiEsitle(); });
         return;
     }
-    detayZamanlayici_->start();
+    if (!soruldu) {
+        detayZamanlayici_->start();
+        return;
+    }
+    // The question may have saved the member and refreshed the list under the
+    // view: the member the user went to is focused again and shown at once.
+    detayZamanlayici_->stop();
+    if (id > 0 && model_->satirBul(id) >= 0) {
+        listeyeSec(id);
+        if (Sonuc<Uye> u = depo_.oku(id))
+            formuDoldur(*u);
+        else
+            hata(u.hata());
+    }
+    // The click that asked is still being handled by the view and selects the
+    // row under the mouse afterwards; the highlight follows the form then.
+    QTimer::singleShot(0, this, [this] { secimiEsitle(); });
+}
+
+void Tpersonelform::secimiEsitle() {
+    if (yeni_ || uyeId_ <= 0) return;
+    const int r = model_->satirBul(uyeId_);
+    if (r < 0) return;
+    const QModelIndexList secili = liste_->selectionModel()->selectedRows();
+    if (liste_->currentIndex().row() == r && secili.size() == 1 && secili.first().row() == r) return;
+    liste_->selectionModel()->clearSelection();
+    listeyeSec(uyeId_);
 }
 
 bool Tpersonelform::uyeSec(int id) {
@@ -842,7 +920,7 @@ void Tpersonelform::formuDoldur(const Uye &u) {
             case AlanTuru::Tarih: l->setText(tarihMetni(v.toDate())); break;
             case AlanTuru::Ondalik:
                 l->setText(v.isNull() ? QString()
-                           : e.alan->kolon == QLatin1String("AylikGelir") ? para(v.toDouble())
+                           : e.alan->kolon == QLatin1String("AylikGelir") ? Para::sqlden(v).metin()
                                                                           : ondalik(v.toDouble()));
                 break;
             default: l->setText(v.isNull() ? QString() : v.toString()); break;
@@ -1370,15 +1448,15 @@ void Tpersonelform::odemeYukle() {
     if (!t || !o) return hata(!t ? t.hata() : o.hata());
     taksitler_->blockSignals(true);
     taksitler_->setRowCount(int(t->size()));
-    double u = 0, od = 0, k = 0;
+    Para u, od, k;
     for (int i = 0; i < t->size(); ++i) {
         const Taksit &x = (*t)[i];
         auto *tarih = new QTableWidgetItem(tarihMetni(x.tarih));
         tarih->setData(Qt::UserRole, x.id);
         taksitler_->setItem(i, 0, tarih);
-        taksitler_->setItem(i, 1, new QTableWidgetItem(para(x.ucret)));
-        taksitler_->setItem(i, 2, hucre(para(x.odenen)));
-        taksitler_->setItem(i, 3, hucre(para(x.kalan)));
+        taksitler_->setItem(i, 1, paraHucresi(x.ucret, true));
+        taksitler_->setItem(i, 2, paraHucresi(x.odenen));
+        taksitler_->setItem(i, 3, paraHucresi(x.kalan));
         taksitler_->setItem(i, 4, new QTableWidgetItem(x.aciklama));
         u += x.ucret;
         od += x.odenen;
@@ -1387,24 +1465,39 @@ void Tpersonelform::odemeYukle() {
     taksitler_->blockSignals(false);
     taksitToplam_->setText(QStringLiteral("Toplam : %1    Ücret: %2    Ödenen: %3    Kalan: %4")
                                .arg(t->size())
-                               .arg(para(u), para(od), para(k)));
+                               .arg(u.metin(), od.metin(), k.metin()));
     odemeler_->setRowCount(int(o->size()));
-    double toplam = 0;
+    Para toplam, dagitilmayan;
     for (int i = 0; i < o->size(); ++i) {
-        odemeler_->setItem(i, 0, hucre(tarihMetni((*o)[i].tarih), (*o)[i].id));
-        odemeler_->setItem(i, 1, hucre(para((*o)[i].ucret)));
-        toplam += (*o)[i].ucret;
+        const Odeme &x = (*o)[i];
+        odemeler_->setItem(i, 0, hucre(tarihMetni(x.tarih), x.id));
+        odemeler_->setItem(i, 1, paraHucresi(x.ucret));
+        // A payment that went to no instalment (an overpayment, or paid while
+        // nothing was due) says so: it is money the member has in hand.
+        const bool acikta = x.odemePlanId < 0;
+        odemeler_->setItem(i, 2, hucre(acikta ? QStringLiteral("Taksite dağıtılmadı") : QString()));
+        if (acikta) {
+            dagitilmayan += x.ucret;
+            for (int c = 0; c < 3; ++c) odemeler_->item(i, c)->setForeground(QColor(0xB0, 0x4A, 0x00));
+        }
+        toplam += x.ucret;
     }
-    odemeToplam_->setText(QStringLiteral("Toplam : %1    Ücret: %2").arg(o->size()).arg(para(toplam)));
+    QString alt = QStringLiteral("Toplam : %1    Ücret: %2").arg(o->size()).arg(toplam.metin());
+    if (dagitilmayan > Para()) alt += QStringLiteral("    Taksite dağıtılmayan: %1").arg(dagitilmayan.metin());
+    odemeToplam_->setText(alt);
 }
 
 void Tpersonelform::taksitDegisti(int satir, int) {
     Taksit t;
     t.id = satirId(taksitler_, satir);
     const std::optional<QDate> d = tarihOku(taksitler_->item(satir, 0)->text());
-    const std::optional<double> u = sayiOku(taksitler_->item(satir, 1)->text());
+    // An amount left as shown keeps its stored thousandths (another cell of the row was edited).
+    const QTableWidgetItem *ucret = taksitler_->item(satir, 1);
+    const Para saklanan = Para::binde(ucret->data(Qt::UserRole).toLongLong());
+    const Sonuc<Para> u =
+        ucret->text() == saklanan.metin() ? Sonuc<Para>(saklanan) : tutarCoz(ucret->text(), QStringLiteral("Ücret"));
     if (!d || !d->isValid() || !u) {
-        hata(!u ? QStringLiteral("\"Ücret\" geçerli bir tutar değil.") : QStringLiteral("Taksit tarihi geçerli değil."));
+        hata(!u ? u.hata() : QStringLiteral("Taksit tarihi geçerli değil."));
         QTimer::singleShot(0, this, [this] { odemeYukle(); });
         return;
     }

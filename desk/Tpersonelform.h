@@ -59,7 +59,9 @@ public:
 
     // Reads the member list again (the window does it when it opens). The read
     // runs on a worker with a connection of its own; meanwhile the list shows
-    // that it is loading and the window stays usable.
+    // that it is loading and the window stays usable. While the server is out
+    // of reach the list says so and is read again until it comes (and at once
+    // when the desk's connection is back).
     void yenile();
     bool listeYukleniyor() const { return listeBekleniyor_; }
     QLabel *listeDurumu() const { return listeDurumu_; }
@@ -131,6 +133,7 @@ private:
     void sekmeleriSifirla();
     void satiriTazele(int id);
     void listeyeSec(int id);
+    void secimiEsitle(); // the highlighted row is the member shown
     void hata(const QString &metin);
 
     void ilgiYukle();
@@ -150,15 +153,18 @@ private:
 
     struct ListeCevabi {
         bool tamam = false;
-        QList<UyeListeSatiri> satirlar;
+        UyeListesiVerisi veri;
         QString hata;
+        int tur = 0;
     };
+    void gruplariDoldur(const QList<Kod> &gruplar);
 
     UyeDeposu &depo_;
     QFutureWatcher<ListeCevabi> listeIzleyici_;
     bool listeBekleniyor_ = false; // a read is under way (until its rows are shown)
     bool listeTekrar_ = false;     // asked again while a read was running
     QLabel *listeDurumu_;
+    QTimer *listeYeniden_; // reads the list again while the server is out of reach
     UyeListesi uyeler_;
     UyeListeModeli *model_;
     int uyeId_ = 0;    // the member shown (0: none, or a new one)

@@ -1,6 +1,7 @@
 #include "desk/Tziyaretform.h"
 
 #include "desk/KutuSiniri.h"
+#include "desk/ParaKutusu.h"
 #include "desk/Tkartsecform.h"
 #include "desk/Tziyaretcisecform.h"
 
@@ -137,6 +138,7 @@ void Tziyaretform::kur() {
     satir(vf, QStringLiteral("Toplam"), toplam_);
     satir(vf, QStringLiteral("Ödenen"), odenen_);
     satir(vf, QStringLiteral("Kalan"), kalan_);
+    for (QLineEdit *e : {toplam_, odenen_, kalan_}) paraKutusuHazirla(e);
     kalan_->setReadOnly(true);
     auto *odendi = new QPushButton(QStringLiteral("Tümü Ödendi"), this);
     odendi->setAutoDefault(false);

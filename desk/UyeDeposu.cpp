@@ -6,6 +6,7 @@
 #include "db/IsBirimi.h"
 #include "desk/DepoOrtak.h"
 #include "helpers/MetinDenetimi.h"
+#include "desk/ParaIslemi.h"
 #include "helpers/Yardimcilar.h"
 
 #include <QHash>
@@ -254,19 +255,33 @@ Sonuc<QList<UyeListeSatiri>> UyeDeposu::liste() {
     });
 }
 
-Sonuc<QList<UyeListeSatiri>> UyeDeposu::listeOku(const BaglantiAyarlari &ayar) {
+Sonuc<UyeListesiVerisi> UyeDeposu::listeOku(const BaglantiAyarlari &ayar) {
+    using R = Sonuc<UyeListesiVerisi>;
     BaglantiSonucu b = baglan(ayar, QStringLiteral("uye-listesi"));
-    if (!b.tamam()) return Sonuc<QList<UyeListeSatiri>>::basarisiz(QStringLiteral("Veritabanına bağlanılamadı: ") + b.mesaj);
+    if (!b.tamam()) {
+        qCWarning(lcDesk).noquote() << "Üye listesi için bağlanılamadı:" << b.mesaj;
+        if (b.hata == BaglantiHatasi::SunucuYok) return R::basarisiz(kListeSunucuYok, kSunucuYokTuru);
+        return R::basarisiz(QStringLiteral("Veritabanına bağlanılamadı: ") + b.mesaj);
+    }
     struct Kapat {
         QSqlDatabase &db;
         ~Kapat() { baglantiyiKapat(db); }
     } kapat{b.db};
     try {
-        return listeSorgusu(b.db);
+        UyeListesiVerisi v;
+        v.satirlar = listeSorgusu(b.db);
+        QSqlQuery q = calistir(b.db, QStringLiteral("SELECT id, grup_adi FROM gruplar ORDER BY id"));
+        while (q.next()) v.gruplar.append({q.value(0).toInt(), q.value(0).toInt(), q.value(1).toString()});
+        return v;
     } catch (const VeritabaniHatasi &e) {
         qCWarning(lcDesk).noquote() << "Üye listesi okunamadı:" << e.hata().text();
-        return Sonuc<QList<UyeListeSatiri>>::basarisiz(QStringLiteral("Veritabanı hatası: %1").arg(e.hata().text()));
+        if (e.baglantiKoptu()) return R::basarisiz(kListeSunucuYok, kSunucuYokTuru);
+        return R::basarisiz(QStringLiteral("Veritabanı hatası: %1").arg(e.hata().text()));
     }
+}
+
+void UyeDeposu::baglantiGelince(QObject *alici, std::function<void()> f) {
+    QObject::connect(&baglanti_, &BaglantiDenetcisi::kuruldu, alici, std::move(f));
 }
 
 const BaglantiAyarlari &UyeDeposu::baglantiAyarlari() const { return baglanti_.ayarlar(); }
@@ -492,10 +507,10 @@ Sonuc<QList<UyelikKaydi>> UyeDeposu::uyelikler(int id) {
             k.uyelikAdi = q.value(3).toString();
             k.dereceAdi = q.value(4).toString();
             k.tarih = q.value(5).toDate();
-            k.ucret = q.value(6).toDouble();
-            k.iskonto = q.value(7).toDouble();
-            k.odenen = q.value(8).toDouble();
-            k.kalan = q.value(9).toDouble();
+            k.ucret = Para::sqlden(q.value(6));
+            k.iskonto = Para::sqlden(q.value(7));
+            k.odenen = Para::sqlden(q.value(8));
+            k.kalan = Para::sqlden(q.value(9));
             l.append(k);
         }
         return l;
@@ -634,8 +649,8 @@ Sonuc<QList<Taksit>> UyeDeposu::taksitler(int id) {
                                {id});
         QList<Taksit> l;
         while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDate(), q.value(3).toDouble(),
-                      q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toString()});
+            l.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDate(), Para::sqlden(q.value(3)),
+                      Para::sqlden(q.value(4)), Para::sqlden(q.value(5)), q.value(6).toString()});
         return l;
     });
 }
@@ -643,29 +658,37 @@ Sonuc<QList<Taksit>> UyeDeposu::taksitler(int id) {
 Sonuc<QList<Odeme>> UyeDeposu::odemeler(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Odeme>> {
         QSqlQuery q = calistir(
-            db, QStringLiteral("SELECT id, Tarih, Ucret FROM odemeler WHERE Personel_Id = ? ORDER BY Tarih, id"), {id});
+            db, QStringLiteral("SELECT id, Tarih, Ucret, Odeme_Plan_ID FROM odemeler WHERE Personel_Id = ? "
+                               "ORDER BY Tarih, id"),
+            {id});
         QList<Odeme> l;
-        while (q.next()) l.append({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toDouble()});
+        while (q.next())
+            l.append({q.value(0).toInt(), q.value(1).toDate(), Para::sqlden(q.value(2)), q.value(3).toInt()});
         return l;
     });
 }
 
 Sonuc<> UyeDeposu::taksitDegistir(int id, const Taksit &t) {
     if (!t.tarih.isValid()) return Sonuc<>::basarisiz(QStringLiteral("Taksit tarihi geçerli değil."));
-    if (!(t.ucret >= 0 && t.ucret <= 999999.999))
+    if (t.ucret < Para() || t.ucret > Para::enBuyuk())
         return Sonuc<>::basarisiz(QStringLiteral("Taksit tutarı geçerli değil."));
     if (t.aciklama.size() > 30) return Sonuc<>::basarisiz(QStringLiteral("\"Açıklama\" en çok 30 karakter olabilir."));
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        // One statement, the remainder from the paid amount as stored: a payment
-        // made meanwhile at another station stays counted.
-        QSqlQuery q = calistir(db,
-                               QStringLiteral("UPDATE odeme_plani SET Tarih = ?, Ucret = ?, Aciklama = ?, "
-                                              "Kalan = ? - Odenen WHERE id = ? AND Personel_Id = ?"),
-                               {t.tarih, t.ucret, t.aciklama, t.ucret, t.id, id});
+    return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+        // The paid amount as stored now (locked): a payment made meanwhile at
+        // another station stays counted, and the fee never drops below it.
+        QSqlQuery q = calistir(db, QStringLiteral("SELECT Odenen FROM odeme_plani WHERE id = ? AND Personel_Id = ? "
+                                                  "FOR UPDATE"),
+                               {t.id, id});
+        if (!q.next()) return Sonuc<>::basarisiz(QStringLiteral("Taksit başka bir bilgisayardan silinmiş."));
+        const Para odenen = Para::sqlden(q.value(0));
         q.finish();
-        QSqlQuery v = calistir(db, QStringLiteral("SELECT COUNT(*) FROM odeme_plani WHERE id = ?"), {t.id});
-        if (!v.next() || v.value(0).toInt() == 0)
-            return Sonuc<>::basarisiz(QStringLiteral("Taksit başka bir bilgisayardan silinmiş."));
+        if (t.ucret < odenen)
+            return Sonuc<>::basarisiz(
+                QStringLiteral("Ücret bu taksite yapılmış ödemelerden (%1) az olamaz.").arg(odenen.metin()));
+        calistir(db,
+                 QStringLiteral("UPDATE odeme_plani SET Tarih = ?, Ucret = ?, Aciklama = ?, Kalan = ? - Odenen "
+                                "WHERE id = ? AND Personel_Id = ?"),
+                 {t.tarih, t.ucret.sql(), t.aciklama, t.ucret.sql(), t.id, id});
         return {};
     });
 }

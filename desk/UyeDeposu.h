@@ -12,6 +12,7 @@
 #include "db/BaglantiAyarlari.h"
 #include "db/Sonuc.h"
 #include "desk/Yetkiler.h"
+#include "helpers/Para.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -20,8 +21,11 @@
 #include <QTime>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QObject;
 
 namespace velkora {
 class BaglantiDenetcisi;
@@ -32,6 +36,10 @@ namespace velkora::desk {
 inline const QString kKartNoBos = QStringLiteral("Kart numarası boş bırakılamaz");
 inline const QString kBaslangicBos = QStringLiteral("Üyelik başlangıç tarihi boş bırakılamaz");
 inline const QString kUyeSilindi = QStringLiteral("Üye başka bir bilgisayardan silinmiş.");
+inline const QString kListeSunucuYok = QStringLiteral(
+    "Veritabanı sunucusuna ulaşılamıyor. Bağlantı geri gelince üye listesi kendiliğinden yüklenecek.");
+// Sonuc::tur of a list read that failed because the server is out of reach.
+inline constexpr int kSunucuYokTuru = 1;
 
 
 // --- The member list ---
@@ -121,7 +129,7 @@ struct UyelikKaydi {
     int uyelikId = 0, dereceId = 0;
     QString uyelikAdi, dereceAdi;
     QDate tarih;
-    double ucret = 0, iskonto = 0, odenen = 0, kalan = 0;
+    Para ucret, iskonto, odenen, kalan;
 };
 struct UyeGirisPlani {
     int id = 0; // 0: new
@@ -135,13 +143,14 @@ struct Taksit {
     int id = 0;
     int uyelikKayitId = 0;
     QDate tarih;
-    double ucret = 0, odenen = 0, kalan = 0;
+    Para ucret, odenen, kalan;
     QString aciklama;
 };
 struct Odeme {
     int id = 0;
     QDate tarih;
-    double ucret = 0;
+    Para ucret;
+    int odemePlanId = 0; // −5: allocated to no instalment
 };
 struct Gecis {
     int id = 0; // 0: new
@@ -168,6 +177,12 @@ struct CihazSecenegi {
 // The caption of a passage's verdict code ("Geçiş İzni Verildi", …; "Diğer" for 30).
 QString gecisMesaji(int kod);
 
+// What the list read on a worker brings: the rows and the member groups the form offers.
+struct UyeListesiVerisi {
+    QList<UyeListeSatiri> satirlar;
+    QList<Kod> gruplar;
+};
+
 class UyeDeposu {
 public:
     UyeDeposu(BaglantiDenetcisi &baglanti, Yetkiler yetkiler) : baglanti_(baglanti), yetkiler_(yetkiler) {}
@@ -175,11 +190,14 @@ public:
 
     // Every member's list columns, ordered by card number.
     Sonuc<QList<UyeListeSatiri>> liste();
-    // The same read on a connection of its own, for a worker thread (a big
-    // club's list takes about a second).
-    static Sonuc<QList<UyeListeSatiri>> listeOku(const BaglantiAyarlari &ayar);
+    // The same read, with the member groups, on a connection of its own for a
+    // worker thread (a big club's list takes about a second). A server out of
+    // reach fails with kListeSunucuYok and the kind kSunucuYokTuru.
+    static Sonuc<UyeListesiVerisi> listeOku(const BaglantiAyarlari &ayar);
     // Where listeOku connects: the server and database of this store.
     const BaglantiAyarlari &baglantiAyarlari() const;
+    // Calls `f` in `alici`'s thread each time the desk's connection is up again.
+    void baglantiGelince(QObject *alici, std::function<void()> f);
     // One member's list columns (nullopt: no longer there).
     Sonuc<std::optional<UyeListeSatiri>> listeSatiri(int id);
 
@@ -221,6 +239,7 @@ public:
     Sonuc<QList<Taksit>> taksitler(int id);
     Sonuc<QList<Odeme>> odemeler(int id);
     // Date, amount and description of an instalment; its remainder follows.
+    // The amount may not fall below what was paid on it.
     Sonuc<> taksitDegistir(int id, const Taksit &t);
     Sonuc<> taksitSil(int id, int taksitId);
     // The payment and the reversal on its instalment, together.

@@ -153,9 +153,12 @@ Sonuc<QList<TaksitBilgisi>> UyelikDeposu::taksitler(int uyelikId) {
 Sonuc<QList<OdemeBilgisi>> UyelikDeposu::odemeler(int uyelikId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<OdemeBilgisi>> {
         QSqlQuery q = calistir(db,
+                               // The payments the membership's totals count: its own and those
+                               // taken on the member card against its instalments.
                                QStringLiteral("SELECT id, Uyelik_Kayit_ID, Odeme_Plan_ID, Tarih, Ucret FROM odemeler "
-                                              "WHERE Uyelik_Kayit_ID = ? ORDER BY Tarih, id"),
-                               {uyelikId});
+                                              "WHERE Uyelik_Kayit_ID = ? OR Odeme_Plan_ID IN (SELECT p.id FROM "
+                                              "odeme_plani p WHERE p.Uyelik_Kayit_ID = ?) ORDER BY Tarih, id"),
+                               {uyelikId, uyelikId});
         QList<OdemeBilgisi> l;
         while (q.next())
             l.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDate(),
@@ -185,13 +188,25 @@ Sonuc<> UyelikDeposu::adim1Kaydet(const UyelikSatiri &yeni, const QString &acikl
     });
 }
 
-Sonuc<> UyelikDeposu::taksitleriPlanla(int uyelikId, int n, const QDate &ilkTarih, const QString &aciklama) {
+Sonuc<> UyelikDeposu::taksitleriPlanla(int uyelikId, int n, const QDate &ilkTarih, const QString &aciklama,
+                                       bool fazlasiOnaylandi) {
     if (n < 1 || n > kEnFazlaTaksit)
         return Sonuc<>::basarisiz(QStringLiteral("Taksit Sayısı 1 ile %1 arasında olmalıdır.").arg(kEnFazlaTaksit));
     if (!ilkTarih.isValid()) return Sonuc<>::basarisiz(QStringLiteral("İlk Taksit Tarihi geçerli değil."));
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         const UyelikSatiri u = uyelikKilitle(db, uyelikId);
         if (u.kalan <= Para()) return Sonuc<>::basarisiz(QStringLiteral("Planlanacak kalan miktar yok."));
+        QSqlQuery q = calistir(db, QStringLiteral("SELECT COALESCE(SUM(Kalan), 0) FROM odeme_plani WHERE Uyelik_Kayit_ID = ?"),
+                               {u.id});
+        const Para planli = q.next() ? Para::sqlden(q.value(0)) : Para();
+        q.finish();
+        if (planli > Para() && !fazlasiOnaylandi)
+            return Sonuc<>::basarisiz(
+                QStringLiteral("Bu üyelik için %1 tutarında ödenmemiş taksit zaten planlanmış. Kalan miktarın (%2) "
+                               "tamamı yeniden planlanırsa toplam %3 planlanmış olur; bu, ödenecek tutardan %1 fazladır. "
+                               "Yine de planlansın mı?")
+                    .arg(planli.metin(), u.kalan.metin(), (planli + u.kalan).metin()),
+                kFazlaPlan);
         for (const PlanliTaksit &t : taksitPlani(u.kalan, n, ilkTarih)) taksitYaz(db, u, t.tarih, t.ucret, Para(), aciklama);
         return {};
     });

@@ -70,6 +70,9 @@ struct Secenek {
     QString ad;
 };
 
+// Sonuc::tur of a plan refused because it would exceed what is owed.
+inline constexpr int kFazlaPlan = 1;
+
 class UyelikDeposu {
 public:
     explicit UyelikDeposu(BaglantiDenetcisi &baglanti) : baglanti_(baglanti) {}
@@ -84,6 +87,7 @@ public:
     Sonuc<int> uyelikAc(int personelId, const QDate &tarih);
     Sonuc<UyelikSatiri> uyelik(int uyelikId);
     Sonuc<QList<TaksitBilgisi>> taksitler(int uyelikId);
+    // Every payment its totals count: its own and member-card payments on its instalments.
     Sonuc<QList<OdemeBilgisi>> odemeler(int uyelikId);
 
     // Page 1 saved: area, level, date, fee and discount written, then the
@@ -93,7 +97,11 @@ public:
     Sonuc<> adim1Kaydet(const UyelikSatiri &u, const QString &aciklama);
     // "Ödemeleri Planla": n instalments of the membership's Kalan (read in the
     // unit) from `ilkTarih`, remainder on the last. Existing instalments stay.
-    Sonuc<> taksitleriPlanla(int uyelikId, int n, const QDate &ilkTarih, const QString &aciklama);
+    // Instalments still open would make the plan more than is owed: then,
+    // unless `fazlasiOnaylandi`, nothing is planned and the result fails with
+    // the kind kFazlaPlan and a question for the user.
+    Sonuc<> taksitleriPlanla(int uyelikId, int n, const QDate &ilkTarih, const QString &aciklama,
+                             bool fazlasiOnaylandi = false);
     // Navigator Insert on the instalments: an instalment of 0 due today.
     Sonuc<int> taksitEkle(int uyelikId, const QDate &tarih, Para ucret, const QString &aciklama);
     // A grid edit of an instalment: date and amount; Kalan = Ucret − Odenen.

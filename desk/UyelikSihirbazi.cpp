@@ -67,10 +67,14 @@ Sonuc<> UyelikSihirbazi::uyelikKaydet() {
     return {};
 }
 
-Sonuc<> UyelikSihirbazi::taksitleriPlanla(const QString &taksitSayisi) {
+Sonuc<> UyelikSihirbazi::taksitleriPlanla(const QString &taksitSayisi,
+                                          const std::function<bool(const QString &)> &fazlaSor) {
     const Sonuc<int> n = taksitSayisiCoz(taksitSayisi);
     if (!n) return Sonuc<>::basarisiz(n.hata());
-    return depo_.taksitleriPlanla(uyelikId_, *n, ilkTaksit_, alanMetni());
+    Sonuc<> r = depo_.taksitleriPlanla(uyelikId_, *n, ilkTaksit_, alanMetni());
+    if (r || r.tur() != kFazlaPlan || !fazlaSor) return r;
+    if (!fazlaSor(r.hata())) return {}; // the user chose not to plan
+    return depo_.taksitleriPlanla(uyelikId_, *n, ilkTaksit_, alanMetni(), true);
 }
 
 Sonuc<> UyelikSihirbazi::kalaniTaksitEkle() {

@@ -5,6 +5,8 @@
 
 #include "desk/UyelikDeposu.h"
 
+#include <functional>
+
 namespace velkora::desk {
 
 inline const QString kAlanDereceSecilmedi =
@@ -56,8 +58,11 @@ public:
 
     QDate ilkTaksitTarihi() const { return ilkTaksit_; }
     void setIlkTaksitTarihi(const QDate &t) { ilkTaksit_ = t; }
-    // "Ödemeleri Planla" with the text of "Taksit Sayısı".
-    Sonuc<> taksitleriPlanla(const QString &taksitSayisi);
+    // "Ödemeleri Planla" with the text of "Taksit Sayısı". When instalments
+    // already planned would make it more than is owed, `fazlaSor` is asked
+    // first (without it, or on "no", nothing is planned).
+    Sonuc<> taksitleriPlanla(const QString &taksitSayisi,
+                             const std::function<bool(const QString &soru)> &fazlaSor = {});
     // Page 2 "Kaydet ve İlerle": the unplanned part as one more instalment.
     Sonuc<> kalaniTaksitEkle();
     // Page 2 "Önceki Sayfa": the membership's instalments and payments go.

@@ -181,6 +181,35 @@ TEST_F(ParaDeposuTest, SihirbazIskontoVePlan) {
     tutarliOlmali();
 }
 
+TEST_F(ParaDeposuTest, IkinciPlanBorctanFazlaysaSorulur) {
+    UyelikDeposu depo(*baglanti_);
+    auto s = sihirbaz(depo, 1, "100", "0");
+    ASSERT_TRUE(s->uyelikKaydet());
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("3"), [](const QString &) -> bool {
+        ADD_FAILURE() << "the first plan covers exactly what is owed: no question";
+        return true;
+    }));
+    EXPECT_EQ(para("SELECT SUM(Ucret) FROM odeme_plani"), P("900"));
+    // Pressed again: the question names the amounts; "no" plans nothing.
+    QStringList sorular;
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("2"), [&](const QString &m) {
+        sorular << m;
+        return false;
+    }));
+    ASSERT_EQ(sorular.size(), 1);
+    EXPECT_TRUE(sorular[0].contains(QStringLiteral("900,00"))) << sorular[0].toStdString();
+    EXPECT_TRUE(sorular[0].contains(QStringLiteral("1.800,00"))) << sorular[0].toStdString();
+    EXPECT_EQ(para("SELECT SUM(Ucret) FROM odeme_plani"), P("900"));
+    // Without anyone to ask, refused with the kind the window asks about.
+    const Sonuc<> r = depo.taksitleriPlanla(s->uyelikId(), 2, QDate(2025, 2, 1), QString());
+    EXPECT_EQ(r.tur(), kFazlaPlan);
+    EXPECT_EQ(para("SELECT SUM(Ucret) FROM odeme_plani"), P("900"));
+    tutarliOlmali();
+    // "Yes": another series, as the user asked.
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("2"), [](const QString &) { return true; }));
+    EXPECT_EQ(para("SELECT SUM(Ucret) FROM odeme_plani"), P("1800"));
+}
+
 TEST_F(ParaDeposuTest, GeriIleriOdemeyiIkiKezYazmaz) {
     UyelikDeposu depo(*baglanti_);
     auto s = sihirbaz(depo, 1, "0", "250");
@@ -324,6 +353,13 @@ TEST_F(ParaDeposuTest, UyeKartiOdemesiUyeliginToplaminiGunceller) {
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler WHERE Uyelik_Kayit_ID = -5").toInt(), 2);
     EXPECT_EQ(para("SELECT Odenen FROM uyelik_kayitlari"), P("650"));
     EXPECT_EQ(para("SELECT Kalan FROM uyelik_kayitlari"), P("350"));
+    // The membership overview lists the payments its Odenen counts (taken on the member card).
+    const auto liste = depo.odemeler(s->uyelikId());
+    ASSERT_TRUE(liste);
+    Para listelenen;
+    for (const OdemeBilgisi &o : *liste) listelenen += o.ucret;
+    EXPECT_EQ(liste->size(), 2);
+    EXPECT_EQ(listelenen, P("650"));
     tutarliOlmali();
     // Deleting that payment from the member card gives it back to both.
     const int odemeId = deger("SELECT id FROM odemeler WHERE Ucret = 150").toInt();
@@ -355,6 +391,58 @@ TEST_F(ParaDeposuTest, IkiMasaAyniTaksitiOdeyemez) {
     EXPECT_FALSE(r);
     EXPECT_EQ(para("SELECT Odenen FROM odeme_plani WHERE id = 7"), P("100"));
     EXPECT_EQ(para("SELECT SUM(Ucret) FROM odemeler"), P("100"));
+    tutarliOlmali();
+}
+
+TEST_F(ParaDeposuTest, GorulenTaksitDegistiyseAciktaKalacakParaSorulur) {
+    sql("INSERT INTO odeme_plani (id, Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES (7, 1, '2025-03-01', 810, 0, 810)");
+    BaglantiDenetcisi ikinci(ayar_, QStringLiteral("ikinci"));
+    ASSERT_TRUE(ikinci.ac());
+    OdemeDeposu a(*baglanti_), b(ikinci);
+    const auto hicSecme = [](const QList<AcikTaksit> &, Para) { return -2; };
+    // Desk A opens its payment dialog on the one open instalment; desk B pays it meanwhile.
+    const auto gorulen = a.acikTaksitler(1);
+    ASSERT_TRUE(gorulen);
+    ASSERT_EQ(gorulen->size(), 1);
+    ASSERT_TRUE(b.OdemeYap(1, P("810"), QDate(2025, 3, 2), hicSecme, *b.acikTaksitler(1)));
+    QList<Para> sorulan;
+    int yazilmisIken = -1;
+    auto r = a.OdemeYap(1, P("1000"), QDate(2025, 3, 2), hicSecme, *gorulen, [&](Para fazla) {
+        sorulan << fazla;
+        yazilmisIken = deger("SELECT COUNT(*) FROM odemeler").toInt();
+        return false;
+    });
+    EXPECT_EQ(r.hata(), kFazlaReddi);
+    EXPECT_EQ(sorulan, QList<Para>{P("1000")});
+    EXPECT_EQ(yazilmisIken, 1); // nothing of A's written while the user decides
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler").toInt(), 1);
+    tutarliOlmali();
+
+    // Asked again; meanwhile desk B plans a new instalment: the unit is refused whole.
+    r = a.OdemeYap(1, P("1000"), QDate(2025, 3, 2), hicSecme, *gorulen, [&](Para) {
+        sql("INSERT INTO odeme_plani (id, Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES (9, 1, '2025-05-01', 50, 0, 50)");
+        return true;
+    });
+    EXPECT_FALSE(r);
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler").toInt(), 1);
+    sql("DELETE FROM odeme_plani WHERE id = 9");
+
+    // Agreed: the amount is recorded as unallocated.
+    r = a.OdemeYap(1, P("1000"), QDate(2025, 3, 2), hicSecme, *gorulen, [](Para) { return true; });
+    ASSERT_TRUE(r) << r.hata().toStdString();
+    EXPECT_EQ(para("SELECT SUM(Ucret) FROM odemeler WHERE Odeme_Plan_ID = -5"), P("1000"));
+    tutarliOlmali();
+
+    // What the user saw still holds: an overpayment is recorded without a question.
+    sql("INSERT INTO odeme_plani (id, Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES (10, 1, '2025-06-01', 100, 0, 100)");
+    int soru = 0;
+    r = a.OdemeYap(1, P("150"), QDate(2025, 3, 2), hicSecme, *a.acikTaksitler(1), [&](Para) {
+        ++soru;
+        return false;
+    });
+    ASSERT_TRUE(r) << r.hata().toStdString();
+    EXPECT_EQ(soru, 0);
+    EXPECT_EQ(para("SELECT SUM(Ucret) FROM odemeler WHERE Odeme_Plan_ID = -5"), P("1050"));
     tutarliOlmali();
 }
 

@@ -142,6 +142,33 @@ private slots:
         QCOMPARE(mesajlar.size(), 2);
     }
 
+    void ikinciPlanSorulur() {
+        Site s;
+        QVERIFY(s.bagla());
+        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Havuz')"));
+        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Yıllık', 95000)"));
+        TUyelikForm f(s.oturum->baglanti(), 1);
+        QStringList sorular, mesajlar;
+        bool cevap = false;
+        f.setSoru([&](const QString &m) { sorular << m; return cevap; });
+        f.setMesajGoster([&](const QString &m) { mesajlar << m; });
+        f.show();
+        f.alanKutusu()->setCurrentIndex(1);
+        f.dereceKutusu()->setCurrentIndex(1);
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(f.sayfa(), 2);
+        QTest::mouseClick(f.buton(QStringLiteral("Ödemeleri Planla")), Qt::LeftButton);
+        QCOMPARE(sorular.size(), 0);
+        QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odeme_plani")), Para::tam(95000));
+        // Twice: asked first; "Hayır" keeps the one plan.
+        QTest::mouseClick(f.buton(QStringLiteral("Ödemeleri Planla")), Qt::LeftButton);
+        QCOMPARE(sorular.size(), 1);
+        QVERIFY2(sorular[0].contains(QStringLiteral("190.000,00")), qPrintable(sorular[0]));
+        QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odeme_plani")), Para::tam(95000));
+        QCOMPARE(f.taksitIzgarasi()->rowCount(), 1);
+        QCOMPARE(mesajlar, QStringList());
+    }
+
     void iptalHerSeyiSiler() {
         Site s;
         QVERIFY(s.bagla());
@@ -183,6 +210,10 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Ödeme Formu"));
         QCOMPARE(f.miktarKutusu()->text(), QStringLiteral("0,00"));
         QCOMPARE(f.tarihKutusu()->date(), QDate::currentDate());
+        QVERIFY(!f.kartNoEtiketi()->isVisible()); // no member named: no empty member rows
+        f.setUye(QStringLiteral("00001"), QStringLiteral("Ada Kaya"));
+        QVERIFY(f.kartNoEtiketi()->isVisible());
+        QCOMPARE(f.adSoyadEtiketi()->text(), QStringLiteral("Ada Kaya"));
         goruntu(&f, "odeme");
         QTest::mouseClick(f.odemeYapButonu(), Qt::LeftButton);
         QCOMPARE(mesajlar.size(), 1);

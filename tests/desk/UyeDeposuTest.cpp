@@ -3,6 +3,7 @@
 // written back), card-number and length checks, the detail rows, and the
 // member-id indexes the connection step adds to older databases.
 
+#include "data/ParaDenetimi.h"
 #include "data/UyeIndeksleri.h"
 #include "db/BaglantiDenetcisi.h"
 #include "desk/UyeDeposu.h"
@@ -346,7 +347,7 @@ TEST_F(UyeDeposuTest, DetaySatirlariVeHaklar) {
         {id});
     const int taksit = deger("SELECT MAX(id) FROM odeme_plani").toInt();
     sql(QStringLiteral("UPDATE odeme_plani SET Odenen = 100 WHERE id = ?"), {taksit}); // another station's payment
-    ASSERT_TRUE(d.taksitDegistir(id, {taksit, 0, QDate(2026, 12, 5), 250, 0, 0, QStringLiteral("ilk")}));
+    ASSERT_TRUE(d.taksitDegistir(id, {taksit, 0, QDate(2026, 12, 5), Para::tam(250), Para(), Para(), QStringLiteral("ilk")}));
     EXPECT_DOUBLE_EQ(deger("SELECT Odenen FROM odeme_plani WHERE id = ?", {taksit}).toDouble(), 100);
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = ?", {taksit}).toDouble(), 150);
 
@@ -367,6 +368,52 @@ TEST_F(UyeDeposuTest, DetaySatirlariVeHaklar) {
     ASSERT_EQ(d.kontorlar(id)->size(), 1);
     ASSERT_TRUE(d.kontorSil(id, satis));
     EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = ?", {id}).toInt(), 2);
+}
+
+TEST_F(UyeDeposuTest, TaksitUcretiOdenendenAzOlamazVeBuyukTutarlarDuzenlenir) {
+    UyeDeposu d = depo();
+    const int id = uye("1", "Ali");
+    // What the wizard writes: a large instalment with three decimals, and one partly paid.
+    sql(QStringLiteral("INSERT INTO odeme_plani (Personel_Id, Tarih, Ucret, Odenen, Kalan, Aciklama) VALUES "
+                       "(?, '2026-12-01', 1234567.891, 0, 1234567.891, 'büyük'), "
+                       "(?, '2026-12-01', 500, 375, 125, 'kısmi')"),
+        {id, id});
+    const int buyuk = deger("SELECT id FROM odeme_plani WHERE Aciklama = 'büyük'").toInt();
+    const int kismi = deger("SELECT id FROM odeme_plani WHERE Aciklama = 'kısmi'").toInt();
+    sql(QStringLiteral("INSERT INTO odemeler (Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Tarih, Ucret) VALUES "
+                       "(?, -5, ?, '2026-12-01', 375)"),
+        {id, kismi});
+    struct Durum {
+        const char *ad;
+        int taksit;
+        qint64 ucret;
+        bool kabul;
+        qint64 ucretSonra, kalanSonra;
+    };
+    const Durum tablo[] = {
+        {"açıklaması değişen büyük taksit", buyuk, 1234567891, true, 1234567891, 1234567891},
+        {"en büyük tutar", buyuk, Para::enBuyuk().binde(), true, Para::enBuyuk().binde(), Para::enBuyuk().binde()},
+        {"sütuna sığmayan", buyuk, Para::enBuyuk().binde() + 1, false, Para::enBuyuk().binde(), Para::enBuyuk().binde()},
+        {"ödenenden az", kismi, 300000, false, 500000, 125000},
+        {"ödenen kadar", kismi, 375000, true, 375000, 0},
+        {"eksi", kismi, -1000, false, 375000, 0},
+        {"yeniden artan", kismi, 400000, true, 400000, 25000},
+    };
+    for (const Durum &t : tablo) {
+        const Sonuc<> r = d.taksitDegistir(id, {t.taksit, 0, QDate(2026, 12, 5), Para::binde(t.ucret), Para(), Para(),
+                                                QStringLiteral("yeni")});
+        EXPECT_EQ(bool(r), t.kabul) << t.ad << " " << (r ? std::string() : r.hata().toStdString());
+        EXPECT_EQ(Para::sqlden(deger("SELECT Ucret FROM odeme_plani WHERE id = ?", {t.taksit})).binde(), t.ucretSonra) << t.ad;
+        EXPECT_EQ(Para::sqlden(deger("SELECT Kalan FROM odeme_plani WHERE id = ?", {t.taksit})).binde(), t.kalanSonra) << t.ad;
+    }
+    EXPECT_EQ(d.taksitDegistir(id, {kismi, 0, QDate(2026, 12, 5), Para::tam(300), Para(), Para(), {}}).hata(),
+              QStringLiteral("Ücret bu taksite yapılmış ödemelerden (375,00) az olamaz."));
+    // The store reads the amounts exactly.
+    const auto l = d.taksitler(id);
+    ASSERT_TRUE(l);
+    EXPECT_EQ((*l)[0].ucret, Para::enBuyuk());
+    const ParaDenetimSonucu denetim = paraDenetle(db_);
+    EXPECT_TRUE(denetim.tutarli()) << denetim.ihlaller.join('\n').toStdString() << denetim.hata.toStdString();
 }
 
 TEST_F(UyeDeposuTest, EskiVeritabaninaIndekslerEklenir) {

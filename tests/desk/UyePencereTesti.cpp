@@ -6,9 +6,11 @@
 
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
+#include "desk/TOdemeForm.h"
 #include "desk/Tpersonelform.h"
 #include "desk/UyeDeposu.h"
 #include "desk/UyeResmi.h"
+#include "tests/panel/UcUcaYardimcilari.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace velkora;
 using namespace velkora::desk;
@@ -45,6 +48,23 @@ void yaz(QWidget *w, const QString &metin) {
         QKeyEvent birakildi(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &birakildi);
     }
+}
+
+// Runs `f` and answers the modal dialogs it opens, in order, one handler each
+// (the real dialogs: the payment form, the message boxes).
+void modallarla(const std::function<void()> &f, QList<std::function<void(QWidget *)>> cevaplar) {
+    QTimer t;
+    t.setInterval(10);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m->property("cevaplandi").toBool() || cevaplar.isEmpty()) return;
+        m->setProperty("cevaplandi", true);
+        cevaplar.takeFirst()(m);
+    });
+    t.start();
+    f();
+    t.stop();
+    if (!cevaplar.isEmpty()) QTest::qFail("a dialog did not open", __FILE__, __LINE__);
 }
 
 struct Site : test::GeciciVeritabani {
@@ -273,6 +293,163 @@ private slots:
         QVERIFY(p.uyeSec(a));
         QCOMPARE(s.deger("SELECT adi FROM personel_kartlari WHERE id = ?", {b}).toString(), QStringLiteral("Banu"));
         QCOMPARE(s.mesajlar.count(QStringLiteral("?|kaydet")), 4);
+    }
+
+    void soruSonrasiSeciliVeFormAyniUyeVeOdemeOnaYazilir() {
+        Site s;
+        const int a = s.uye("1", "Ali", "Ak");
+        const int b = s.uye("2", "Banu", "Bal");
+        s.sql(QStringLiteral("INSERT INTO odeme_plani (Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES "
+                             "(?, '2026-12-01', 100, 0, 100)"),
+              {b});
+        Tpersonelform &p = s.ac();
+        QTRY_COMPARE(p.seciliUyeId(), a);
+        p.odemeYap = [&](int id) { uyeOdemesiAl(&p, *s.baglanti, id); };
+        QTableView *liste = p.uyeListesi();
+        auto vurgulu = [liste] {
+            const QModelIndexList r = liste->selectionModel()->selectedRows();
+            return r.size() == 1 ? r.first().data(Qt::UserRole).toInt() : -r.size();
+        };
+        // Edit A, click B with the mouse, answer "Kaydet".
+        s.alan("adi")->setText(QStringLiteral("Alican"));
+        s.kaydetCevabi = QMessageBox::Save;
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(liste->model()->index(1, 0)).center());
+        QCOMPARE(s.deger("SELECT adi FROM personel_kartlari WHERE id = ?", {a}).toString(), QStringLiteral("Alican"));
+        QTRY_COMPARE(p.seciliUyeId(), b);
+        QTRY_COMPARE(vurgulu(), b);
+        QCOMPARE(liste->currentIndex().data(Qt::UserRole).toInt(), b);
+        QCOMPARE(s.alan("adi")->text(), QStringLiteral("Banu"));
+
+        // "Ödemeler", "Ödeme Yap": the dialog names B and the money is B's.
+        p.sayfalar()->setCurrentIndex(3);
+        auto *taksitler = p.findChild<QTableWidget *>(QStringLiteral("OdemePlan"));
+        QCOMPARE(taksitler->rowCount(), 1);
+        QString kart, ad;
+        modallarla([&] { s.buton(QStringLiteral("odemeYap"))->click(); },
+                   {[&](QWidget *w) {
+                        auto *f = qobject_cast<TOdemeForm *>(w);
+                        QVERIFY(f);
+                        QVERIFY(f->kartNoEtiketi()->isVisible());
+                        kart = f->kartNoEtiketi()->text();
+                        ad = f->adSoyadEtiketi()->text();
+                        QVERIFY(!f->miktarKutusu()->toolTip().isEmpty());
+                        f->miktarKutusu()->setText(QStringLiteral("100"));
+                        f->odemeYapButonu()->click();
+                    },
+                    [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); }});
+        QCOMPARE(kart, QStringLiteral("2"));
+        QCOMPARE(ad, QStringLiteral("Banu Bal"));
+        QCOMPARE(s.deger("SELECT COUNT(*) FROM odemeler WHERE Personel_Id = ?", {b}).toInt(), 1);
+        QCOMPARE(s.deger("SELECT COUNT(*) FROM odemeler WHERE Personel_Id = ?", {a}).toInt(), 0);
+        QCOMPARE(s.deger("SELECT Kalan FROM odeme_plani WHERE Personel_Id = ?", {b}).toDouble(), 0.0);
+        QCOMPARE(p.findChild<QTableWidget *>(QStringLiteral("Odeme"))->rowCount(), 1);
+
+        // With the keyboard: edit B, arrow up to A, "Kaydet": A is highlighted and shown.
+        p.sayfalar()->setCurrentIndex(0);
+        s.alan("adi")->setText(QStringLiteral("Bahar"));
+        liste->setFocus();
+        QTest::keyClick(liste, Qt::Key_Up);
+        QCOMPARE(s.deger("SELECT adi FROM personel_kartlari WHERE id = ?", {b}).toString(), QStringLiteral("Bahar"));
+        QTRY_COMPARE(p.seciliUyeId(), a);
+        QTRY_COMPARE(vurgulu(), a);
+        QCOMPARE(liste->currentIndex().data(Qt::UserRole).toInt(), a);
+        QCOMPARE(s.alan("adi")->text(), QStringLiteral("Alican"));
+        // "Vazgeç" at the question keeps both on the member being edited.
+        s.alan("adi")->setText(QStringLiteral("Ayhan"));
+        s.kaydetCevabi = QMessageBox::Cancel;
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(liste->model()->index(1, 0)).center());
+        QTRY_COMPARE(vurgulu(), a);
+        QCOMPARE(p.seciliUyeId(), a);
+        QCOMPARE(s.alan("adi")->text(), QStringLiteral("Ayhan"));
+    }
+
+    void odemeIzgaralariTutarlariDogruOkurVeGosterir() {
+        Site s;
+        const int id = s.uye("1", "Ali");
+        s.sql(QStringLiteral("UPDATE personel_kartlari SET MedeniDurumu = 0 WHERE id = ?"), {id});
+        s.sql(QStringLiteral("INSERT INTO odeme_plani (id, Personel_Id, Tarih, Ucret, Odenen, Kalan, Aciklama) VALUES "
+                             "(5, ?, '2026-12-01', 1234567.891, 0, 1234567.891, 'sihirbaz'), "
+                             "(6, ?, '2026-12-02', 500, 375, 125, 'kısmi')"),
+              {id, id});
+        s.sql(QStringLiteral("INSERT INTO odemeler (Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Tarih, Ucret) VALUES "
+                             "(?, -5, 6, '2026-12-02', 375), (?, -5, -5, '2026-12-03', 40)"),
+              {id, id});
+        Tpersonelform &p = s.ac();
+        QTRY_COMPARE(p.seciliUyeId(), id);
+        QCOMPARE(s.alan<QComboBox>("MedeniDurumu")->currentText(), QStringLiteral("Belirtilmemiş"));
+        QVERIFY(!p.degistiMi());
+        p.sayfalar()->setCurrentIndex(3);
+        auto *t = p.findChild<QTableWidget *>(QStringLiteral("OdemePlan"));
+        auto *o = p.findChild<QTableWidget *>(QStringLiteral("Odeme"));
+        QCOMPARE(t->item(0, 1)->text(), QStringLiteral("1.234.567,89"));
+        for (int c : {1, 2, 3}) QVERIFY(t->item(0, c)->textAlignment() & Qt::AlignRight);
+        QVERIFY(o->item(0, 1)->textAlignment() & Qt::AlignRight);
+        // The unallocated payment is marked, the allocated one is not.
+        QCOMPARE(o->item(0, 2)->text(), QString());
+        QCOMPARE(o->item(1, 2)->text(), QStringLiteral("Taksite dağıtılmadı"));
+        QVERIFY(p.findChild<QLabel *>(QStringLiteral("odemeToplam"))->text().contains(QStringLiteral("40,00")));
+        // A description change on the large instalment keeps its exact amount.
+        t->item(0, 4)->setText(QStringLiteral("yeni"));
+        QVERIFY2(s.mesajlar.isEmpty(), qPrintable(s.mesajlar.join('\n')));
+        QCOMPARE(s.deger("SELECT Aciklama FROM odeme_plani WHERE id = 5").toString(), QStringLiteral("yeni"));
+        QCOMPARE(s.deger("SELECT CAST(Ucret AS CHAR) FROM odeme_plani WHERE id = 5").toString(), QStringLiteral("1234567.891"));
+        // Amounts typed the way every money box reads them.
+        struct Durum {
+            const char *metin;
+            const char *saklanan;
+        };
+        for (const Durum &d : {Durum{"1.250", "1250.000"}, Durum{"12.5", "12.500"}, Durum{"1.234.567,891", "1234567.891"}}) {
+            QTRY_COMPARE(t->rowCount(), 2);
+            t->item(0, 1)->setText(QString::fromLatin1(d.metin));
+            QCOMPARE(s.deger("SELECT CAST(Ucret AS CHAR) FROM odeme_plani WHERE id = 5").toString(),
+                     QString::fromLatin1(d.saklanan));
+        }
+        QVERIFY2(s.mesajlar.isEmpty(), qPrintable(s.mesajlar.join('\n')));
+        // Below what was paid: refused as the wizard refuses it, nothing changed.
+        QTRY_COMPARE(t->item(1, 1)->text(), QStringLiteral("500,00"));
+        t->item(1, 1)->setText(QStringLiteral("300"));
+        QCOMPARE(s.mesajlar.size(), 1);
+        QVERIFY2(s.mesajlar[0].contains(QStringLiteral("az olamaz")), qPrintable(s.mesajlar[0]));
+        QCOMPARE(s.deger("SELECT Kalan FROM odeme_plani WHERE id = 6").toDouble(), 125.0);
+        QTRY_COMPARE(t->item(1, 1)->text(), QStringLiteral("500,00"));
+        t->item(1, 1)->setText(QStringLiteral("on"));
+        QCOMPARE(s.mesajlar.size(), 2);
+        QVERIFY(!t->item(1, 1)->toolTip().isEmpty());
+    }
+
+    void sunucuYokkenAcilanListeKendiDolar() {
+        Site s;
+        s.uye("1", "Ali");
+        s.uye("2", "Banu");
+        s.sql(QStringLiteral("INSERT INTO gruplar (id, grup_adi) VALUES (4, 'Sabahçılar')"));
+        // The desk reaches the server through a relay that is down when the window opens.
+        test::VeritabaniRolesi role(s.ayar.server, quint16(s.ayar.port));
+        BaglantiAyarlari uzak = s.ayar;
+        uzak.port = role.port();
+        role.kes();
+        BaglantiDenetcisi baglanti(uzak, QStringLiteral("uye-kesinti"));
+        baglanti.setBekleme(50, 200);
+        baglanti.ac();
+        UyeDeposu depo(baglanti, s.depo->yetkiler());
+        Tpersonelform p(depo);
+        QStringList mesajlar;
+        p.setMesajGoster([&](const QString &b, const QString &m) { mesajlar << b + u'|' + m; });
+        p.show();
+        QTRY_COMPARE_WITH_TIMEOUT(p.listeDurumu()->text(), kListeSunucuYok, 15000);
+        QVERIFY(p.listeDurumu()->isVisible());
+        QVERIFY(!p.listeYukleniyor());
+        QCOMPARE(p.gorunenUyeSayisi(), 0);
+        QCOMPARE(mesajlar, QStringList()); // said beside the list, no box to close
+        // The server is back: the list and the groups fill themselves.
+        QVERIFY(role.ac());
+        QTRY_COMPARE_WITH_TIMEOUT(p.gorunenUyeSayisi(), 2, 20000);
+        QTRY_VERIFY(!p.listeDurumu()->isVisible());
+        auto *grup = qobject_cast<QComboBox *>(p.alan(QStringLiteral("grup_kod")));
+        QCOMPARE(grup->count(), 2);
+        QCOMPARE(grup->itemText(1), QStringLiteral("Sabahçılar"));
+        QTRY_COMPARE(qobject_cast<QLineEdit *>(p.alan(QStringLiteral("kartno")))->text(), QStringLiteral("1"));
+        for (const QString &m : mesajlar)
+            QVERIFY2(!m.contains(QStringLiteral("QMYSQL")) && !m.contains(QStringLiteral("Lost connection")), qPrintable(m));
     }
 
     void telefonVeGirisPlaniPaneli() {

@@ -21,6 +21,12 @@ TEST(Para, CozumTablosu) {
         {"1,2345", false, 0},     {"abc", false, 0},           {"", false, 0},
         {"1.2.3", false, 0},      {"12,34,5", false, 0},       {"9999999999999", false, 0},
         {"999999999999,999", true, 999999999999999},
+        // The forms a Turkish desk sees: a comma always marks the decimals; without
+        // one a dot followed by exactly three digits groups thousands.
+        {"1.234,5", true, 1234500}, {"1234.5", true, 1234500},     {"1.234.567", true, 1234567000},
+        {"12.50", true, 12500},     {"1.25", true, 1250},          {"1,250.50", false, 0},
+        {"12..5", false, 0},        {"1.23,4", false, 0},          {"1 234,5", true, 1234500},
+        {"12,5 TL", false, 0},      {"--5", false, 0},
     };
     for (const Durum &d : tablo) {
         const auto p = Para::coz(QString::fromLatin1(d.metin));
