@@ -5,8 +5,8 @@
 #include "data/VeriKurallari.h"
 #include "db/IsBirimi.h"
 #include "desk/DepoOrtak.h"
-#include "helpers/MetinDenetimi.h"
 #include "desk/ParaIslemi.h"
+#include "helpers/MetinDenetimi.h"
 #include "helpers/Yardimcilar.h"
 
 #include <QHash>
