@@ -65,6 +65,31 @@ void yaz(QLineEdit *e, const QString &metin) {
     QTest::keyClicks(e, metin);
 }
 
+// Area 1 "Fitness" with the level "Aylık" of 300.
+void fitnessAlani(Site &s) {
+    s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
+    s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Aylık', 300)"));
+}
+
+// The wizard for member 1, shown; its messages are kept and every question is answered "Evet".
+struct Sihirbaz {
+    TUyelikForm f;
+    QStringList mesajlar;
+    explicit Sihirbaz(Site &s) : f(s.oturum->baglanti(), 1) {
+        f.setMesajGoster([this](const QString &m) { mesajlar << m; });
+        f.setSoru([](const QString &) { return true; });
+        f.show();
+    }
+    bool gosterildi() { return QTest::qWaitForWindowExposed(&f); }
+    // The first level of the first area, all paid at once: straight on to page 3.
+    void tumuOdenmisSatis() {
+        f.alanKutusu()->setCurrentIndex(1);
+        f.dereceKutusu()->setCurrentIndex(1);
+        QTest::mouseClick(f.buton(QStringLiteral("Ücretin Tümü Ödendi")), Qt::LeftButton);
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+    }
+};
+
 } // namespace
 
 class TUyelikFormTest : public QObject {
@@ -151,20 +176,13 @@ private slots:
     void planEkleYalnizHazirlar() {
         Site s;
         QVERIFY(s.bagla());
-        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
-        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Aylık', 300)"));
+        fitnessAlani(s);
         s.sql(QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi, kontor) VALUES (3, 'Ana Giriş', 1)"));
         s.sql(QStringLiteral("INSERT INTO cihazlar (cihazno, giris_cikis, kapi_grubu) VALUES (10, 1, 3)"));
-        TUyelikForm f(s.oturum->baglanti(), 1);
-        QStringList mesajlar;
-        f.setMesajGoster([&](const QString &m) { mesajlar << m; });
-        f.setSoru([](const QString &) { return true; });
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.alanKutusu()->setCurrentIndex(1);
-        f.dereceKutusu()->setCurrentIndex(1);
-        QTest::mouseClick(f.buton(QStringLiteral("Ücretin Tümü Ödendi")), Qt::LeftButton);
-        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        Sihirbaz w(s);
+        QVERIFY(w.gosterildi());
+        TUyelikForm &f = w.f;
+        w.tumuOdenmisSatis();
         QCOMPARE(f.sayfa(), 3);
         auto planSayisi = [&] { return s.deger(QStringLiteral("SELECT COUNT(*) FROM personel_plan")).toInt(); };
         f.tumGunlerKutusu()->setChecked(true);
@@ -187,7 +205,7 @@ private slots:
         QCOMPARE(planSayisi(), 2);
         QCOMPARE(s.deger(QStringLiteral("SELECT Tarihine FROM personel_plan WHERE TumGunler = 1")).toDate(),
                  QDate::currentDate().addYears(2));
-        QCOMPARE(mesajlar, QStringList());
+        QCOMPARE(w.mesajlar, QStringList());
 
         GecisMotoru motor(s.db, DavranisAyarlari{}, Program::Panel, {});
         const auto karar = motor.GecisKontrol(QStringLiteral("00001"), 10, 2);
@@ -200,18 +218,12 @@ private slots:
     void kaydetVeKapatTekSatirYazar() {
         Site s;
         QVERIFY(s.bagla());
-        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
-        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Aylık', 300)"));
+        fitnessAlani(s);
         s.sql(QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (3, 'Ana Giriş')"));
-        TUyelikForm f(s.oturum->baglanti(), 1);
-        f.setMesajGoster([](const QString &) {});
-        f.setSoru([](const QString &) { return true; });
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.alanKutusu()->setCurrentIndex(1);
-        f.dereceKutusu()->setCurrentIndex(1);
-        QTest::mouseClick(f.buton(QStringLiteral("Ücretin Tümü Ödendi")), Qt::LeftButton);
-        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        Sihirbaz w(s);
+        QVERIFY(w.gosterildi());
+        TUyelikForm &f = w.f;
+        w.tumuOdenmisSatis();
         QTest::mouseClick(f.buton(QStringLiteral("plan/Ekle")), Qt::LeftButton);
         f.tumGunlerKutusu()->setChecked(true);
         f.tarihineKutusu()->setDate(QDate::currentDate().addMonths(6));
