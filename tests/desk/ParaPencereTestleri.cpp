@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -359,6 +360,39 @@ private slots:
         QCOMPARE(s.denetim(), QStringList());
         // Closed once: the next start has nothing to do.
         QCOMPARE(yarimSatislariKapat(yeniden.yarimSatislar(), depo), QStringList());
+    }
+
+    // The same with a real desk process: left on page 2 (100 paid, 650 not
+    // yet planned) and ended by SIGTERM, then the next start closes the sale.
+    void satisOrtasindaOldurulenMasa() {
+        Site s;
+        QVERIFY(s.bagla());
+        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
+        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Yıllık', 750)"));
+        QProcess masa;
+        masa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        masa.start(QStringLiteral(SATIS_YARIDA), {s.klasor.path()});
+        QVERIFY(masa.waitForStarted());
+        while (!masa.canReadLine()) QVERIFY2(masa.waitForReadyRead(60000), "the desk printed nothing");
+        const QStringList cikti = QString::fromUtf8(masa.readLine()).split(u' ');
+        const int id = cikti.value(0).toInt();
+        QCOMPARE(cikti.value(1).trimmed(), QStringLiteral("2"));
+        masa.terminate(); // SIGTERM
+        QVERIFY(masa.waitForFinished(30000));
+        QCOMPARE(masa.exitStatus(), QProcess::CrashExit);
+        const QString kapsanmayan = QStringLiteral(
+            "SELECT u.Kalan - COALESCE((SELECT SUM(p.Kalan) FROM odeme_plani p WHERE p.Uyelik_Kayit_ID = u.id), 0) "
+            "FROM uyelik_kayitlari u WHERE u.id = %1").arg(id);
+        QCOMPARE(s.para(kapsanmayan), Para::tam(650));
+
+        MasaOturumu yeniden(s.klasor.path());
+        QVERIFY(yeniden.baglan());
+        UyelikDeposu depo(yeniden.baglanti());
+        QCOMPARE(yarimSatislariKapat(yeniden.yarimSatislar(), depo).size(), 1);
+        QCOMPARE(s.para(kapsanmayan), Para());
+        QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odemeler WHERE Uyelik_Kayit_ID = %1").arg(id)),
+                 Para::tam(100));
+        QCOMPARE(s.denetim(), QStringList());
     }
 
     void iptalHerSeyiSiler() {
