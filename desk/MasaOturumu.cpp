@@ -3,6 +3,7 @@
 #include "data/HatirlananGiris.h"
 #include "data/Tdatalar.h"
 #include "db/BaglantiDenetcisi.h"
+#include "desk/YarimSatislar.h"
 #include "helpers/Gunluk.h"
 
 #include <QDir>
@@ -54,6 +55,15 @@ Sonuc<> MasaOturumu::baglan() {
         return Sonuc<>::basarisiz(kBaglantiHatasiMesaji);
     }
     return {};
+}
+
+YarimSatislar &MasaOturumu::yarimSatislar() {
+    if (!yarimSatislar_) {
+        const BaglantiAyarlari &a = ini_.baglanti();
+        yarimSatislar_ = std::make_unique<YarimSatislar>(QDir(klasor_).filePath(YarimSatislar::dosyaAdi()),
+                                                         QStringLiteral("%1:%2/%3").arg(a.server).arg(a.port).arg(a.database));
+    }
+    return *yarimSatislar_;
 }
 
 bool MasaOturumu::bagli() const { return baglanti_ && baglanti_->bagli(); }

@@ -21,6 +21,8 @@ class BaglantiDenetcisi;
 
 namespace velkora::desk {
 
+class YarimSatislar;
+
 inline const QString kProgramBasligi = QStringLiteral("Zelvaris Velkora");
 inline const QString kBaglantiHatasiBaslik = QStringLiteral("MySQL Bağlantı Hatası...");
 inline const QString kBaglantiHatasiMesaji =
@@ -85,6 +87,10 @@ public:
 
     BaglantiDenetcisi &baglanti();
 
+    // The enrolment sales this desk has in progress (a file of the settings
+    // folder, for the database connected to); valid after baglan().
+    YarimSatislar &yarimSatislar();
+
 signals:
     // The credit price or extra hours changed.
     void ayarlarDegisti();
@@ -94,6 +100,7 @@ private:
     VelkoraIni ini_;
     GizliDepo depo_;
     std::unique_ptr<BaglantiDenetcisi> baglanti_;
+    std::unique_ptr<YarimSatislar> yarimSatislar_;
     KullaniciGirisi giris_;
 };
 

@@ -68,6 +68,7 @@ void notYaz(QPlainTextEdit *m, const QString &metin) {
 TUyelikForm::TUyelikForm(MasaOturumu &oturum, int personelId, QWidget *ebeveyn)
     : QDialog(ebeveyn), depo_(std::make_unique<UyelikDeposu>(oturum.baglanti())), personelId_(personelId) {
     kur();
+    sihirbaz_->setYarimSatislar(&oturum.yarimSatislar());
 }
 
 TUyelikForm::TUyelikForm(BaglantiDenetcisi &baglanti, int personelId, QWidget *ebeveyn)
@@ -428,7 +429,7 @@ void TUyelikForm::alanDegisti() {
     derece_->clear();
     derece_->addItem(QString(), 0);
     for (const SatisDerecesi &d : sihirbaz_->dereceler())
-        derece_->addItem(QStringLiteral("%1 — %2").arg(d.DereceAdi, d.ucret.metin()), d.id);
+        derece_->addItem(QStringLiteral("%1 — %2").arg(d.DereceAdi, d.ucret.kesinMetin()), d.id);
     dolduruluyor_ = false;
     dereceDegisti();
 }
@@ -438,8 +439,8 @@ void TUyelikForm::dereceDegisti() {
     sihirbaz_->dereceSec(derece_->currentData().toInt());
     const SatisDerecesi *d = sihirbaz_->derece();
     notYaz(dereceAciklama_, d ? d->aciklama : QString());
-    ucret_->setText(sihirbaz_->ucret().metin());
-    kalan_->setText(sihirbaz_->kalan().metin());
+    ucret_->setText(sihirbaz_->ucret().kesinMetin());
+    kalan_->setText(sihirbaz_->kalan().kesinMetin());
 }
 
 void TUyelikForm::tutarlarDegisti() {
@@ -448,16 +449,16 @@ void TUyelikForm::tutarlarDegisti() {
     const auto o = Para::coz(odenen_->text().trimmed().isEmpty() ? QStringLiteral("0") : odenen_->text());
     if (i) sihirbaz_->setIskonto(*i);
     if (o) sihirbaz_->setOdenen(*o);
-    kalan_->setText(sihirbaz_->kalan().metin());
+    kalan_->setText(sihirbaz_->kalan().kesinMetin());
 }
 
-void TUyelikForm::kalaniYaz() { kalan_->setText(sihirbaz_->kalan().metin()); }
+void TUyelikForm::kalaniYaz() { kalan_->setText(sihirbaz_->kalan().kesinMetin()); }
 
 void TUyelikForm::TumunuOdeButonClick() {
     tutarlarDegisti();
     sihirbaz_->tumunuOde();
-    odenen_->setText(sihirbaz_->odenen().metin());
-    kalan_->setText(sihirbaz_->kalan().metin());
+    odenen_->setText(sihirbaz_->odenen().kesinMetin());
+    kalan_->setText(sihirbaz_->kalan().kesinMetin());
 }
 
 void TUyelikForm::KayitButon1Click() {
@@ -499,10 +500,9 @@ void TUyelikForm::OncekiButon3Click() {
 }
 
 void TUyelikForm::KayitButon3Click() {
-    // An entry plan being edited is saved first (or the editor's new row added).
+    // The entry plan being edited (or prepared by "Ekle") is written first, once.
     if (planDegisti_) {
-        if (planlar_->currentRow() >= 0) planKaydet();
-        else planEkle();
+        planKaydet();
         if (planDegisti_) return; // refused: the message was shown, the wizard stays
     }
     sihirbaz_->kapatmayaIzinVer();
@@ -525,9 +525,9 @@ void TUyelikForm::taksitleriYenile() {
     for (int r = 0; r < taksitListesi_.size(); ++r) {
         const TaksitBilgisi &x = taksitListesi_[r];
         taksitler_->setItem(r, 0, hucre(tarihMetni(x.tarih), false, x.odenen.sifir()));
-        taksitler_->setItem(r, 1, hucre(x.ucret.metin(), true, true));
-        taksitler_->setItem(r, 2, hucre(x.odenen.metin(), true));
-        taksitler_->setItem(r, 3, hucre(x.kalan.metin(), true));
+        taksitler_->setItem(r, 1, hucre(x.ucret.kesinMetin(), true, true));
+        taksitler_->setItem(r, 2, hucre(x.odenen.kesinMetin(), true));
+        taksitler_->setItem(r, 3, hucre(x.kalan.kesinMetin(), true));
         u += x.ucret;
         o += x.odenen;
         k += x.kalan;
@@ -535,8 +535,8 @@ void TUyelikForm::taksitleriYenile() {
     dolduruluyor_ = false;
     taksitAlt_->setText(QStringLiteral("Toplam : %1    Ücret: %2    Ödenen: %3    Kalan: %4")
                             .arg(taksitListesi_.size())
-                            .arg(u.metin(), o.metin(), k.metin()));
-    if (const auto kayit = sihirbaz_->kayit()) uyelikKalan_->setText(kayit->kalan.metin());
+                            .arg(u.kesinMetin(), o.kesinMetin(), k.kesinMetin()));
+    if (const auto kayit = sihirbaz_->kayit()) uyelikKalan_->setText(kayit->kalan.kesinMetin());
 }
 
 void TUyelikForm::odemeleriYenile() {
@@ -546,7 +546,7 @@ void TUyelikForm::odemeleriYenile() {
     odemeler_->setRowCount(int(odemeListesi_.size()));
     for (int r = 0; r < odemeListesi_.size(); ++r) {
         odemeler_->setItem(r, 0, hucre(tarihMetni(odemeListesi_[r].tarih), false));
-        odemeler_->setItem(r, 1, hucre(odemeListesi_[r].ucret.metin(), true));
+        odemeler_->setItem(r, 1, hucre(odemeListesi_[r].ucret.kesinMetin(), true));
     }
 }
 
@@ -625,13 +625,18 @@ void TUyelikForm::planlariYenile() {
     planListesi_ = *l;
     dolduruluyor_ = true;
     planlar_->setRowCount(int(planListesi_.size()));
+    int secili = -1;
     for (int r = 0; r < planListesi_.size(); ++r) {
         const GirisPlani &p = planListesi_[r];
         const int k = kapi_->findData(p.kapiNo);
         planlar_->setItem(r, 0, hucre(k >= 0 ? kapi_->itemText(k) : QString::number(p.kapiNo), false));
         planlar_->setItem(r, 1, hucre(tarihMetni(p.tarihinden), false));
         planlar_->setItem(r, 2, hucre(tarihMetni(p.tarihine), false));
+        if (p.id == planId_) secili = r;
     }
+    // The row in the editor stays the current one; a plan gone meanwhile leaves a new one.
+    if (secili < 0) planId_ = 0;
+    planlar_->setCurrentCell(secili, secili < 0 ? -1 : 0);
     dolduruluyor_ = false;
     planDegisti_ = false;
 }
@@ -641,6 +646,7 @@ void TUyelikForm::planiEditoreYaz() {
     if (r < 0 || r >= planListesi_.size()) return;
     const GirisPlani &p = planListesi_[r];
     dolduruluyor_ = true;
+    planId_ = p.id;
     kapi_->setCurrentIndex(kapi_->findData(p.kapiNo));
     tarihinden_->setDate(p.tarihinden);
     tarihine_->setDate(p.tarihine);
@@ -652,6 +658,7 @@ void TUyelikForm::planiEditoreYaz() {
 
 GirisPlani TUyelikForm::editordekiPlan() const {
     GirisPlani p;
+    p.id = planId_;
     p.kapiNo = kapi_->currentData().toInt();
     p.tarihinden = tarihinden_->date();
     p.tarihine = tarihine_->date();
@@ -661,18 +668,25 @@ GirisPlani TUyelikForm::editordekiPlan() const {
 }
 
 void TUyelikForm::planEkle() {
-    const auto s = depo_->planKaydet(sihirbaz_->uyelikId(), editordekiPlan());
-    if (!s) return mesaj_(s.hata());
-    planlariYenile();
+    // Only prepares a new plan in the editor; "Kaydet" (or "Kaydet ve Kapat") writes it.
+    dolduruluyor_ = true;
+    planId_ = 0;
+    planlar_->clearSelection();
+    planlar_->setCurrentCell(-1, -1);
+    kapi_->setCurrentIndex(kapi_->count() > 0 ? 0 : -1);
+    tarihinden_->setDate(QDate::currentDate());
+    tarihine_->setDate(QDate::currentDate().addYears(1));
+    tumGunler_->setChecked(false);
+    for (QComboBox *g : gunKutulari_) g->setCurrentIndex(0);
+    dolduruluyor_ = false;
+    planDegisti_ = false;
+    kapi_->setFocus();
 }
 
 void TUyelikForm::planKaydet() {
-    const int r = planlar_->currentRow();
-    if (r < 0 || r >= planListesi_.size()) return planEkle();
-    GirisPlani p = editordekiPlan();
-    p.id = planListesi_[r].id;
-    const auto s = depo_->planKaydet(sihirbaz_->uyelikId(), p);
+    const auto s = depo_->planKaydet(sihirbaz_->uyelikId(), editordekiPlan());
     if (!s) return mesaj_(s.hata());
+    planId_ = *s;
     planlariYenile();
 }
 
@@ -680,6 +694,7 @@ void TUyelikForm::planSil() {
     const int r = planlar_->currentRow();
     if (r < 0 || r >= planListesi_.size()) return;
     if (!soru_(QStringLiteral("Kayıt silinsin mi?"))) return;
+    if (planListesi_[r].id == planId_) planId_ = 0;
     hata(depo_->planSil(planListesi_[r].id));
     planlariYenile();
 }

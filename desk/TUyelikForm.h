@@ -111,6 +111,7 @@ private:
     bool baslatildi_ = false;
     bool dolduruluyor_ = false;
     bool planDegisti_ = false;
+    int planId_ = 0; // the entry plan in the editor (0: a new one, written by "Kaydet")
     QList<TaksitBilgisi> taksitListesi_;
     QList<OdemeBilgisi> odemeListesi_;
     QList<GirisPlani> planListesi_;

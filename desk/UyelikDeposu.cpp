@@ -61,6 +61,21 @@ TaksitBilgisi taksitOku(const QSqlQuery &q) {
     return t;
 }
 
+// The part of the fee no instalment covers (Ucret − iskonto − Σ Odenen − Σ
+// Kalan of its instalments) as one more instalment due `tarih`; nothing when
+// it is 0 or less. Returns what was added.
+Para planlanmamisiYaz(const QSqlDatabase &db, const UyelikSatiri &u, const QDate &tarih, const QString &aciklama) {
+    QSqlQuery q = calistir(db,
+                           QStringLiteral("SELECT COALESCE(SUM(Odenen), 0), COALESCE(SUM(Kalan), 0) FROM odeme_plani "
+                                          "WHERE Uyelik_Kayit_ID = ?"),
+                           {u.id});
+    q.next();
+    const Para planlanmamis = u.ucret - u.iskonto - Para::sqlden(q.value(0)) - Para::sqlden(q.value(1));
+    if (planlanmamis <= Para()) return Para();
+    taksitYaz(db, u, tarih, planlanmamis, Para(), aciklama);
+    return planlanmamis;
+}
+
 const QString kTaksitKolonlari = QStringLiteral("id, Uyelik_Kayit_ID, Tarih, Ucret, Odenen, Kalan, Aciklama");
 
 } // namespace
@@ -286,10 +301,14 @@ Sonuc<int> UyelikDeposu::odemeEkle(int uyelikId, int taksitId, const QDate &tari
                                {taksitId, uyelikId});
         if (!q.next()) return Sonuc<int>::basarisiz(QStringLiteral("Ödeme yapılacak taksit bulunamadı."));
         const Para kalan = Para::sqlden(q.value(0));
-        if (ucret > kalan)
+        // The remainder typed as a two-decimal screen shows it pays the stored
+        // remainder; an amount typed with three decimals is taken as it is.
+        const bool gosterilenKalan = ucret.binde() % 10 == 0 && ucret.metin() == kalan.metin();
+        const Para tutar = ucret > kalan && gosterilenKalan ? kalan : ucret;
+        if (tutar > kalan)
             return Sonuc<int>::basarisiz(QStringLiteral("Ödeme (%1) taksitin kalanından (%2) büyük olamaz.")
-                                             .arg(ucret.metin(), kalan.metin()));
-        const int id = odemeYaz(db, u.personelId, u.id, taksitId, tarih, ucret);
+                                             .arg(ucret.kesinMetin(), kalan.kesinMetin()));
+        const int id = odemeYaz(db, u.personelId, u.id, taksitId, tarih, tutar);
         calistir(db, kTaksitOdenenKomutu, {taksitId, taksitId});
         toplamlariYenile(db, u.id);
         return id;
@@ -306,15 +325,7 @@ Sonuc<> UyelikDeposu::odemeSil(int odemeId) {
 
 Sonuc<Para> UyelikDeposu::planlanmamisiEkle(int uyelikId, const QDate &tarih, const QString &aciklama) {
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Para> {
-        const UyelikSatiri u = uyelikKilitle(db, uyelikId);
-        QSqlQuery q = calistir(db,
-                               QStringLiteral("SELECT COALESCE(SUM(Odenen), 0), COALESCE(SUM(Kalan), 0) FROM odeme_plani "
-                                              "WHERE Uyelik_Kayit_ID = ?"),
-                               {uyelikId});
-        q.next();
-        const Para planlanmamis = u.ucret - u.iskonto - Para::sqlden(q.value(0)) - Para::sqlden(q.value(1));
-        if (planlanmamis > Para()) taksitYaz(db, u, tarih, planlanmamis, Para(), aciklama);
-        return planlanmamis > Para() ? planlanmamis : Para();
+        return planlanmamisiYaz(db, uyelikKilitle(db, uyelikId), tarih, aciklama);
     });
 }
 
@@ -340,6 +351,35 @@ Sonuc<> UyelikDeposu::uyelikSil(int uyelikId) {
         calistir(db, QStringLiteral("DELETE FROM odeme_plani WHERE Uyelik_Kayit_ID = ?"), {uyelikId});
         calistir(db, QStringLiteral("DELETE FROM uyelik_kayitlari WHERE id = ?"), {uyelikId});
         return {};
+    });
+}
+
+Sonuc<YarimSatisSonucu> UyelikDeposu::yarimSatisiKapat(int uyelikId) {
+    return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<YarimSatisSonucu> {
+        YarimSatisSonucu r;
+        QSqlQuery v = calistir(db, QStringLiteral("SELECT id FROM uyelik_kayitlari WHERE id = ?"), {uyelikId});
+        if (!v.next()) return r; // cancelled or deleted meanwhile
+        const UyelikSatiri u = uyelikKilitle(db, uyelikId);
+        r.personelId = u.personelId;
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("SELECT (SELECT COUNT(*) FROM odemeler WHERE Uyelik_Kayit_ID = ?), "
+                                              "(SELECT COUNT(*) FROM odeme_plani WHERE Uyelik_Kayit_ID = ?)"),
+                               {u.id, u.id});
+        q.next();
+        const bool paraSatiriVar = q.value(0).toInt() > 0 || q.value(1).toInt() > 0;
+        if ((u.alanId <= 0 || u.dereceId <= 0) && !paraSatiriVar) {
+            calistir(db, QStringLiteral("DELETE FROM personel_plan WHERE Uyelik_Kayit_ID = ?"), {u.id});
+            calistir(db, QStringLiteral("DELETE FROM uyelik_kayitlari WHERE id = ?"), {u.id});
+            r.ne = YarimSatisSonucu::Ne::Silindi;
+            return r;
+        }
+        QString alan;
+        QSqlQuery a = calistir(db, QStringLiteral("SELECT UyelikAdi FROM uyelik_alanlari WHERE id = ?"), {u.alanId});
+        if (a.next()) alan = a.value(0).toString();
+        r.vade = (u.tarih.isValid() ? u.tarih : QDate::currentDate()).addDays(1);
+        r.planlanan = planlanmamisiYaz(db, u, r.vade, alan);
+        r.ne = r.planlanan > Para() ? YarimSatisSonucu::Ne::Tamamlandi : YarimSatisSonucu::Ne::Degismedi;
+        return r;
     });
 }
 

@@ -73,6 +73,15 @@ struct Secenek {
 // Sonuc::tur of a plan refused because it would exceed what is owed.
 inline constexpr int kFazlaPlan = 1;
 
+// What closing a half-made sale did (see UyelikDeposu::yarimSatisiKapat).
+struct YarimSatisSonucu {
+    enum class Ne { Yok, Silindi, Tamamlandi, Degismedi };
+    Ne ne = Ne::Yok;
+    int personelId = 0;
+    Para planlanan; // the instalment added (Tamamlandi)
+    QDate vade;     // its due date
+};
+
 class UyelikDeposu {
 public:
     explicit UyelikDeposu(BaglantiDenetcisi &baglanti) : baglanti_(baglanti) {}
@@ -115,7 +124,8 @@ public:
     Sonuc<> taksitSil(int taksitId, bool aktar);
     Sonuc<int> odemeSayisi(int taksitId);
     // A payment of the membership against one of its instalments; more than
-    // the instalment's Kalan is refused (checked under the row lock).
+    // the instalment's Kalan is refused (checked under the row lock), except
+    // the Kalan typed as two decimals show it, which pays the Kalan exactly.
     Sonuc<int> odemeEkle(int uyelikId, int taksitId, const QDate &tarih, Para ucret);
     Sonuc<> odemeSil(int odemeId);
     // "Kaydet ve İlerle" on page 2: the part of the fee no instalment covers
@@ -126,6 +136,13 @@ public:
     Sonuc<> paraSatirlariniSil(int uyelikId);
     // Cancel: entry plans, instalments, payments and the membership row.
     Sonuc<> uyelikSil(int uyelikId);
+    // A sale the wizard left half-made (the desk ended mid-wizard), closed at
+    // the next start. Page 1 never saved (no area or level) and no money row:
+    // the membership goes (Silindi). Otherwise the sale is finished as page 2's
+    // "Kaydet ve İlerle" finishes it: the part no instalment covers becomes one
+    // instalment due the day after the membership date (Tamamlandi; Degismedi
+    // when everything was planned). Payments are never deleted here.
+    Sonuc<YarimSatisSonucu> yarimSatisiKapat(int uyelikId);
 
     // --- For the membership overview and its edit dialog ---
     Sonuc<QList<UyelikSatiri>> uyelikler(int personelId);

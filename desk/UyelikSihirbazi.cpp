@@ -12,6 +12,7 @@ Sonuc<> UyelikSihirbazi::uyelikAc() {
     auto id = depo_.uyelikAc(personelId_, tarih_);
     if (!id) return Sonuc<>::basarisiz(id.hata());
     uyelikId_ = *id;
+    if (yarimSatislar_) yarimSatislar_->basladi(uyelikId_);
     return {};
 }
 
@@ -100,6 +101,7 @@ Sonuc<> UyelikSihirbazi::plandanGeriDon() {
 Sonuc<> UyelikSihirbazi::iptal() {
     if (uyelikId_ > 0) {
         if (auto s = depo_.uyelikSil(uyelikId_); !s) return s;
+        if (yarimSatislar_) yarimSatislar_->bitti(uyelikId_);
     }
     uyelikId_ = 0;
     kapatIzni_ = true;

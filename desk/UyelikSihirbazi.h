@@ -4,6 +4,7 @@
 // permission. The window `TUyelikForm` shows it and forwards the buttons.
 
 #include "desk/UyelikDeposu.h"
+#include "desk/YarimSatislar.h"
 
 #include <functional>
 
@@ -21,6 +22,10 @@ public:
     // The day the wizard counts "today" from (tests fix it).
     void setBugun(const QDate &g) { bugun_ = g; }
     QDate bugun() const { return bugun_.isValid() ? bugun_ : QDate::currentDate(); }
+
+    // The desk's list of sales in progress: a sale is listed from the moment its
+    // membership row exists until "Kaydet ve Kapat" or a confirmed "İptal".
+    void setYarimSatislar(YarimSatislar *l) { yarimSatislar_ = l; }
 
     // The window opens: the membership row is created (its id carries the detail rows).
     Sonuc<> uyelikAc();
@@ -70,7 +75,10 @@ public:
     // Page 3 "Önceki Sayfa": page 2 when the membership still has Kalan, else page 1.
     Sonuc<> plandanGeriDon();
     // "Kaydet ve Kapat": everything stays; closing is allowed.
-    void kapatmayaIzinVer() { kapatIzni_ = true; }
+    void kapatmayaIzinVer() {
+        kapatIzni_ = true;
+        if (yarimSatislar_) yarimSatislar_->bitti(uyelikId_);
+    }
     // Confirmed "İptal": the membership and every row made for it go.
     Sonuc<> iptal();
 
@@ -81,6 +89,7 @@ public:
 
 private:
     UyelikDeposu &depo_;
+    YarimSatislar *yarimSatislar_ = nullptr;
     int personelId_;
     int uyelikId_ = 0;
     Sayfa sayfa_ = UyelikTab;

@@ -9,6 +9,8 @@
 #include "desk/Tanaform.h"
 #include "desk/TfrmLogin.h"
 #include "desk/TfrmSplash.h"
+#include "desk/UyelikDeposu.h"
+#include "desk/YarimSatislar.h"
 #include "helpers/QtCevirisi.h"
 #include "helpers/Gunluk.h"
 #include "helpers/SurumBilgisi.h"
@@ -90,6 +92,15 @@ int main(int argc, char **argv) {
         // There is no second attempt.
         mesajGoster(&ana, QMessageBox::Warning, QString(), s.hata());
         return 1;
+    }
+    // A sale left half-made when the desk last ended mid-wizard is closed now.
+    {
+        UyelikDeposu depo(oturum.baglanti());
+        const QStringList yarim = yarimSatislariKapat(oturum.yarimSatislar(), depo);
+        if (!yarim.isEmpty())
+            mesajGoster(&ana, QMessageBox::Information, QStringLiteral("BİLGİ"),
+                        QStringLiteral("Program son kez bir üyelik satışının ortasında kapandı:\n\n") +
+                            yarim.join(u'\n'));
     }
     ana.oturumuBaslat();
     // The device station keeps running in the notification area when its window is closed.

@@ -69,6 +69,16 @@ QString Para::metin() const {
         .arg(kurus % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString Para::kesinMetin() const {
+    if (binde_ % 10 == 0) return metin();
+    const bool eksi = binde_ < 0;
+    const qint64 mutlak = eksi ? -binde_ : binde_;
+    QString tam = QString::number(mutlak / 1000);
+    for (qsizetype i = tam.size() - 3; i > 0; i -= 3) tam.insert(i, u'.');
+    return QStringLiteral("%1%2,%3").arg(eksi ? QStringLiteral("-") : QString(), tam)
+        .arg(mutlak % 1000, 3, 10, QLatin1Char('0'));
+}
+
 QString Para::sqlMetni() const {
     const bool eksi = binde_ < 0;
     const qint64 mutlak = eksi ? -binde_ : binde_;

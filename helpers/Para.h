@@ -31,6 +31,9 @@ public:
 
     // "1.234.567,89": thousands groups and two decimals, rounded half away from zero.
     QString metin() const;
+    // As metin(), with the third decimal when the amount has one
+    // ("1.234.567,891"), so a box that shows it reads back the same amount.
+    QString kesinMetin() const;
     // "1234567.890": for SQL values and files.
     QString sqlMetni() const;
     QVariant sql() const { return sqlMetni(); }

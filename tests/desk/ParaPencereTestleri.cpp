@@ -13,6 +13,8 @@
 #include "desk/TUyelikDuzenleForm.h"
 #include "desk/TUyelikForm.h"
 #include "desk/UyelikDeposu.h"
+#include "desk/YarimSatislar.h"
+#include "engine/Fonksiyonlar.h"
 #include "tests/desk/MasaTestSitesi.h"
 #include "tests/support/TestVeritabani.h"
 
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -62,6 +65,31 @@ void yaz(QLineEdit *e, const QString &metin) {
     QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, metin);
 }
+
+// Area 1 "Fitness" with the level "Aylık" of 300.
+void fitnessAlani(Site &s) {
+    s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
+    s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Aylık', 300)"));
+}
+
+// The wizard for member 1, shown; its messages are kept and every question is answered "Evet".
+struct Sihirbaz {
+    TUyelikForm f;
+    QStringList mesajlar;
+    explicit Sihirbaz(Site &s) : f(s.oturum->baglanti(), 1) {
+        f.setMesajGoster([this](const QString &m) { mesajlar << m; });
+        f.setSoru([](const QString &) { return true; });
+        f.show();
+    }
+    bool gosterildi() { return QTest::qWaitForWindowExposed(&f); }
+    // The first level of the first area, all paid at once: straight on to page 3.
+    void tumuOdenmisSatis() {
+        f.alanKutusu()->setCurrentIndex(1);
+        f.dereceKutusu()->setCurrentIndex(1);
+        QTest::mouseClick(f.buton(QStringLiteral("Ücretin Tümü Ödendi")), Qt::LeftButton);
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+    }
+};
 
 } // namespace
 
@@ -128,8 +156,9 @@ private slots:
         QCOMPARE(f.sayfa(), 3);
         QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odeme_plani")), Para::tam(900));
         QCOMPARE(f.kapiKutusu()->currentText(), QStringLiteral("Ana Giriş"));
-        f.tumGunlerKutusu()->setChecked(true);
         QTest::mouseClick(f.buton(QStringLiteral("plan/Ekle")), Qt::LeftButton);
+        f.tumGunlerKutusu()->setChecked(true);
+        QTest::mouseClick(f.buton(QStringLiteral("plan/Kaydet")), Qt::LeftButton);
         QCOMPARE(f.planIzgarasi()->rowCount(), 1);
         QCOMPARE(f.planIzgarasi()->item(0, 0)->text(), QStringLiteral("Ana Giriş"));
         goruntu(&f, "uyelik3");
@@ -167,6 +196,230 @@ private slots:
         QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odeme_plani")), Para::tam(95000));
         QCOMPARE(f.taksitIzgarasi()->rowCount(), 1);
         QCOMPARE(mesajlar, QStringList());
+    }
+
+    // "Ekle" only prepares a plan in the editor; "Kaydet" writes it once, and
+    // "Kaydet ve Kapat" writes the edits to that same row. The member then
+    // passes the door although the first plan (the lowest id) admits nothing.
+    void planEkleYalnizHazirlar() {
+        Site s;
+        QVERIFY(s.bagla());
+        fitnessAlani(s);
+        s.sql(QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi, kontor) VALUES (3, 'Ana Giriş', 1)"));
+        s.sql(QStringLiteral("INSERT INTO cihazlar (cihazno, giris_cikis, kapi_grubu) VALUES (10, 1, 3)"));
+        Sihirbaz w(s);
+        QVERIFY(w.gosterildi());
+        TUyelikForm &f = w.f;
+        w.tumuOdenmisSatis();
+        QCOMPARE(f.sayfa(), 3);
+        auto planSayisi = [&] { return s.deger(QStringLiteral("SELECT COUNT(*) FROM personel_plan")).toInt(); };
+        f.tumGunlerKutusu()->setChecked(true);
+        QTest::mouseClick(f.buton(QStringLiteral("plan/Ekle")), Qt::LeftButton);
+        QCOMPARE(planSayisi(), 0);
+        QVERIFY(!f.tumGunlerKutusu()->isChecked()); // a fresh plan in the editor
+        // A plan saved with the editor's defaults: no days, not unlimited.
+        QTest::mouseClick(f.buton(QStringLiteral("plan/Kaydet")), Qt::LeftButton);
+        QCOMPARE(planSayisi(), 1);
+        QTest::mouseClick(f.buton(QStringLiteral("plan/Ekle")), Qt::LeftButton);
+        QCOMPARE(planSayisi(), 1);
+        f.tumGunlerKutusu()->setChecked(true);
+        QTest::mouseClick(f.buton(QStringLiteral("plan/Kaydet")), Qt::LeftButton);
+        QCOMPARE(planSayisi(), 2);
+        QCOMPARE(f.planIzgarasi()->rowCount(), 2);
+        // Edits after "Kaydet" go to the same row, not to a third one.
+        f.tarihineKutusu()->setDate(QDate::currentDate().addYears(2));
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(planSayisi(), 2);
+        QCOMPARE(s.deger(QStringLiteral("SELECT Tarihine FROM personel_plan WHERE TumGunler = 1")).toDate(),
+                 QDate::currentDate().addYears(2));
+        QCOMPARE(w.mesajlar, QStringList());
+
+        GecisMotoru motor(s.db, DavranisAyarlari{}, Program::Panel, {});
+        const auto karar = motor.GecisKontrol(QStringLiteral("00001"), 10, 2);
+        QVERIFY(karar.has_value());
+        QCOMPARE(karar->izin, 1);
+        QCOMPARE(karar->mesaj, Mesaj::GecisIzniVerildi);
+    }
+
+    // "Ekle", edits and straight to "Kaydet ve Kapat": exactly one row.
+    void kaydetVeKapatTekSatirYazar() {
+        Site s;
+        QVERIFY(s.bagla());
+        fitnessAlani(s);
+        s.sql(QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (3, 'Ana Giriş')"));
+        Sihirbaz w(s);
+        QVERIFY(w.gosterildi());
+        TUyelikForm &f = w.f;
+        w.tumuOdenmisSatis();
+        QTest::mouseClick(f.buton(QStringLiteral("plan/Ekle")), Qt::LeftButton);
+        f.tumGunlerKutusu()->setChecked(true);
+        f.tarihineKutusu()->setDate(QDate::currentDate().addMonths(6));
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM personel_plan")).toInt(), 1);
+        QCOMPARE(s.deger(QStringLiteral("SELECT TumGunler FROM personel_plan")).toInt(), 1);
+        QCOMPARE(s.deger(QStringLiteral("SELECT Tarihine FROM personel_plan")).toDate(), QDate::currentDate().addMonths(6));
+    }
+
+    // Amounts are kept in thousandths: the boxes and grids show the third
+    // decimal where there is one, "Ücretin Tümü Ödendi" pays the stored fee,
+    // and the remainder as a two-decimal screen shows it is accepted.
+    void ucuncuOndalikKaybolmaz() {
+        Site s;
+        QVERIFY(s.bagla());
+        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
+        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES "
+                             "(1, 1, 'Kurumsal', 1234567.891), (2, 1, 'Yıllık', 95000)"));
+        {
+            TUyelikForm f(s.oturum->baglanti(), 1);
+            QStringList mesajlar;
+            f.setMesajGoster([&](const QString &m) { mesajlar << m; });
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            f.alanKutusu()->setCurrentIndex(1);
+            f.dereceKutusu()->setCurrentIndex(f.dereceKutusu()->findData(1));
+            QCOMPARE(f.kutu(QStringLiteral("Üyelik Ücreti"))->text(), QStringLiteral("1.234.567,891"));
+            QTest::mouseClick(f.buton(QStringLiteral("Ücretin Tümü Ödendi")), Qt::LeftButton);
+            QCOMPARE(f.kutu(QStringLiteral("Ödenen Miktar"))->text(), QStringLiteral("1.234.567,891"));
+            QCOMPARE(f.kutu(QStringLiteral("Kalan Miktar"))->text(), QStringLiteral("0,00"));
+            QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+            QCOMPARE(f.sayfa(), 3); // nothing left: no 0,001 to plan
+            QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
+            QCOMPARE(mesajlar, QStringList());
+            QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odemeler")), Para::binde(1234567891));
+            QCOMPARE(s.para(QStringLiteral("SELECT Kalan FROM uyelik_kayitlari")), Para());
+            QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM odeme_plani")).toInt(), 1);
+        }
+        s.sql(QStringLiteral("DELETE FROM odemeler"));
+        s.sql(QStringLiteral("DELETE FROM odeme_plani"));
+        s.sql(QStringLiteral("DELETE FROM uyelik_kayitlari"));
+
+        TUyelikForm f(s.oturum->baglanti(), 1);
+        QStringList mesajlar;
+        f.setMesajGoster([&](const QString &m) { mesajlar << m; });
+        f.setOdemeSor([] { return std::make_optional(std::make_pair(*Para::coz(QStringLiteral("31.666,67")),
+                                                                    QDate::currentDate())); });
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.alanKutusu()->setCurrentIndex(1);
+        f.dereceKutusu()->setCurrentIndex(f.dereceKutusu()->findData(2));
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(f.sayfa(), 2);
+        yaz(f.kutu(QStringLiteral("Taksit Sayısı")), QStringLiteral("3"));
+        QTest::mouseClick(f.buton(QStringLiteral("Ödemeleri Planla")), Qt::LeftButton);
+        QCOMPARE(f.taksitIzgarasi()->rowCount(), 3);
+        QCOMPARE(f.taksitIzgarasi()->item(0, 3)->text(), QStringLiteral("31.666,666"));
+        QCOMPARE(f.taksitIzgarasi()->item(2, 3)->text(), QStringLiteral("31.666,668"));
+        f.taksitIzgarasi()->setCurrentCell(0, 2);
+        QTest::mouseClick(f.buton(QStringLiteral("odeme/Ekle")), Qt::LeftButton);
+        QCOMPARE(mesajlar, QStringList());
+        QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odemeler")), Para::binde(31666666));
+        QCOMPARE(f.taksitIzgarasi()->item(0, 3)->text(), QStringLiteral("0,00"));
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+        QCOMPARE(f.sayfa(), 3);
+        QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM odeme_plani")).toInt(), 3);
+        QCOMPARE(s.para(QStringLiteral("SELECT Kalan FROM uyelik_kayitlari")), Para::binde(63333334));
+        QCOMPARE(s.denetim(), QStringList());
+    }
+
+    // The desk ends mid-wizard (nothing of the window runs any more), then starts
+    // again over the same settings folder: the sale left on page 2 is finished
+    // (its payment kept, the unplanned 650 one instalment due the day after the
+    // sale), the one left on page 1 holds no money and goes, a finished sale
+    // and another desk's sale in progress are not touched.
+    void yarimKalanSatisBirSonrakiAcilistaKapanir() {
+        Site s;
+        QVERIFY(s.bagla());
+        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
+        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Yıllık', 750)"));
+        auto sihirbaz = [&](auto &&adimlar) {
+            auto f = std::make_unique<TUyelikForm>(*s.oturum, 1);
+            f->setMesajGoster([](const QString &m) { QFAIL(qPrintable(m)); });
+            f->show();
+            if (!QTest::qWaitForWindowExposed(f.get())) return 0;
+            adimlar(*f);
+            return f->uyelikId(); // the window goes without closing: the desk ended here
+        };
+        const QDate satisGunu = QDate::currentDate();
+        const int sayfa2 = sihirbaz([&](TUyelikForm &f) {
+            f.alanKutusu()->setCurrentIndex(1);
+            f.dereceKutusu()->setCurrentIndex(1);
+            yaz(f.kutu(QStringLiteral("Ödenen Miktar")), QStringLiteral("100"));
+            QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+            QCOMPARE(f.sayfa(), 2);
+        });
+        const int sayfa1 = sihirbaz([](TUyelikForm &) {});
+        const int bitmis = sihirbaz([](TUyelikForm &f) {
+            f.alanKutusu()->setCurrentIndex(1);
+            f.dereceKutusu()->setCurrentIndex(1);
+            QTest::mouseClick(f.buton(QStringLiteral("Ücretin Tümü Ödendi")), Qt::LeftButton);
+            QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve İlerle")), Qt::LeftButton);
+            QTest::mouseClick(f.buton(QStringLiteral("Kaydet ve Kapat")), Qt::LeftButton);
+        });
+        QVERIFY(sayfa2 > 0 && sayfa1 > 0 && bitmis > 0);
+        // Another desk's sale on its page 1 (not in this desk's list).
+        s.sql(QStringLiteral("INSERT INTO uyelik_kayitlari (Personel_Id, Tarih, Ucret, iskonto, Odenen, Kalan) "
+                             "VALUES (1, '2026-03-10', 0, 0, 0, 0)"));
+        const int baskaMasa = s.deger(QStringLiteral("SELECT MAX(id) FROM uyelik_kayitlari")).toInt();
+        QCOMPARE(s.para(QStringLiteral("SELECT Kalan - (SELECT COALESCE(SUM(Kalan), 0) FROM odeme_plani p WHERE "
+                                       "p.Uyelik_Kayit_ID = u.id) FROM uyelik_kayitlari u WHERE id = %1").arg(sayfa2)),
+                 Para::tam(650)); // what a kill on page 2 leaves
+
+        MasaOturumu yeniden(s.klasor.path());
+        QVERIFY(yeniden.baglan());
+        UyelikDeposu depo(yeniden.baglanti());
+        const QStringList satirlar = yarimSatislariKapat(yeniden.yarimSatislar(), depo);
+        QCOMPARE(satirlar.size(), 2);
+        QVERIFY2(satirlar.join(u'\n').contains(QStringLiteral("650,00")), qPrintable(satirlar.join(u'\n')));
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM uyelik_kayitlari WHERE id = %1").arg(sayfa1)).toInt(), 0);
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM uyelik_kayitlari WHERE id = %1").arg(baskaMasa)).toInt(), 1);
+        QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odemeler WHERE Uyelik_Kayit_ID = %1").arg(sayfa2)),
+                 Para::tam(100));
+        QCOMPARE(s.para(QStringLiteral("SELECT Kalan FROM uyelik_kayitlari WHERE id = %1").arg(sayfa2)), Para::tam(650));
+        QCOMPARE(s.para(QStringLiteral("SELECT SUM(Kalan) FROM odeme_plani WHERE Uyelik_Kayit_ID = %1").arg(sayfa2)),
+                 Para::tam(650));
+        QCOMPARE(s.deger(QStringLiteral("SELECT Tarih FROM odeme_plani WHERE Uyelik_Kayit_ID = %1 AND Kalan > 0")
+                             .arg(sayfa2)).toDate(),
+                 satisGunu.addDays(1));
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM odeme_plani WHERE Uyelik_Kayit_ID = %1").arg(bitmis)).toInt(), 1);
+        QCOMPARE(s.denetim(), QStringList());
+        // Closed once: the next start has nothing to do.
+        QCOMPARE(yarimSatislariKapat(yeniden.yarimSatislar(), depo), QStringList());
+    }
+
+    // The same with a real desk process: left on page 2 (100 paid, 650 not
+    // yet planned) and ended by SIGTERM, then the next start closes the sale.
+    void satisOrtasindaOldurulenMasa() {
+        Site s;
+        QVERIFY(s.bagla());
+        s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
+        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Yıllık', 750)"));
+        QProcess masa;
+        masa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        masa.start(QStringLiteral(SATIS_YARIDA), {s.klasor.path()});
+        QVERIFY(masa.waitForStarted());
+        while (!masa.canReadLine()) QVERIFY2(masa.waitForReadyRead(60000), "the desk printed nothing");
+        const QStringList cikti = QString::fromUtf8(masa.readLine()).split(u' ');
+        const int id = cikti.value(0).toInt();
+        QCOMPARE(cikti.value(1).trimmed(), QStringLiteral("2"));
+        masa.terminate(); // SIGTERM
+        QVERIFY(masa.waitForFinished(30000));
+        QCOMPARE(masa.exitStatus(), QProcess::CrashExit);
+        const QString kapsanmayan = QStringLiteral(
+            "SELECT u.Kalan - COALESCE((SELECT SUM(p.Kalan) FROM odeme_plani p WHERE p.Uyelik_Kayit_ID = u.id), 0) "
+            "FROM uyelik_kayitlari u WHERE u.id = %1").arg(id);
+        QCOMPARE(s.para(kapsanmayan), Para::tam(650));
+
+        MasaOturumu yeniden(s.klasor.path());
+        QVERIFY(yeniden.baglan());
+        UyelikDeposu depo(yeniden.baglanti());
+        QCOMPARE(yarimSatislariKapat(yeniden.yarimSatislar(), depo).size(), 1);
+        QCOMPARE(s.para(kapsanmayan), Para());
+        QCOMPARE(s.para(QStringLiteral("SELECT SUM(Ucret) FROM odemeler WHERE Uyelik_Kayit_ID = %1").arg(id)),
+                 Para::tam(100));
+        QCOMPARE(s.denetim(), QStringList());
     }
 
     void iptalHerSeyiSiler() {

@@ -50,6 +50,22 @@ TEST(Para, GosterimVeSqlMetni) {
     EXPECT_EQ(Para::sqlden(QVariant()).binde(), 0);
 }
 
+// The exact display reads back as the same amount, whatever its last digit.
+TEST(Para, KesinMetinAyniTutaraDoner) {
+    const std::pair<qint64, const char *> durumlar[] = {
+        {1234567891, "1.234.567,891"}, {1234567890, "1.234.567,89"}, {31666666, "31.666,666"},
+        {1, "0,001"},                  {-1, "-0,001"},               {-5000, "-5,00"},
+        {0, "0,00"},                   {999999999999999, "999.999.999.999,999"},
+    };
+    for (const auto &[binde, metin] : durumlar) {
+        const Para p = Para::binde(binde);
+        EXPECT_EQ(p.kesinMetin(), QString::fromUtf8(metin)) << binde;
+        const auto geri = Para::coz(p.kesinMetin());
+        ASSERT_TRUE(geri.has_value()) << binde;
+        EXPECT_EQ(*geri, p) << binde;
+    }
+}
+
 TEST(Para, BolmeParcalariTamToplar) {
     struct Durum {
         qint64 toplam;
