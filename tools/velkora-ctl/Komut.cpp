@@ -49,9 +49,17 @@ bool semaDenetiminiYaz(Baglam &b, const SemaDenetimi &denetim) {
         b.out << "Şema: veritabanında şemanın hiçbir tablosu yok\n";
         return false;
     }
-    b.out << "Şema: tanımlı şemadan " << denetim.farklar.size() << " farkı var:\n";
-    for (const QString &satir : denetim.satirlar()) b.out << "  " << satir << "\n";
-    return false;
+    const QStringList notlar = denetim.notlar(), engeller = denetim.engeller();
+    if (!notlar.isEmpty()) {
+        b.out << "Şema: tanımlı şemadan " << notlar.size()
+              << " farkı var; programlar bunlarla çalışır, değiştirmek gerekmez (not):\n";
+        for (const QString &satir : notlar) b.out << "  not: " << satir << "\n";
+    }
+    if (!engeller.isEmpty()) {
+        b.out << "Şema: programların çalışamayacağı " << engeller.size() << " fark var:\n";
+        for (const QString &satir : engeller) b.out << "  " << satir << "\n";
+    }
+    return engeller.isEmpty();
 }
 
 } // namespace velkora::ctl
