@@ -1,6 +1,7 @@
 #include "desk/TGenelAyarForm.h"
 
 #include "desk/MasaOturumu.h"
+#include "helpers/Para.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -50,6 +51,9 @@ std::optional<double> TGenelAyarForm::ucretOku(const QString &metin) {
         m.remove(u'.');
         m.replace(u',', u'.');
     }
+    // Amounts are kept in thousandths: a fourth decimal would be shown, or
+    // used, as something else than what was typed.
+    if (const qsizetype nokta = m.indexOf(u'.'); nokta >= 0 && m.size() - nokta - 1 > 3) return std::nullopt;
     bool tamam = false;
     const double d = m.toDouble(&tamam);
     if (!tamam || d < 0) return std::nullopt;
@@ -57,7 +61,8 @@ std::optional<double> TGenelAyarForm::ucretOku(const QString &metin) {
 }
 
 QString TGenelAyarForm::ucretYazi(double deger) {
-    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(deger, 'f', 2);
+    // What the credit sale computes with: the value in thousandths.
+    return Para::sqlden(QVariant(deger)).tamMetin();
 }
 
 void TGenelAyarForm::oku() {
@@ -74,7 +79,8 @@ void TGenelAyarForm::showEvent(QShowEvent *e) {
 void TGenelAyarForm::kaydetClick() {
     const std::optional<double> ucret = ucretOku(kontor_->text());
     if (!ucret) {
-        mesaj_(QStringLiteral("\"%1\" geçerli bir kontör ücreti değil. Örnek: 2,50").arg(kontor_->text()));
+        mesaj_(QStringLiteral("\"%1\" geçerli bir kontör ücreti değil (en çok üç ondalık basamak). Örnek: 2,50")
+                   .arg(kontor_->text()));
         return;
     }
     const Sonuc<> s = oturum_.genelAyarlarKaydet(*ucret, ekSaat_->time());
