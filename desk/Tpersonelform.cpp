@@ -2,6 +2,7 @@
 
 #include "desk/Mesajlar.h"
 #include "desk/UyeResmi.h"
+#include "helpers/Para.h"
 
 #include <QAbstractTableModel>
 #include <cmath>
@@ -77,12 +78,12 @@ private:
 namespace {
 
 const QString kUyari = QStringLiteral("UYARI");
-const QString kKayitSil = QStringLiteral("Bu kaydı silmek istediğinizden emin misiniz? ");
 const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
 const QLocale kTr(QLocale::Turkish);
 
 QString tarihMetni(const QDate &d) { return d.isValid() ? d.toString(kTarihBicimi) : QString(); }
-QString para(double x) { return kTr.toString(x, 'f', 2); }
+// Money as kept (thousandths): the third decimal shows when there is one.
+QString para(double x) { return Para::sqlden(QVariant(x)).tamMetin(); }
 // Up to the three decimals the column keeps, without trailing zeros.
 QString ondalik(double x) {
     QString t = kTr.toString(x, 'f', 3);
@@ -668,8 +669,15 @@ QWidget *Tpersonelform::kontorSayfa() {
                          [this] { kanca(kontorSat, QStringLiteral("Kontör Satışı")); }));
     nav->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("kontorSil"), [this] {
         const int k = satirId(kontorlar_);
-        if (k == 0 || !soru_(kKayitSil)) return;
-        if (Sonuc<> r = depo_.kontorSil(uyeId_, k); !r) hata(r.hata());
+        if (k == 0) return;
+        const Sonuc<KontorSilmeDurumu> d = depo_.kontorSilmeDurumu(uyeId_, k);
+        if (!d) {
+            hata(d.hata());
+            uyeTazele();
+            return;
+        }
+        if (!soru_(kontorSilmeSorusu(*d))) return;
+        if (Sonuc<> r = depo_.kontorSil(uyeId_, k, d->kullanilan); !r) hata(r.hata());
         uyeTazele();
     }));
     nav->addStretch();
@@ -915,10 +923,11 @@ QVariantMap Tpersonelform::degisenler(QString *hataMetni) const {
         case AlanTuru::Tamsayi:
             return eski.isNull() == yeni.isNull() && (eski.isNull() || eski.toInt() == yeni.toInt());
         case AlanTuru::Ondalik: {
-            // Shown with two decimals: an untouched value reads back within half a cent.
+            // Shown with up to three decimals: an untouched value reads back
+            // within half a thousandth.
             const double e = eski.isNull() ? 0.0 : eski.toDouble();
             const double y = yeni.isNull() ? 0.0 : yeni.toDouble();
-            return std::abs(e - y) < 0.005;
+            return std::abs(e - y) < 0.0005;
         }
         }
         return false;
