@@ -168,6 +168,10 @@ TEST_F(DbUpgradeKomutu, HarmlessDifferencesAreNotesNotFailures) {
     EXPECT_TRUE(yeni.err.contains(QStringLiteral("uyarı"))) << yeni.err.toStdString();
     EXPECT_EQ(deger("SELECT COUNT(*) FROM users").toInt(), 0);
     EXPECT_EQ(deger("SELECT v1 FROM version").toInt(), 4);
+    const Cikti yeniDurum = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("status")});
+    EXPECT_EQ(yeniDurum.kod, 0);
+    EXPECT_TRUE(yeniDurum.out.contains(QStringLiteral("Şema sürümü: 4.0.0.0 (bu programların bildiği 3.1.0.5 sürümünden yeni")))
+        << yeniDurum.out.toStdString();
 }
 
 // db install as a site runs it: into a database a DBA created with latin1, with

@@ -5,20 +5,8 @@
 #include "data/Tdatalar.h"
 #include "tools/velkora-ctl/Komut.h"
 
-#include <algorithm>
-
 namespace velkora::ctl {
 namespace {
-
-QString surumMetni() {
-    return QStringLiteral("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2).arg(kGuncelSurum.v3).arg(kGuncelSurum.v4);
-}
-
-bool surumDahaYeni(const SemaSurumBilgisi &s) {
-    const int saklanan[4] = {s.v1, s.v2, s.v3, s.v4};
-    const int bilinen[4] = {kGuncelSurum.v1, kGuncelSurum.v2, kGuncelSurum.v3, kGuncelSurum.v4};
-    return std::lexicographical_compare(bilinen, bilinen + 4, saklanan, saklanan + 4);
-}
 
 int dbUpgrade(Baglam &b) {
     if (!b.argumanlar.isEmpty()) {
@@ -34,7 +22,7 @@ int dbUpgrade(Baglam &b) {
     const auto bulunan = semaSurumu(*deneme);
     baglantiyiKapat(*deneme);
     if (bulunan && surumDahaYeni(*bulunan)) {
-        b.out << "Şema sürümü " << bulunan->metin() << ": bu programların bildiği " << surumMetni()
+        b.out << "Şema sürümü " << bulunan->metin() << ": bu programların bildiği " << bilinenSurum()
               << " sürümünden yeni; veritabanına dokunulmadı\n";
         b.err << "velkora-ctl: uyarı: veritabanı daha yeni bir sürümün (" << bulunan->metin()
               << "); programları o sürüme güncelleyiniz\n";
@@ -88,7 +76,7 @@ int dbUpgrade(Baglam &b) {
     }
     const bool tamam = surumTamam && g.ilkKullaniciHatasi.isEmpty();
     if (!tamam) {
-        b.err << "velkora-ctl: veritabanı " << surumMetni()
+        b.err << "velkora-ctl: veritabanı " << bilinenSurum()
               << " sürümüne getirilemedi (boş bir veritabanı için 'velkora-ctl db install')\n";
         return kHata;
     }

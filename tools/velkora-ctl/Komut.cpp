@@ -2,6 +2,8 @@
 
 #include "data/Sema.h"
 
+#include <algorithm>
+
 namespace velkora::ctl {
 
 std::vector<Komut> &komutlar() {
@@ -60,6 +62,16 @@ bool semaDenetiminiYaz(Baglam &b, const SemaDenetimi &denetim) {
         for (const QString &satir : engeller) b.out << "  " << satir << "\n";
     }
     return engeller.isEmpty();
+}
+
+QString bilinenSurum() {
+    return QStringLiteral("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2).arg(kGuncelSurum.v3).arg(kGuncelSurum.v4);
+}
+
+bool surumDahaYeni(const SemaSurumBilgisi &s) {
+    const int saklanan[4] = {s.v1, s.v2, s.v3, s.v4};
+    const int bilinen[4] = {kGuncelSurum.v1, kGuncelSurum.v2, kGuncelSurum.v3, kGuncelSurum.v4};
+    return std::lexicographical_compare(bilinen, bilinen + 4, saklanan, saklanan + 4);
 }
 
 } // namespace velkora::ctl
