@@ -11,12 +11,50 @@ namespace velkora {
 namespace {
 
 struct Kural {
-    const char *sorgu; // the rows that break the rule
+    QString sorgu; // the rows that break the rule
     std::function<QString(const QSqlQuery &)> satir;
     const char *ozet;
 };
 
 QString para(const QVariant &v) { return Para::sqlden(v).metin(); }
+
+// Money rows must belong to a member: live rows to a live member, archived
+// rows to an archived (or restored) one. A live row whose member is only in
+// the archive was written after the member was deleted.
+QList<Kural> uyesizParaKurallari() {
+    struct Tablo {
+        const char *ad, *kolon, *tur;
+    };
+    static const Tablo tablolar[] = {{"uyelik_kayitlari", "Personel_Id", "Üyelik"},
+                                     {"odeme_plani", "Personel_Id", "Taksit"},
+                                     {"odemeler", "Personel_Id", "Ödeme"},
+                                     {"personel_kontor", "personel_id", "Kontör satışı"}};
+    QList<Kural> l;
+    for (const Tablo &t : tablolar) {
+        const QString tur = QString::fromUtf8(t.tur);
+        l << Kural{QStringLiteral("SELECT x.id, x.%2, EXISTS (SELECT 1 FROM silinen_personel_kartlari a WHERE a.id = x.%2) "
+                                  "FROM %1 x WHERE NOT EXISTS (SELECT 1 FROM personel_kartlari k WHERE k.id = x.%2) "
+                                  "ORDER BY x.id")
+                       .arg(QLatin1StringView(t.ad), QLatin1StringView(t.kolon)),
+                   [tur](const QSqlQuery &q) {
+                       return QStringLiteral("%1 %2: üyesi (%3) %4").arg(tur, q.value(0).toString(), q.value(1).toString(),
+                                                                      q.value(2).toBool()
+                                                                          ? QStringLiteral("silinmiş; yalnız arşivde var")
+                                                                          : QStringLiteral("ne üyelerde ne arşivde var"));
+                   },
+                   "üyesi olmayan para kaydı"};
+        l << Kural{QStringLiteral("SELECT x.id, x.%2 FROM silinen_%1 x WHERE NOT EXISTS (SELECT 1 FROM "
+                                  "silinen_personel_kartlari a WHERE a.id = x.%2) AND NOT EXISTS (SELECT 1 FROM "
+                                  "personel_kartlari k WHERE k.id = x.%2) ORDER BY x.id")
+                       .arg(QLatin1StringView(t.ad), QLatin1StringView(t.kolon)),
+                   [tur](const QSqlQuery &q) {
+                       return QStringLiteral("Arşivdeki %1 %2: üyesi (%3) ne arşivde ne üyelerde var")
+                           .arg(tur.toLower(), q.value(0).toString(), q.value(1).toString());
+                   },
+                   "arşivde üyesi olmayan para kaydı"};
+    }
+    return l;
+}
 
 } // namespace
 
@@ -25,7 +63,7 @@ ParaDenetimSonucu paraDenetle(const QSqlDatabase &db, int enFazla) {
     const QString odemeToplami = QStringLiteral(
         "(SELECT COALESCE(SUM(o.Ucret), 0) FROM odemeler o WHERE o.Uyelik_Kayit_ID = u.id OR o.Odeme_Plan_ID IN "
         "(SELECT p.id FROM odeme_plani p WHERE p.Uyelik_Kayit_ID = u.id))");
-    const QList<Kural> kurallar = {
+    QList<Kural> kurallar = {
         {"SELECT u.id, u.Personel_Id, u.Odenen, %1 FROM uyelik_kayitlari u WHERE u.Odenen <> %1 ORDER BY u.id",
          [](const QSqlQuery &q) {
              return QStringLiteral("Üyelik %1 (üye %2): Ödenen %3, ödemelerinin toplamı %4")
@@ -83,9 +121,22 @@ ParaDenetimSonucu paraDenetle(const QSqlDatabase &db, int enFazla) {
          },
          "kontör bakiyesi satışlarla tutmuyor"},
     };
+    // What the instalments still expect (Ucret − Odenen, as a payment counts
+    // it), so one broken instalment remainder is not reported twice.
+    kurallar << Kural{QStringLiteral("SELECT u.id, u.Personel_Id, u.Kalan, COALESCE((SELECT SUM(p.Ucret - p.Odenen) FROM "
+                                     "odeme_plani p WHERE p.Uyelik_Kayit_ID = u.id), 0) t FROM uyelik_kayitlari u "
+                                     "HAVING u.Kalan > t ORDER BY u.id"),
+                      [](const QSqlQuery &q) {
+                          return QStringLiteral("Üyelik %1 (üye %2): Kalan %3, taksitlerinin kalanı yalnız %4 (taksitle "
+                                                "karşılanmayan %5 tahsil edilemez)")
+                              .arg(q.value(0).toString(), q.value(1).toString(), para(q.value(2)), para(q.value(3)),
+                                   (Para::sqlden(q.value(2)) - Para::sqlden(q.value(3))).metin());
+                      },
+                      "üyeliğin kalanını taksitleri karşılamıyor"};
+    kurallar << uyesizParaKurallari();
     try {
         for (const Kural &k : kurallar) {
-            QString sorgu = QString::fromUtf8(k.sorgu);
+            QString sorgu = k.sorgu;
             if (sorgu.contains(QStringLiteral("%1"))) sorgu = sorgu.arg(odemeToplami);
             QSqlQuery q = calistir(db, sorgu);
             int sayi = 0;

@@ -4,7 +4,9 @@
 // Odenen; for every instalment Kalan = Ucret − Odenen, and the paid amount of an
 // instalment of a membership or a credit sale is the sum of its payments; no
 // negative balance; every member's credit balance is what the sales gave less
-// what the doors charged. `velkora-ctl db check` prints what does not hold.
+// what the doors charged; a membership's remainder is covered by its
+// instalments; every money row belongs to a member (a live row to a live
+// member, an archived row to an archived one). `velkora-ctl db check` prints what does not hold.
 
 #include <QSqlDatabase>
 #include <QString>

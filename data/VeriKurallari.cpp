@@ -4,6 +4,7 @@
 #include "db/Veritabani.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -56,14 +57,14 @@ QList<Adim> tasimaAdimlari(const QList<std::pair<QString, QString>> &ciftler, co
     return adimlar;
 }
 
-const QString kArsivKilidi = QStringLiteral("uye-arsivi");
-
 UyeTablosu tablo(const char *canli, const char *kolon) {
     const QString c = QString::fromLatin1(canli);
     return {c, QStringLiteral("silinen_") + c, QString::fromLatin1(kolon)};
 }
 
 } // namespace
+
+const QString kUyeArsivKilidi = QStringLiteral("uye-arsivi");
 
 const QList<UyeTablosu> &arsivlemeSirasi() {
     static const QList<UyeTablosu> liste = {
@@ -124,7 +125,7 @@ IslemSonucu uyeArsivle(const QSqlDatabase &db, int uyeId) {
         // ... but it is copied first, as the archive order has it.
         adimlar.move(ciftler.size() - 1, 0);
         return true;
-    }, kArsivKilidi);
+    }, kUyeArsivKilidi);
 }
 
 IslemSonucu uyeGeriAl(const QSqlDatabase &db, int uyeId) {
@@ -167,7 +168,7 @@ IslemSonucu uyeGeriAl(const QSqlDatabase &db, int uyeId) {
         }
         adimlar = tasimaAdimlari(ciftler, kolonlar, uyeId);
         return true;
-    }, kArsivKilidi);
+    }, kUyeArsivKilidi);
 }
 
 IslemSonucu arsivdenKaliciSil(const QSqlDatabase &db, int uyeId) {
@@ -298,8 +299,10 @@ Adim bakiyeAdimi(int personelId, int fark) {
                 false};
 }
 
+// Locks the member row for the rest of the unit, so the archive move cannot
+// take the member away before the credit row is written.
 bool uyeVar(const QSqlDatabase &db, int personelId) {
-    return say(db, QStringLiteral("SELECT COUNT(*) FROM personel_kartlari WHERE id = ?"), {personelId}) > 0;
+    return say(db, QStringLiteral("SELECT COUNT(*) FROM personel_kartlari WHERE id = ? FOR UPDATE"), {personelId}) > 0;
 }
 
 bool miktarGecerli(int miktar, QString &hata) {
@@ -357,16 +360,50 @@ IslemSonucu kontorDegistir(const QSqlDatabase &db, int kontorId, int personelId,
     });
 }
 
-IslemSonucu kontorSil(const QSqlDatabase &db, int kontorId) {
+int kullanilanKontor(int miktar, qlonglong bakiye) {
+    return int(std::clamp<qlonglong>(miktar - bakiye, 0, std::max(miktar, 0)));
+}
+
+IslemSonucu kontorSil(const QSqlDatabase &db, int kontorId, int kullanilanOnayi) {
     return adimlarlaCalistir(db, kKontorTablolari, [&](QList<Adim> &adimlar, QString &hata) {
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT personel_id, miktar FROM personel_kontor WHERE id = ? FOR UPDATE"),
-                               {kontorId});
-        if (!q.next()) {
-            hata = QStringLiteral("Kontör satışı bulunamadı (başka bir istasyon silmiş olabilir).");
+        const QString yok = QStringLiteral("Kontör satışı bulunamadı (başka bir istasyon silmiş olabilir).");
+        QSqlQuery u = calistir(db, QStringLiteral("SELECT personel_id FROM personel_kontor WHERE id = ?"), {kontorId});
+        if (!u.next()) {
+            hata = yok;
             return false;
         }
-        adimlar << bakiyeAdimi(q.value(0).toInt(), -q.value(1).toInt());
-        adimlar << Adim{QStringLiteral("DELETE FROM personel_kontor WHERE id = ?"), {kontorId}, {}, {}, false};
+        const int uye = u.value(0).toInt();
+        // The member first, as every money change of a member takes it: the
+        // balance cannot move between the count and the change.
+        QSqlQuery b = calistir(db, QStringLiteral("SELECT kontor FROM personel_kartlari WHERE id = ? FOR UPDATE"), {uye});
+        const qlonglong bakiye = b.next() ? b.value(0).toLongLong() : 0;
+        QSqlQuery q = calistir(
+            db, QStringLiteral("SELECT miktar FROM personel_kontor WHERE id = ? AND personel_id = ? FOR UPDATE"),
+            {kontorId, uye});
+        if (!q.next()) {
+            hata = yok;
+            return false;
+        }
+        const int miktar = q.value(0).toInt();
+        const int kullanilan = kullanilanKontor(miktar, bakiye);
+        if (kullanilan != kullanilanOnayi) {
+            hata = kullanilan == 0
+                       ? QStringLiteral("Kontörler bu arada geri geldi; satış silinmedi. Yeniden deneyiniz.")
+                       : QStringLiteral("Bu satışın %1 kontöründen %2 tanesi kullanılmış; kullanılmış kontör silinemez. "
+                                        "Satış silinmedi.")
+                             .arg(miktar)
+                             .arg(kullanilan);
+            return false;
+        }
+        adimlar << bakiyeAdimi(uye, kullanilan - miktar);
+        if (kullanilan == 0)
+            adimlar << Adim{QStringLiteral("DELETE FROM personel_kontor WHERE id = ?"), {kontorId}, {}, {}, false};
+        else
+            adimlar << Adim{QStringLiteral("UPDATE personel_kontor SET miktar = ? WHERE id = ?"),
+                            {kullanilan, kontorId},
+                            QStringLiteral("UPDATE personel_kontor SET miktar = ? WHERE id = ?"),
+                            {miktar, kontorId},
+                            false};
         return true;
     });
 }

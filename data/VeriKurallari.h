@@ -34,6 +34,10 @@ const QList<UyeTablosu> &arsivlemeSirasi();
 // The same ten tables in the order the restore processes them.
 const QList<UyeTablosu> &geriAlmaSirasi();
 
+// The named server lock the archive moves hold on tables without transactions;
+// money written for a member on such tables holds it too.
+extern const QString kUyeArsivKilidi;
+
 // Member deletion: copies the member row and every row of the member into the
 // archive and removes them from the live tables, the member row last. Refused
 // before anything changes when the member does not exist, when the archive
@@ -99,7 +103,15 @@ IslemSonucu kontorEkle(const QSqlDatabase &db, int personelId, const QDate &tari
 // Changes all columns of the sale; the balance moves by the difference (or,
 // when the sale moves to another member, leaves one member and reaches the other).
 IslemSonucu kontorDegistir(const QSqlDatabase &db, int kontorId, int personelId, const QDate &tarih, int miktar);
-IslemSonucu kontorSil(const QSqlDatabase &db, int kontorId);
+// A sale's credits the member's balance no longer holds (spent at the doors):
+// miktar − kontor, between 0 and miktar.
+int kullanilanKontor(int miktar, qlonglong bakiye);
+// Deletes a sale. The balance never goes below zero: when some of the sale's
+// credits were used (`kullanilanKontor`), only the unused ones go (the sale is
+// kept with the used count) and only when `kullanilanOnayi` is that count —
+// the user was told it; any other count refuses the change. A sale none of
+// whose credits were used is deleted whole.
+IslemSonucu kontorSil(const QSqlDatabase &db, int kontorId, int kullanilanOnayi = 0);
 
 // --- Other rules ---
 

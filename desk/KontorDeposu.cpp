@@ -33,6 +33,7 @@ Sonuc<> KontorDeposu::sat(const KontorSatisi &s) {
     if (kalan > Para() && !s.odemeTarihi.isValid())
         return Sonuc<>::basarisiz(QStringLiteral("Ödeme Tarihi geçerli değil."));
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+        uyeKilitle(db, s.personelId);
         calistir(db, QStringLiteral("INSERT INTO personel_kontor (personel_id, tarih, miktar) VALUES (?, ?, ?)"),
                  {s.personelId, s.tarih, qlonglong(s.miktar)});
         kosulluGuncelle(db, QStringLiteral("UPDATE personel_kartlari SET kontor = kontor + ? WHERE id = ?"),

@@ -69,6 +69,7 @@ Sonuc<QList<Dagitim>> OdemeDeposu::OdemeYap(int personelId, Para tutar, const QD
         return R::basarisiz(kFazlaReddi);
 
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> R {
+        uyeKilitle(db, personelId);
         // Every remainder of the member in line with Ucret − Odenen first.
         calistir(db, QStringLiteral("UPDATE odeme_plani SET Kalan = Ucret - Odenen WHERE Personel_Id = ? "
                                     "AND Kalan <> Ucret - Odenen"),

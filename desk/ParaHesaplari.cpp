@@ -46,10 +46,10 @@ Sonuc<> uyelikTutarlariDenetle(Para ucret, Para iskonto, Para odenen) {
     if (odenen < Para()) return Sonuc<>::basarisiz(QStringLiteral("Ödenen Miktar eksi olamaz."));
     if (iskonto > ucret)
         return Sonuc<>::basarisiz(QStringLiteral("İskonto (%1) üyelik ücretinden (%2) büyük olamaz.")
-                                      .arg(iskonto.kesinMetin(), ucret.kesinMetin()));
+                                      .arg(iskonto.tamMetin(), ucret.tamMetin()));
     if (odenen > ucret - iskonto)
         return Sonuc<>::basarisiz(QStringLiteral("Ödenen Miktar (%1) ödenecek tutardan (%2) büyük olamaz.")
-                                      .arg(odenen.kesinMetin(), (ucret - iskonto).kesinMetin()));
+                                      .arg(odenen.tamMetin(), (ucret - iskonto).tamMetin()));
     return {};
 }
 

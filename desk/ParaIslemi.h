@@ -5,9 +5,11 @@
 // the end, so two desks cannot spend the same remainder); on the MyISAM tables
 // of an older database a named server lock keeps two desks from interleaving.
 
+#include "data/VeriKurallari.h"
 #include "db/IsBirimi.h"
 #include "db/Lehce.h"
 #include "desk/DepoOrtak.h"
+#include "desk/ParaHesaplari.h"
 
 #include <optional>
 
@@ -27,10 +29,13 @@ template <class F>
 auto paraIslemi(BaglantiDenetcisi &d, F &&f) -> decltype(f(d.db())) {
     using R = decltype(f(d.db()));
     return depoIslemi(d, [&](const QSqlDatabase &db) -> R {
-        std::optional<AdliKilit> kilit;
+        std::optional<AdliKilit> kilit, arsivKilidi;
         if (!tablolarIslemli(db, kParaTablolari)) {
             kilit.emplace(db, QStringLiteral("velkora_para"), 5);
-            if (!kilit->alindi())
+            // Without row locks the member archive's own lock keeps a member
+            // from being moved away while money is written for them.
+            if (kilit->alindi()) arsivKilidi.emplace(db, kUyeArsivKilidi, 5);
+            if (!kilit->alindi() || !arsivKilidi->alindi())
                 return R::basarisiz(QStringLiteral("Başka bir istasyon şu an ödeme kaydediyor; biraz sonra yeniden "
                                                    "deneyin. Hiçbir kayıt değişmedi."));
         }
@@ -43,6 +48,16 @@ auto paraIslemi(BaglantiDenetcisi &d, F &&f) -> decltype(f(d.db())) {
             return R::basarisiz(red.mesaj);
         }
     });
+}
+
+// The member's row, locked for the rest of the unit; refuses the unit when the
+// member is gone (deleted at another desk). The archive move locks the same row
+// first, so a payment and a deletion of one member never interleave: whichever
+// comes second sees the other's result. Every money unit takes this lock before
+// any other row of the member.
+inline void uyeKilitle(const QSqlDatabase &db, int personelId) {
+    QSqlQuery q = calistir(db, QStringLiteral("SELECT id FROM personel_kartlari WHERE id = ? FOR UPDATE"), {personelId});
+    if (!q.next()) throw ParaReddi{kParaUyesiSilindi};
 }
 
 // Runs a relative or conditional update and refuses the unit when it changed

@@ -53,7 +53,8 @@ std::optional<double> TGenelAyarForm::ucretOku(const QString &metin) {
 }
 
 QString TGenelAyarForm::ucretYazi(double deger) {
-    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(deger, 'f', 2);
+    // What the credit sale computes with: the value in thousandths.
+    return Para::sqlden(QVariant(deger)).tamMetin();
 }
 
 void TGenelAyarForm::oku() {
@@ -70,7 +71,8 @@ void TGenelAyarForm::showEvent(QShowEvent *e) {
 void TGenelAyarForm::kaydetClick() {
     const std::optional<double> ucret = ucretOku(kontor_->text());
     if (!ucret) {
-        mesaj_(QStringLiteral("\"%1\" geçerli bir kontör ücreti değil. Örnek: 2,50").arg(kontor_->text()));
+        mesaj_(QStringLiteral("\"%1\" geçerli bir kontör ücreti değil (en çok üç ondalık basamak). Örnek: 2,50")
+                   .arg(kontor_->text()));
         return;
     }
     const Sonuc<> s = oturum_.genelAyarlarKaydet(*ucret, ekSaat_->time());

@@ -67,7 +67,7 @@ void TKontorForm::kur(int personelId, Para birim) {
     miktar_->setAlignment(Qt::AlignRight);
     tarih_ = yeniTarihKutusu(s1, QDate::currentDate());
     birim_ = tutarKutusu(s1, true);
-    birim_->setText(birim.metin());
+    birim_->setText(birim.tamMetin());
     iskonto_ = new QSpinBox(s1);
     iskonto_->setRange(0, 100);
     ucret1_ = tutarKutusu(s1, false);
@@ -146,7 +146,7 @@ qint64 TKontorForm::miktar() const { return miktar_->text().trimmed().toLongLong
 void TKontorForm::fiyatiMiktardanHesapla() {
     if (hesaplaniyor_) return;
     hesaplaniyor_ = true;
-    ucret1_->setText(kontorUcreti(miktar(), birimFiyat_, std::min(iskonto_->value(), 99)).metin());
+    ucret1_->setText(kontorUcreti(miktar(), birimFiyat_, std::min(iskonto_->value(), 99)).tamMetin());
     hesaplaniyor_ = false;
 }
 
@@ -165,15 +165,15 @@ void TKontorForm::miktariFiyattanHesapla() {
 void TKontorForm::kalaniHesapla() {
     const auto ucret = Para::coz(ucret2_->text());
     const auto odenen = Para::coz(odenen_->text().trimmed().isEmpty() ? QStringLiteral("0") : odenen_->text());
-    kalan_->setText(ucret && odenen ? (*ucret - *odenen).metin() : QString());
+    kalan_->setText(ucret && odenen ? (*ucret - *odenen).tamMetin() : QString());
 }
 
 void TKontorForm::OdemeButonClick() {
     const qint64 m = miktar();
     const Para fiyat = kontorUcreti(m, birimFiyat_, std::min(iskonto_->value(), 99));
     if (auto d = kontorSatisiDenetle(m, birimFiyat_, iskonto_->value(), fiyat, Para()); !d) return mesaj_(d.hata());
-    ucret1_->setText(fiyat.metin());
-    ucret2_->setText(fiyat.metin());
+    ucret1_->setText(fiyat.tamMetin());
+    ucret2_->setText(fiyat.tamMetin());
     kalaniHesapla();
     adimlar_->setCurrentIndex(1);
     odenen_->setFocus();

@@ -429,7 +429,7 @@ void TUyelikForm::alanDegisti() {
     derece_->clear();
     derece_->addItem(QString(), 0);
     for (const SatisDerecesi &d : sihirbaz_->dereceler())
-        derece_->addItem(QStringLiteral("%1 — %2").arg(d.DereceAdi, d.ucret.kesinMetin()), d.id);
+        derece_->addItem(QStringLiteral("%1 — %2").arg(d.DereceAdi, d.ucret.tamMetin()), d.id);
     dolduruluyor_ = false;
     dereceDegisti();
 }
@@ -439,8 +439,8 @@ void TUyelikForm::dereceDegisti() {
     sihirbaz_->dereceSec(derece_->currentData().toInt());
     const SatisDerecesi *d = sihirbaz_->derece();
     notYaz(dereceAciklama_, d ? d->aciklama : QString());
-    ucret_->setText(sihirbaz_->ucret().kesinMetin());
-    kalan_->setText(sihirbaz_->kalan().kesinMetin());
+    ucret_->setText(sihirbaz_->ucret().tamMetin());
+    kalan_->setText(sihirbaz_->kalan().tamMetin());
 }
 
 void TUyelikForm::tutarlarDegisti() {
@@ -449,16 +449,16 @@ void TUyelikForm::tutarlarDegisti() {
     const auto o = Para::coz(odenen_->text().trimmed().isEmpty() ? QStringLiteral("0") : odenen_->text());
     if (i) sihirbaz_->setIskonto(*i);
     if (o) sihirbaz_->setOdenen(*o);
-    kalan_->setText(sihirbaz_->kalan().kesinMetin());
+    kalan_->setText(sihirbaz_->kalan().tamMetin());
 }
 
-void TUyelikForm::kalaniYaz() { kalan_->setText(sihirbaz_->kalan().kesinMetin()); }
+void TUyelikForm::kalaniYaz() { kalan_->setText(sihirbaz_->kalan().tamMetin()); }
 
 void TUyelikForm::TumunuOdeButonClick() {
     tutarlarDegisti();
     sihirbaz_->tumunuOde();
-    odenen_->setText(sihirbaz_->odenen().kesinMetin());
-    kalan_->setText(sihirbaz_->kalan().kesinMetin());
+    odenen_->setText(sihirbaz_->odenen().tamMetin());
+    kalan_->setText(sihirbaz_->kalan().tamMetin());
 }
 
 void TUyelikForm::KayitButon1Click() {
@@ -525,9 +525,9 @@ void TUyelikForm::taksitleriYenile() {
     for (int r = 0; r < taksitListesi_.size(); ++r) {
         const TaksitBilgisi &x = taksitListesi_[r];
         taksitler_->setItem(r, 0, hucre(tarihMetni(x.tarih), false, x.odenen.sifir()));
-        taksitler_->setItem(r, 1, hucre(x.ucret.kesinMetin(), true, true));
-        taksitler_->setItem(r, 2, hucre(x.odenen.kesinMetin(), true));
-        taksitler_->setItem(r, 3, hucre(x.kalan.kesinMetin(), true));
+        taksitler_->setItem(r, 1, hucre(x.ucret.tamMetin(), true, true));
+        taksitler_->setItem(r, 2, hucre(x.odenen.tamMetin(), true));
+        taksitler_->setItem(r, 3, hucre(x.kalan.tamMetin(), true));
         u += x.ucret;
         o += x.odenen;
         k += x.kalan;
@@ -535,8 +535,8 @@ void TUyelikForm::taksitleriYenile() {
     dolduruluyor_ = false;
     taksitAlt_->setText(QStringLiteral("Toplam : %1    Ücret: %2    Ödenen: %3    Kalan: %4")
                             .arg(taksitListesi_.size())
-                            .arg(u.kesinMetin(), o.kesinMetin(), k.kesinMetin()));
-    if (const auto kayit = sihirbaz_->kayit()) uyelikKalan_->setText(kayit->kalan.kesinMetin());
+                            .arg(u.tamMetin(), o.tamMetin(), k.tamMetin()));
+    if (const auto kayit = sihirbaz_->kayit()) uyelikKalan_->setText(kayit->kalan.tamMetin());
 }
 
 void TUyelikForm::odemeleriYenile() {
@@ -546,7 +546,7 @@ void TUyelikForm::odemeleriYenile() {
     odemeler_->setRowCount(int(odemeListesi_.size()));
     for (int r = 0; r < odemeListesi_.size(); ++r) {
         odemeler_->setItem(r, 0, hucre(tarihMetni(odemeListesi_[r].tarih), false));
-        odemeler_->setItem(r, 1, hucre(odemeListesi_[r].ucret.kesinMetin(), true));
+        odemeler_->setItem(r, 1, hucre(odemeListesi_[r].ucret.tamMetin(), true));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "desk/ParaHesaplari.h"
 #include "desk/ParaKutusu.h"
 #include "desk/UyeResmi.h"
+#include "helpers/Para.h"
 
 #include <QAbstractTableModel>
 #include <cmath>
@@ -79,7 +80,6 @@ private:
 namespace {
 
 const QString kUyari = QStringLiteral("UYARI");
-const QString kKayitSil = QStringLiteral("Bu kaydı silmek istediğinizden emin misiniz? ");
 const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
 const QLocale kTr(QLocale::Turkish);
 
@@ -689,8 +689,15 @@ QWidget *Tpersonelform::kontorSayfa() {
                          [this] { kanca(kontorSat, QStringLiteral("Kontör Satışı")); }));
     nav->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("kontorSil"), [this] {
         const int k = satirId(kontorlar_);
-        if (k == 0 || !soru_(kKayitSil)) return;
-        if (Sonuc<> r = depo_.kontorSil(uyeId_, k); !r) hata(r.hata());
+        if (k == 0) return;
+        const Sonuc<KontorSilmeDurumu> d = depo_.kontorSilmeDurumu(uyeId_, k);
+        if (!d) {
+            hata(d.hata());
+            uyeTazele();
+            return;
+        }
+        if (!soru_(kontorSilmeSorusu(*d))) return;
+        if (Sonuc<> r = depo_.kontorSil(uyeId_, k, d->kullanilan); !r) hata(r.hata());
         uyeTazele();
     }));
     nav->addStretch();
@@ -920,7 +927,7 @@ void Tpersonelform::formuDoldur(const Uye &u) {
             case AlanTuru::Tarih: l->setText(tarihMetni(v.toDate())); break;
             case AlanTuru::Ondalik:
                 l->setText(v.isNull() ? QString()
-                           : e.alan->kolon == QLatin1String("AylikGelir") ? Para::sqlden(v).metin()
+                           : e.alan->kolon == QLatin1String("AylikGelir") ? Para::sqlden(v).tamMetin()
                                                                           : ondalik(v.toDouble()));
                 break;
             default: l->setText(v.isNull() ? QString() : v.toString()); break;
@@ -992,10 +999,11 @@ QVariantMap Tpersonelform::degisenler(QString *hataMetni) const {
         case AlanTuru::Tamsayi:
             return eski.isNull() == yeni.isNull() && (eski.isNull() || eski.toInt() == yeni.toInt());
         case AlanTuru::Ondalik: {
-            // Shown with two decimals: an untouched value reads back within half a cent.
+            // Shown with up to three decimals: an untouched value reads back
+            // within half a thousandth.
             const double e = eski.isNull() ? 0.0 : eski.toDouble();
             const double y = yeni.isNull() ? 0.0 : yeni.toDouble();
-            return std::abs(e - y) < 0.005;
+            return std::abs(e - y) < 0.0005;
         }
         }
         return false;

@@ -773,14 +773,41 @@ Sonuc<QList<KontorKaydi>> UyeDeposu::kontorlar(int id) {
     });
 }
 
-Sonuc<> UyeDeposu::kontorSil(int id, int kontorId) {
+Sonuc<KontorSilmeDurumu> UyeDeposu::kontorSilmeDurumu(int id, int kontorId) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<KontorSilmeDurumu> {
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("SELECT s.miktar, k.kontor FROM personel_kontor s JOIN personel_kartlari k "
+                                              "ON k.id = s.personel_id WHERE s.id = ? AND s.personel_id = ?"),
+                               {kontorId, id});
+        if (!q.next())
+            return Sonuc<KontorSilmeDurumu>::basarisiz(
+                QStringLiteral("Kontör satışı bulunamadı (başka bir istasyon silmiş olabilir)."));
+        KontorSilmeDurumu d;
+        d.miktar = q.value(0).toInt();
+        d.bakiye = q.value(1).toLongLong();
+        d.kullanilan = kullanilanKontor(d.miktar, d.bakiye);
+        return d;
+    });
+}
+
+Sonuc<> UyeDeposu::kontorSil(int id, int kontorId, int kullanilanOnayi) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         QSqlQuery q = calistir(db, QStringLiteral("SELECT COUNT(*) FROM personel_kontor WHERE id = ? AND personel_id = ?"),
                                {kontorId, id});
         if (!q.next() || q.value(0).toInt() == 0) return {};
         q.finish();
-        return basarisizMi(velkora::kontorSil(db, kontorId));
+        return basarisizMi(velkora::kontorSil(db, kontorId, kullanilanOnayi));
     });
+}
+
+QString kontorSilmeSorusu(const KontorSilmeDurumu &d) {
+    if (d.kullanilan == 0) return kKayitSil;
+    return QStringLiteral("Bu satışın %1 kontöründen %2 tanesi kullanılmış (üyenin kalan kontörü %3). Kullanılmış "
+                          "kontörler silinemez: satış %2 kontöre indirilsin ve kullanılmamış %4 kontör silinsin mi?")
+        .arg(d.miktar)
+        .arg(d.kullanilan)
+        .arg(d.bakiye)
+        .arg(d.miktar - d.kullanilan);
 }
 
 } // namespace velkora::desk

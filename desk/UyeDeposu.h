@@ -35,6 +35,8 @@ namespace velkora::desk {
 
 inline const QString kKartNoBos = QStringLiteral("Kart numarası boş bırakılamaz");
 inline const QString kBaslangicBos = QStringLiteral("Üyelik başlangıç tarihi boş bırakılamaz");
+// The member card's question before deleting one of its rows.
+inline const QString kKayitSil = QStringLiteral("Bu kaydı silmek istediğinizden emin misiniz? ");
 inline const QString kUyeSilindi = QStringLiteral("Üye başka bir bilgisayardan silinmiş.");
 inline const QString kListeSunucuYok = QStringLiteral(
     "Veritabanı sunucusuna ulaşılamıyor. Bağlantı geri gelince üye listesi kendiliğinden yüklenecek.");
@@ -167,6 +169,16 @@ struct KontorKaydi {
     QDate tarih;
     int miktar = 0;
 };
+// What deleting a credit sale would do: of its `miktar` credits, `kullanilan`
+// were spent at the doors already (the balance no longer holds them).
+struct KontorSilmeDurumu {
+    int miktar = 0;
+    int kullanilan = 0;
+    qlonglong bakiye = 0;
+};
+// The question asked before deleting a credit sale: the usual one when no
+// credit of it was used, else how many were used and what happens.
+QString kontorSilmeSorusu(const KontorSilmeDurumu &d);
 struct CihazSecenegi {
     int cihazno = 0;
     QString ad;
@@ -252,8 +264,12 @@ public:
     Sonuc<> gecisSil(int id, int gecisId);
 
     Sonuc<QList<KontorKaydi>> kontorlar(int id);
-    // The sale and the balance change, together.
-    Sonuc<> kontorSil(int id, int kontorId);
+    Sonuc<KontorSilmeDurumu> kontorSilmeDurumu(int id, int kontorId);
+    // The sale and the balance change, together. Credits already used are
+    // never taken off the balance: with `kullanilanOnayi` equal to the used
+    // count the user was shown, the sale keeps those and the rest goes; any
+    // other count (the doors charged meanwhile) refuses.
+    Sonuc<> kontorSil(int id, int kontorId, int kullanilanOnayi = 0);
 
 private:
     BaglantiDenetcisi &baglanti_;

@@ -9,13 +9,24 @@ namespace {
 
 const QString kUyelikYok = QStringLiteral("Üyelik kaydı bulunamadı (başka bir istasyon silmiş olabilir).");
 
-// The membership row locked for the rest of the unit.
+// A membership (or instalment) that is gone: when its member was moved to the
+// archive meanwhile the user is told so.
+[[noreturn]] void yokSatir(const QSqlDatabase &db, const QString &arsivTablosu, int id, const QString &mesaj) {
+    QSqlQuery a = calistir(db, QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(arsivTablosu), {id});
+    throw ParaReddi{a.next() ? kParaUyesiSilindi : mesaj};
+}
+
+// The member of a membership locked first (the order the archive move takes
+// them in), then the membership row, both for the rest of the unit.
 UyelikSatiri uyelikKilitle(const QSqlDatabase &db, int uyelikId) {
+    QSqlQuery uye = calistir(db, QStringLiteral("SELECT Personel_Id FROM uyelik_kayitlari WHERE id = ?"), {uyelikId});
+    if (!uye.next()) yokSatir(db, QStringLiteral("silinen_uyelik_kayitlari"), uyelikId, kUyelikYok);
+    uyeKilitle(db, uye.value(0).toInt());
     QSqlQuery q = calistir(db,
                            QStringLiteral("SELECT id, Personel_Id, Uyelik_Id, Derece_Id, Tarih, Ucret, iskonto, Odenen, "
                                           "Kalan FROM uyelik_kayitlari WHERE id = ? FOR UPDATE"),
                            {uyelikId});
-    if (!q.next()) throw ParaReddi{kUyelikYok};
+    if (!q.next() || q.value(1).toInt() != uye.value(0).toInt()) throw ParaReddi{kUyelikYok};
     UyelikSatiri u;
     u.id = q.value(0).toInt();
     u.personelId = q.value(1).toInt();
@@ -27,6 +38,18 @@ UyelikSatiri uyelikKilitle(const QSqlDatabase &db, int uyelikId) {
     u.odenen = Para::sqlden(q.value(7));
     u.kalan = Para::sqlden(q.value(8));
     return u;
+}
+
+// An instalment's member locked first, then the instalment; its membership id.
+int taksitKilitle(const QSqlDatabase &db, int taksitId) {
+    QSqlQuery uye = calistir(db, QStringLiteral("SELECT Personel_Id FROM odeme_plani WHERE id = ?"), {taksitId});
+    if (!uye.next())
+        yokSatir(db, QStringLiteral("silinen_odeme_plani"), taksitId,
+                 QStringLiteral("Taksit bulunamadı (başka bir istasyon silmiş olabilir)."));
+    uyeKilitle(db, uye.value(0).toInt());
+    QSqlQuery q = calistir(db, QStringLiteral("SELECT Uyelik_Kayit_ID FROM odeme_plani WHERE id = ? FOR UPDATE"), {taksitId});
+    if (!q.next()) throw ParaReddi{QStringLiteral("Taksit bulunamadı (başka bir istasyon silmiş olabilir).")};
+    return q.value(0).toInt();
 }
 
 void toplamlariYenile(const QSqlDatabase &db, int uyelikId) { calistir(db, kUyelikToplamKomutu, {uyelikId}); }
@@ -123,8 +146,7 @@ Sonuc<QList<Secenek>> UyelikDeposu::gunler() {
 
 Sonuc<int> UyelikDeposu::uyelikAc(int personelId, const QDate &tarih) {
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
-        QSqlQuery v = calistir(db, QStringLiteral("SELECT id FROM personel_kartlari WHERE id = ?"), {personelId});
-        if (!v.next()) return Sonuc<int>::basarisiz(QStringLiteral("Üye bulunamadı."));
+        uyeKilitle(db, personelId);
         QSqlQuery q = calistir(db,
                                QStringLiteral("INSERT INTO uyelik_kayitlari (Personel_Id, Tarih, Ucret, iskonto, Odenen, "
                                               "Kalan) VALUES (?, ?, 0, 0, 0, 0)"),
@@ -239,6 +261,7 @@ Sonuc<> UyelikDeposu::taksitDegistir(int taksitId, const QDate &tarih, Para ucre
     if (!tarih.isValid()) return Sonuc<>::basarisiz(QStringLiteral("Tarih geçerli değil."));
     if (ucret < Para()) return Sonuc<>::basarisiz(QStringLiteral("Ücret eksi olamaz."));
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+        taksitKilitle(db, taksitId);
         QSqlQuery q = calistir(db, QStringLiteral("SELECT Odenen FROM odeme_plani WHERE id = ? FOR UPDATE"), {taksitId});
         if (!q.next()) return Sonuc<>::basarisiz(QStringLiteral("Taksit bulunamadı."));
         const Para odenen = Para::sqlden(q.value(0));
@@ -259,9 +282,7 @@ Sonuc<int> UyelikDeposu::odemeSayisi(int taksitId) {
 
 Sonuc<> UyelikDeposu::taksitSil(int taksitId, bool aktar) {
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT Uyelik_Kayit_ID FROM odeme_plani WHERE id = ?"), {taksitId});
-        if (!q.next()) return Sonuc<>::basarisiz(QStringLiteral("Taksit bulunamadı (başka bir istasyon silmiş olabilir)."));
-        const int uyelikId = q.value(0).toInt();
+        const int uyelikId = taksitKilitle(db, taksitId);
         if (uyelikId > 0) uyelikKilitle(db, uyelikId);
         // The membership's instalments in the order the grid shows them.
         QSqlQuery t = calistir(db,
@@ -307,7 +328,7 @@ Sonuc<int> UyelikDeposu::odemeEkle(int uyelikId, int taksitId, const QDate &tari
         const Para tutar = ucret > kalan && gosterilenKalan ? kalan : ucret;
         if (tutar > kalan)
             return Sonuc<int>::basarisiz(QStringLiteral("Ödeme (%1) taksitin kalanından (%2) büyük olamaz.")
-                                             .arg(ucret.kesinMetin(), kalan.kesinMetin()));
+                                             .arg(ucret.tamMetin(), kalan.tamMetin()));
         const int id = odemeYaz(db, u.personelId, u.id, taksitId, tarih, tutar);
         calistir(db, kTaksitOdenenKomutu, {taksitId, taksitId});
         toplamlariYenile(db, u.id);

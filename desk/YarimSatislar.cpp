@@ -75,7 +75,7 @@ QStringList yarimSatislariKapat(YarimSatislar &liste, UyelikDeposu &depo) {
         case YarimSatisSonucu::Ne::Tamamlandi:
             satirlar << QStringLiteral("Üyelik %1 (üye %2): planlanmamış kalan %3, %4 vadeli tek taksit olarak "
                                        "planlandı; ödemeler olduğu gibi kaldı.")
-                            .arg(id).arg(r->personelId).arg(r->planlanan.kesinMetin(),
+                            .arg(id).arg(r->personelId).arg(r->planlanan.tamMetin(),
                                                             r->vade.toString(QStringLiteral("dd.MM.yyyy")));
             break;
         case YarimSatisSonucu::Ne::Degismedi:

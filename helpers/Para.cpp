@@ -59,23 +59,27 @@ Para Para::sqlden(const QVariant &v) {
     return Para(qRound64(v.toDouble() * 1000.0));
 }
 
+namespace {
+QString gruplu(qint64 tam) {
+    QString t = QString::number(tam);
+    for (qsizetype i = t.size() - 3; i > 0; i -= 3) t.insert(i, u'.');
+    return t;
+}
+} // namespace
+
 QString Para::metin() const {
     const bool eksi = binde_ < 0;
     const qint64 mutlak = eksi ? -binde_ : binde_;
     const qint64 kurus = (mutlak + 5) / 10;
-    QString tam = QString::number(kurus / 100);
-    for (qsizetype i = tam.size() - 3; i > 0; i -= 3) tam.insert(i, u'.');
-    return QStringLiteral("%1%2,%3").arg(eksi && kurus != 0 ? QStringLiteral("-") : QString(), tam)
+    return QStringLiteral("%1%2,%3").arg(eksi && kurus != 0 ? QStringLiteral("-") : QString(), gruplu(kurus / 100))
         .arg(kurus % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString Para::kesinMetin() const {
+QString Para::tamMetin() const {
     if (binde_ % 10 == 0) return metin();
     const bool eksi = binde_ < 0;
     const qint64 mutlak = eksi ? -binde_ : binde_;
-    QString tam = QString::number(mutlak / 1000);
-    for (qsizetype i = tam.size() - 3; i > 0; i -= 3) tam.insert(i, u'.');
-    return QStringLiteral("%1%2,%3").arg(eksi ? QStringLiteral("-") : QString(), tam)
+    return QStringLiteral("%1%2,%3").arg(eksi ? QStringLiteral("-") : QString(), gruplu(mutlak / 1000))
         .arg(mutlak % 1000, 3, 10, QLatin1Char('0'));
 }
 

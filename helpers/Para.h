@@ -31,9 +31,11 @@ public:
 
     // "1.234.567,89": thousands groups and two decimals, rounded half away from zero.
     QString metin() const;
-    // As metin(), with the third decimal when the amount has one
-    // ("1.234.567,891"), so a box that shows it reads back the same amount.
-    QString kesinMetin() const;
+    // The amount exactly as kept: two decimals, or three when the third is
+    // not 0 ("1.234.567,891", "2,556", "25,50"). For a value a user sees and
+    // reads back (a setting, a stored amount), where rounding would show
+    // something else than what is used.
+    QString tamMetin() const;
     // "1234567.890": for SQL values and files.
     QString sqlMetni() const;
     QVariant sql() const { return sqlMetni(); }

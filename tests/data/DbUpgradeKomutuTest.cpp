@@ -117,6 +117,63 @@ TEST_F(DbUpgradeKomutu, NamesWhatAFailedUpgradeLeftAndExits1) {
     EXPECT_TRUE(ikinci.out.contains(QStringLiteral("personel_mesaj.UyariVer kolonu yok"))) << ikinci.out.toStdString();
 }
 
+// A site database made elsewhere: the schema's tables with differences the
+// programs work with. They are listed as notes and the upgrade succeeds; a
+// narrower column fails it; a database of a newer release is left alone.
+TEST_F(DbUpgradeKomutu, HarmlessDifferencesAreNotesNotFailures) {
+    guncelSemayiKur();
+    ASSERT_FALSE(HasFatalFailure());
+    sql("ALTER TABLE version MODIFY id int(11) unsigned NOT NULL AUTO_INCREMENT");
+    sql("ALTER TABLE mesaj_tipleri MODIFY MesajAdi text");
+    sql("ALTER TABLE cihazlar MODIFY giris_cikis tinyint(2) NOT NULL DEFAULT '1'");
+    sql("ALTER TABLE cihazlar MODIFY cihazadi varchar(50) DEFAULT NULL");
+    sql("ALTER TABLE cihazlar MODIFY ipport bigint(20) DEFAULT '4370'");
+    const QString klasor = iniKlasoru();
+    const QStringList notlar = {
+        "not: version.id kolonu farklı: int(11) unsigned NOT NULL auto_increment",
+        "not: mesaj_tipleri.MesajAdi kolonu farklı: text DEFAULT NULL",
+        "not: cihazlar.giris_cikis kolonu farklı: tinyint(2) NOT NULL DEFAULT '1'",
+        "not: cihazlar.cihazadi kolonu farklı: varchar(50) DEFAULT NULL",
+        "not: cihazlar.ipport kolonu farklı: bigint(20) DEFAULT '4370'",
+    };
+    const Cikti c = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("upgrade")});
+    EXPECT_EQ(c.kod, 0) << c.out.toStdString() << c.err.toStdString();
+    EXPECT_TRUE(c.out.contains(QStringLiteral("Şema: tanımlı şemadan 5 farkı var; programlar bunlarla çalışır")))
+        << c.out.toStdString();
+    for (const QString &n : notlar) EXPECT_TRUE(c.out.contains(n)) << n.toStdString() << "\n" << c.out.toStdString();
+    EXPECT_FALSE(c.out.contains(QStringLiteral("çalışamayacağı"))) << c.out.toStdString();
+    EXPECT_TRUE(c.err.isEmpty()) << c.err.toStdString();
+    const Cikti durum = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("status")});
+    EXPECT_EQ(durum.kod, 0);
+    for (const QString &n : notlar) EXPECT_TRUE(durum.out.contains(n)) << n.toStdString() << "\n" << durum.out.toStdString();
+
+    // A width the values may not fit: the upgrade fails and says which.
+    sql("ALTER TABLE cihazlar MODIFY ipadres varchar(20) DEFAULT ''");
+    const Cikti dar = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("upgrade")});
+    EXPECT_EQ(dar.kod, 1) << dar.out.toStdString();
+    EXPECT_TRUE(dar.out.contains(QStringLiteral("Şema: programların çalışamayacağı 1 fark var:\n  cihazlar.ipadres kolonu "
+                                                "farklı: varchar(20) DEFAULT ''")))
+        << dar.out.toStdString();
+    EXPECT_TRUE(dar.err.contains(QStringLiteral("yükseltme tamamlanmadı"))) << dar.err.toStdString();
+
+    // Newer than these programs: nothing is changed (not even the first user
+    // every connection gives an empty users table), exit 0 with a warning.
+    sql("UPDATE version SET v1 = 4, v2 = 0, v3 = 0, v4 = 0");
+    sql("DELETE FROM users");
+    const Cikti yeni = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("upgrade")});
+    EXPECT_EQ(yeni.kod, 0) << yeni.out.toStdString() << yeni.err.toStdString();
+    EXPECT_TRUE(yeni.out.contains(QStringLiteral("4.0.0.0: bu programların bildiği 3.1.0.5 sürümünden yeni; veritabanına "
+                                                 "dokunulmadı")))
+        << yeni.out.toStdString();
+    EXPECT_TRUE(yeni.err.contains(QStringLiteral("uyarı"))) << yeni.err.toStdString();
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM users").toInt(), 0);
+    EXPECT_EQ(deger("SELECT v1 FROM version").toInt(), 4);
+    const Cikti yeniDurum = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("status")});
+    EXPECT_EQ(yeniDurum.kod, 0);
+    EXPECT_TRUE(yeniDurum.out.contains(QStringLiteral("Şema sürümü: 4.0.0.0 (bu programların bildiği 3.1.0.5 sürümünden yeni")))
+        << yeniDurum.out.toStdString();
+}
+
 // db install as a site runs it: into a database a DBA created with latin1, with
 // an account that lacks one right. Nothing stays behind, the reason is given,
 // and once the right is there the same command installs the whole schema.

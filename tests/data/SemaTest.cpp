@@ -267,3 +267,71 @@ TEST_F(DbaVeritabani, FailedInstallRemovesTheDatabaseItMade) {
     EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = ?", {yeni}).toInt(), 0);
     veritabaniSil(yeni);
 }
+
+namespace {
+
+// Which differences of a site database made elsewhere the programs can work
+// with (a note) and which they cannot (the upgrade fails).
+TEST(SemaFarkiOnemi, TipDegerleriSigar) {
+    struct Durum {
+        const char *beklenen, *bulunan;
+        bool sigar;
+    };
+    const Durum tablo[] = {
+        {"varchar(255)", "text", true},        {"varchar(255)", "varchar(255)", true},
+        {"varchar(40)", "varchar(30)", false}, {"varchar(40)", "char(40)", true},
+        {"varchar(40)", "tinytext", true},     {"varchar(500)", "tinytext", false},
+        {"text", "varchar(255)", false},       {"text", "mediumtext", true},
+        {"int(11)", "int", true},              {"int(11)", "bigint(20)", true},
+        {"int(11)", "smallint(6)", false},     {"int(11)", "int(10) unsigned", false},
+        {"int(11) unsigned", "bigint(20)", true}, {"int(11) unsigned", "int(11)", false},
+        {"tinyint(2)", "int(11)", true},       {"tinyint(1)", "tinyint(4)", true},
+        {"int(11)", "varchar(20)", false},     {"int(11)", "double", false},
+        {"decimal(15,3)", "decimal(15,3)", true}, {"decimal(15,3)", "decimal(20,4)", true},
+        {"decimal(15,3)", "decimal(15,2)", false}, {"decimal(15,3)", "decimal(12,3)", false},
+        {"decimal(15,3)", "double", false},    {"float", "double", true},
+        {"double", "float", false},            {"date", "datetime", true},
+        {"date", "timestamp", false},          {"datetime", "date", false},
+        {"time", "time", true},                {"longblob", "blob", false},
+        {"blob", "longblob", true},            {"longblob", "longtext", false},
+    };
+    for (const Durum &d : tablo)
+        EXPECT_EQ(tipDegerleriSigar(QString::fromLatin1(d.beklenen), QString::fromLatin1(d.bulunan)), d.sigar)
+            << d.beklenen << " ← " << d.bulunan;
+}
+
+TEST(SemaFarkiOnemi, KolonKullanilabilir) {
+    auto kolon = [](const char *tip, bool bos, const char *varsayilan, const char *ek = "") {
+        SemaKolonu k;
+        k.tip = QString::fromLatin1(tip);
+        k.bosOlabilir = bos;
+        k.varsayilanVar = varsayilan != nullptr;
+        k.varsayilan = QString::fromLatin1(varsayilan);
+        k.ek = QString::fromLatin1(ek);
+        return k;
+    };
+    struct Durum {
+        const char *ad;
+        SemaKolonu beklenen, bulunan;
+        bool kullanilabilir;
+    };
+    const Durum tablo[] = {
+        {"DEFAULT NULL vs ''", kolon("varchar(50)", true, ""), kolon("varchar(50)", true, nullptr), true},
+        {"text vs varchar(255)", kolon("varchar(255)", true, ""), kolon("text", true, nullptr), true},
+        {"NOT NULL with a default vs nullable", kolon("int(11)", true, "0"), kolon("int(11)", false, "0"), true},
+        {"nullable vs NOT NULL", kolon("int(11)", false, "0"), kolon("int(11)", true, nullptr), true},
+        {"auto_increment added (version.id)", kolon("int(11) unsigned", false, nullptr),
+         kolon("int(11) unsigned", false, nullptr, "auto_increment"), true},
+        {"auto_increment lost", kolon("int(11) unsigned", false, nullptr, "auto_increment"),
+         kolon("int(11) unsigned", false, nullptr), false},
+        {"NOT NULL without a default", kolon("varchar(40)", true, ""), kolon("varchar(40)", false, nullptr), false},
+        {"NOT NULL without a default, as defined", kolon("int(11)", false, nullptr), kolon("bigint(20)", false, nullptr),
+         true},
+        {"narrower", kolon("varchar(40)", true, ""), kolon("varchar(20)", true, ""), false},
+        {"on update added", kolon("datetime", true, nullptr), kolon("datetime", true, nullptr, "on update current_timestamp()"),
+         true},
+    };
+    for (const Durum &d : tablo) EXPECT_EQ(kolonKullanilabilir(d.beklenen, d.bulunan), d.kullanilabilir) << d.ad;
+}
+
+} // namespace

@@ -4,10 +4,12 @@
 // ledger check after each.
 
 #include "data/ParaDenetimi.h"
+#include "data/VeriKurallari.h"
 #include "db/BaglantiDenetcisi.h"
 #include "desk/KontorDeposu.h"
 #include "desk/OdemeDeposu.h"
 #include "desk/ParaHesaplari.h"
+#include "desk/UyeDeposu.h"
 #include "desk/UyelikDeposu.h"
 #include "desk/UyelikSihirbazi.h"
 #include "tests/support/TestVeritabani.h"
@@ -22,6 +24,11 @@ namespace {
 using namespace velkora::desk;
 
 Para P(const char *m) { return *Para::coz(QString::fromLatin1(m)); }
+
+template <class T>
+Sonuc<> yalin(const Sonuc<T> &r) {
+    return r ? Sonuc<>() : Sonuc<>::basarisiz(r.hata());
+}
 
 // --- Arithmetic without a database ---
 
@@ -141,10 +148,18 @@ protected:
         VeritabaniTesti::TearDown();
     }
     Para para(const QString &k, const QVariantList &d = {}) { return Para::sqlden(deger(k, d)); }
-    void tutarliOlmali() {
+    // The ledger check finds nothing, or exactly the lines given (a wizard
+    // stopped between its steps leaves a remainder no instalment covers yet).
+    void tutarliOlmali(const QStringList &beklenen = {}) {
         const ParaDenetimSonucu s = paraDenetle(db_);
         ASSERT_TRUE(s.yapildi) << s.hata.toStdString();
-        EXPECT_TRUE(s.ihlaller.isEmpty()) << s.ihlaller.join('\n').toStdString();
+        EXPECT_EQ(s.ihlaller, beklenen) << s.ihlaller.join('\n').toStdString();
+    }
+    static QString karsilanmayan(int uyelik, const char *kalan, const char *taksitlerde, const char *fark) {
+        return QStringLiteral("Üyelik %1 (üye 1): Kalan %2, taksitlerinin kalanı yalnız %3 (taksitle karşılanmayan %4 "
+                              "tahsil edilemez)")
+            .arg(uyelik)
+            .arg(QString::fromUtf8(kalan), QString::fromUtf8(taksitlerde), QString::fromUtf8(fark));
     }
     // The wizard through page 1 with these amounts.
     std::unique_ptr<UyelikSihirbazi> sihirbaz(UyelikDeposu &depo, int derece, const char *iskonto, const char *odenen) {
@@ -282,11 +297,11 @@ TEST_F(ParaDeposuTest, OrtadaHataOlursaAdimYarimKalmaz) {
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odeme_plani").toInt(), 1);
     EXPECT_EQ(para("SELECT Ucret FROM odemeler"), P("250"));
     EXPECT_EQ(para("SELECT Odenen FROM uyelik_kayitlari"), P("250"));
-    tutarliOlmali();
+    tutarliOlmali({karsilanmayan(s->uyelikId(), "750,00", "0,00", "750,00")}); // page 2 not done yet
     ASSERT_TRUE(s->uyelikKaydet());
     EXPECT_EQ(para("SELECT Odenen FROM uyelik_kayitlari"), P("400"));
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler").toInt(), 1);
-    tutarliOlmali();
+    tutarliOlmali({karsilanmayan(s->uyelikId(), "600,00", "0,00", "600,00")});
 }
 
 TEST_F(ParaDeposuTest, TaksitSilmeOdemeleriAktarirVeIptalHepsiniSiler) {
@@ -303,13 +318,14 @@ TEST_F(ParaDeposuTest, TaksitSilmeOdemeleriAktarirVeIptalHepsiniSiler) {
     ASSERT_TRUE(depo.taksitSil(t[0].id, true));
     EXPECT_EQ(para("SELECT Odenen FROM odeme_plani WHERE id = ?", {t[1].id}), P("40"));
     EXPECT_EQ(para("SELECT Kalan FROM odeme_plani WHERE id = ?", {t[1].id}), P("460"));
-    tutarliOlmali();
+    // The deleted instalment's 500 is unplanned until page 2 is left.
+    tutarliOlmali({karsilanmayan(s->uyelikId(), "960,00", "460,00", "500,00")});
     ASSERT_TRUE(s->kalaniTaksitEkle()); // 500 unplanned added
     EXPECT_EQ(para("SELECT SUM(Ucret) FROM odeme_plani"), P("1000"));
     ASSERT_TRUE(depo.taksitSil(t[1].id, false));
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler").toInt(), 0);
     EXPECT_EQ(para("SELECT Odenen FROM uyelik_kayitlari"), Para());
-    tutarliOlmali();
+    tutarliOlmali({karsilanmayan(s->uyelikId(), "1.000,00", "500,00", "500,00")});
     ASSERT_TRUE(s->iptal());
     EXPECT_TRUE(s->kapatIzni());
     for (const char *tablo : {"uyelik_kayitlari", "odeme_plani", "odemeler", "personel_plan"})
@@ -509,6 +525,140 @@ TEST_F(ParaDeposuTest, KontorBakiyesiIkiMasadaKaybolmaz) {
     ikiMasada(masa);
     EXPECT_EQ(basarili.load(), 20);
     EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 60);
+    tutarliOlmali();
+}
+
+// Desk 2 deletes the member (moves them to the archive) while desk 1 still
+// shows them; every money command of desk 1 is then refused with the reason
+// and writes nothing.
+TEST_F(ParaDeposuTest, SilinenUyeyeParaYazilmaz) {
+    UyelikDeposu depo(*baglanti_);
+    auto s = sihirbaz(depo, 1, "0", "100");
+    ASSERT_TRUE(s->uyelikKaydet());
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("2")));
+    const int uyelik = s->uyelikId();
+    const int taksit = depo.taksitler(uyelik)->at(1).id;
+    ASSERT_TRUE(uyeArsivle(db_, 1)); // desk 2, on a connection of its own
+
+    OdemeDeposu odeme(*baglanti_);
+    KontorDeposu kontor(*baglanti_);
+    const std::pair<const char *, std::function<Sonuc<>()>> komutlar[] = {
+        {"OdemeYap", [&] { return yalin(odeme.OdemeYap(1, P("50"), QDate(2025, 3, 2), {})); }},
+        {"kontor sat", [&] { return kontor.sat({1, QDate(2025, 3, 1), 5, P("2"), 0, P("10"), P("4"), QDate(2025, 3, 2)}); }},
+        {"uyelikAc", [&] { return yalin(depo.uyelikAc(1, QDate(2025, 3, 1))); }},
+        {"odemeEkle", [&] { return yalin(depo.odemeEkle(uyelik, taksit, QDate(2025, 3, 2), P("50"))); }},
+        {"taksitEkle", [&] { return yalin(depo.taksitEkle(uyelik, QDate(2025, 3, 2), P("50"), {})); }},
+        {"taksitDegistir", [&] { return depo.taksitDegistir(taksit, QDate(2025, 3, 2), P("600")); }},
+        {"taksitleriPlanla", [&] { return depo.taksitleriPlanla(uyelik, 2, QDate(2025, 3, 2), {}); }},
+        {"planlanmamisiEkle", [&] { return yalin(depo.planlanmamisiEkle(uyelik, QDate(2025, 3, 2), {})); }},
+    };
+    for (const auto &[ad, komut] : komutlar) {
+        const Sonuc<> r = komut();
+        EXPECT_FALSE(r) << ad;
+        EXPECT_EQ(r.hata(), kParaUyesiSilindi) << ad;
+    }
+    for (const char *tablo : {"uyelik_kayitlari", "odeme_plani", "odemeler", "personel_kontor"})
+        EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tablo))).toInt(), 0) << tablo;
+    tutarliOlmali();
+}
+
+// The two desks at the same moment: desk 1 keeps taking payments and credit
+// sales while desk 2 deletes the member. Whatever the order, no money row is
+// left in the live tables for the archived member.
+TEST_F(ParaDeposuTest, SilmeIleOdemeAyniAndaKarismaz) {
+    sql("INSERT INTO odeme_plani (id, Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES (7, 1, '2025-03-01', 100000, 0, "
+        "100000)");
+    std::atomic<bool> silindi{false};
+    auto masa = [&](int i) {
+        BaglantiDenetcisi d(ayar_, QStringLiteral("silme%1").arg(i));
+        if (!d.ac()) return;
+        if (i == 2) {
+            for (int deneme = 0; deneme < 50 && !silindi; ++deneme) silindi = bool(uyeArsivle(d.db(), 1));
+            return;
+        }
+        OdemeDeposu o(d);
+        KontorDeposu k(d);
+        for (int n = 0; n < 200; ++n) {
+            const bool odendi = bool(o.OdemeYap(1, P("1"), QDate(2025, 3, 2), {}));
+            const bool satildi = bool(k.sat({1, QDate(2025, 3, 1), 1, P("1"), 0, P("1"), P("1"), QDate(2025, 3, 2)}));
+            if (!odendi && !satildi && silindi) break;
+        }
+    };
+    ikiMasada(masa);
+    ASSERT_TRUE(silindi.load());
+    for (const char *tablo : {"odeme_plani", "odemeler", "personel_kontor"})
+        EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tablo))).toInt(), 0) << tablo;
+    tutarliOlmali();
+}
+
+TEST_F(ParaDeposuTest, DenetimUyesizParaSatirlariniBulur) {
+    sql("INSERT INTO personel_kartlari (id, kartno) VALUES (2, '00002')");
+    sql("INSERT INTO uyelik_kayitlari (id, Personel_Id, Ucret, iskonto, Odenen, Kalan) VALUES (5, 2, 0, 0, 0, 0)");
+    ASSERT_TRUE(uyeArsivle(db_, 2));
+    // Written behind the deletion's back: a payment for the archived member 2,
+    // and money of member 9 who never existed, live and archived.
+    sql("INSERT INTO odemeler (id, Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Ucret) VALUES (11, 2, -5, -5, 10)");
+    sql("INSERT INTO personel_kontor (id, personel_id, miktar) VALUES (12, 9, 0)");
+    sql("INSERT INTO silinen_odemeler (id, Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Ucret) VALUES (13, 9, -5, -5, 5)");
+    const ParaDenetimSonucu s = paraDenetle(db_);
+    ASSERT_TRUE(s.yapildi) << s.hata.toStdString();
+    EXPECT_EQ(s.ihlaller, (QStringList{QStringLiteral("Ödeme 11: üyesi (2) silinmiş; yalnız arşivde var"),
+                                        QStringLiteral("Arşivdeki ödeme 13: üyesi (9) ne arşivde ne üyelerde var"),
+                                        QStringLiteral("Kontör satışı 12: üyesi (9) ne üyelerde ne arşivde var")}));
+}
+
+// A remainder that no instalment covers can never be collected by a payment.
+TEST_F(ParaDeposuTest, DenetimTaksitsizKalaniBulur) {
+    UyelikDeposu depo(*baglanti_);
+    auto s = sihirbaz(depo, 1, "0", "100");
+    ASSERT_TRUE(s->uyelikKaydet()); // 900 left, page 2 not done: no instalment yet
+    ParaDenetimSonucu d = paraDenetle(db_);
+    ASSERT_TRUE(d.yapildi);
+    EXPECT_EQ(d.ihlaller, (QStringList{QStringLiteral("Üyelik %1 (üye 1): Kalan 900,00, taksitlerinin kalanı yalnız "
+                                                       "0,00 (taksitle karşılanmayan 900,00 tahsil edilemez)")
+                                           .arg(s->uyelikId())}));
+    ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("2")));
+    tutarliOlmali();
+    // Paid beyond the plan is fine: the rest is covered.
+    OdemeDeposu odeme(*baglanti_);
+    ASSERT_TRUE(odeme.OdemeYap(1, P("450"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &l, Para) { return l[0].id; }));
+    tutarliOlmali();
+}
+
+// 25 credits sold, 6 charged at the door: deleting the sale would leave −6.
+// The user is told how many were used; only the unused credits go, and the
+// ledger check agrees with what the rule allowed.
+TEST_F(ParaDeposuTest, KullanilmisKontorSilinmez) {
+    KontorDeposu kontor(*baglanti_);
+    ASSERT_TRUE(kontor.sat({1, QDate(2025, 3, 1), 25, P("1"), 0, P("25"), P("25"), QDate(2025, 3, 2)}));
+    sql("INSERT INTO personel_giriscikis (personel_id, tarih, kontor) VALUES (1, '2025-03-02', 6)");
+    sql("UPDATE personel_kartlari SET kontor = kontor - 6 WHERE id = 1");
+    tutarliOlmali();
+    UyeDeposu uyeler(*baglanti_, Yetkiler{});
+    const int satis = deger("SELECT id FROM personel_kontor").toInt();
+    const Sonuc<KontorSilmeDurumu> d = uyeler.kontorSilmeDurumu(1, satis);
+    ASSERT_TRUE(d) << d.hata().toStdString();
+    EXPECT_EQ(d->kullanilan, 6);
+    EXPECT_EQ(kontorSilmeSorusu(*d),
+              QStringLiteral("Bu satışın 25 kontöründen 6 tanesi kullanılmış (üyenin kalan kontörü 19). Kullanılmış "
+                             "kontörler silinemez: satış 6 kontöre indirilsin ve kullanılmamış 19 kontör silinsin mi?"));
+    // Without that answer (the old call), or after the door charged one more: refused, nothing changes.
+    EXPECT_FALSE(uyeler.kontorSil(1, satis));
+    sql("INSERT INTO personel_giriscikis (personel_id, tarih, kontor) VALUES (1, '2025-03-03', 1)");
+    sql("UPDATE personel_kartlari SET kontor = kontor - 1 WHERE id = 1");
+    EXPECT_FALSE(uyeler.kontorSil(1, satis, 6));
+    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 18);
+    EXPECT_EQ(deger("SELECT miktar FROM personel_kontor").toInt(), 25);
+    ASSERT_TRUE(uyeler.kontorSil(1, satis, 7));
+    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 0);
+    EXPECT_EQ(deger("SELECT miktar FROM personel_kontor").toInt(), 7);
+    tutarliOlmali();
+    // A sale none of whose credits were used goes whole, with the usual question.
+    ASSERT_TRUE(kontor.sat({1, QDate(2025, 3, 4), 10, P("1"), 0, P("10"), P("10"), QDate(2025, 3, 5)}));
+    const int ikinci = deger("SELECT MAX(id) FROM personel_kontor").toInt();
+    EXPECT_EQ(kontorSilmeSorusu(*uyeler.kontorSilmeDurumu(1, ikinci)), kKayitSil);
+    ASSERT_TRUE(uyeler.kontorSil(1, ikinci));
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_kontor").toInt(), 1);
     tutarliOlmali();
 }
 

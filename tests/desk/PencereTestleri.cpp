@@ -124,6 +124,17 @@ private slots:
         QTest::mouseClick(f.kaydetButonu(), Qt::LeftButton);
         QCOMPARE(mesajlar.size(), 1);
         QCOMPARE(o.ayarlar().KontorUcreti, 1250.75);
+        // Stored and shown agree: three decimals are kept and shown as they
+        // are; a fourth is refused rather than shown as 2,56 and used as 2,556.
+        f.kontorUcreti()->setText(QStringLiteral("2,555"));
+        QTest::mouseClick(f.kaydetButonu(), Qt::LeftButton);
+        QCOMPARE(o.ayarlar().KontorUcreti, 2.555);
+        QCOMPARE(f.kontorUcreti()->text(), QStringLiteral("2,555"));
+        f.kontorUcreti()->setText(QStringLiteral("2,5555"));
+        QTest::mouseClick(f.kaydetButonu(), Qt::LeftButton);
+        QCOMPARE(mesajlar.size(), 2);
+        QVERIFY2(mesajlar.last().contains(QStringLiteral("en çok üç ondalık")), qPrintable(mesajlar.last()));
+        QCOMPARE(o.ayarlar().KontorUcreti, 2.555);
     }
 };
 

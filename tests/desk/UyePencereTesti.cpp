@@ -166,7 +166,8 @@ private slots:
         Tpersonelform &p = s.ac();
         QTRY_COMPARE(p.seciliUyeId(), id);
         QCOMPARE(p.findChild<QLabel *>(QStringLiteral("kontor"))->text(), QStringLiteral("20"));
-        QVERIFY(!p.degistiMi()); // loaded values read back unchanged (money shown with two decimals)
+        QCOMPARE(s.alan("AylikGelir")->text(), QStringLiteral("1.234,567")); // shown as stored, not 1.234,57
+        QVERIFY(!p.degistiMi()); // loaded values read back unchanged
         s.alan("adi")->setText(QStringLiteral("Yeni"));
         QCOMPARE(p.degisenler().keys(), QStringList{QStringLiteral("adi")});
         // The doors charge credits and another station edits the job meanwhile.
@@ -608,6 +609,23 @@ private slots:
         QCOMPARE(verilen, id);
         QCOMPARE(p.findChild<QLabel *>(QStringLiteral("kontor"))->text(), QStringLiteral("8"));
         QCOMPARE(p.findChild<QTableWidget *>(QStringLiteral("Kontor"))->rowCount(), 1);
+        // The doors charged 3 of those 8: deleting the sale says so and takes
+        // only the 5 unused ones, so the balance never goes below zero.
+        s.sql(QStringLiteral("INSERT INTO personel_giriscikis (personel_id, tarih, kontor) VALUES (?, CURDATE(), 3)"), {id});
+        s.sql(QStringLiteral("UPDATE personel_kartlari SET kontor = kontor - 3 WHERE id = ?"), {id});
+        p.findChild<QTableWidget *>(QStringLiteral("Kontor"))->setCurrentCell(0, 0);
+        s.mesajlar.clear();
+        s.cevap = false;
+        s.buton(QStringLiteral("kontorSil"))->click();
+        QCOMPARE(s.mesajlar.size(), 1);
+        QVERIFY2(s.mesajlar[0].contains(QStringLiteral("8 kontöründen 3 tanesi kullanılmış")), qPrintable(s.mesajlar[0]));
+        QCOMPARE(s.deger("SELECT miktar FROM personel_kontor WHERE personel_id = ?", {id}).toInt(), 8);
+        s.cevap = true;
+        s.buton(QStringLiteral("kontorSil"))->click();
+        QCOMPARE(s.mesajlar.size(), 2);
+        QCOMPARE(s.deger("SELECT miktar FROM personel_kontor WHERE personel_id = ?", {id}).toInt(), 3);
+        QCOMPARE(p.findChild<QLabel *>(QStringLiteral("kontor"))->text(), QStringLiteral("0"));
+        s.mesajlar.clear();
         // The enrolment hook: the memberships tab lists the new row with its memos.
         p.sayfalar()->setCurrentIndex(1);
         p.uyelikEkle = [&](int personelId) {

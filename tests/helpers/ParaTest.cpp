@@ -43,6 +43,12 @@ TEST(Para, GosterimVeSqlMetni) {
     EXPECT_EQ(Para::binde(33335).metin(), "33,34"); // half away from zero
     EXPECT_EQ(Para::binde(-5000).metin(), "-5,00");
     EXPECT_EQ(Para::binde(-4).metin(), "0,00");
+    // As kept: the third decimal when there is one.
+    EXPECT_EQ(Para::binde(1234567891).tamMetin(), "1.234.567,891");
+    EXPECT_EQ(Para::binde(2556).tamMetin(), "2,556");
+    EXPECT_EQ(Para::binde(25500).tamMetin(), "25,50");
+    EXPECT_EQ(Para::binde(-4).tamMetin(), "-0,004");
+    EXPECT_EQ(Para::binde(-5000).tamMetin(), "-5,00");
     EXPECT_EQ(Para::binde(42000120).sqlMetni(), "42000.120");
     EXPECT_EQ(Para::binde(-1).sqlMetni(), "-0.001");
     EXPECT_EQ(Para::sqlden(QVariant(QStringLiteral("98765432.109"))).binde(), 98765432109);
@@ -59,8 +65,8 @@ TEST(Para, KesinMetinAyniTutaraDoner) {
     };
     for (const auto &[binde, metin] : durumlar) {
         const Para p = Para::binde(binde);
-        EXPECT_EQ(p.kesinMetin(), QString::fromUtf8(metin)) << binde;
-        const auto geri = Para::coz(p.kesinMetin());
+        EXPECT_EQ(p.tamMetin(), QString::fromUtf8(metin)) << binde;
+        const auto geri = Para::coz(p.tamMetin());
         ASSERT_TRUE(geri.has_value()) << binde;
         EXPECT_EQ(*geri, p) << binde;
     }

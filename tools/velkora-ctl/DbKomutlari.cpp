@@ -43,7 +43,10 @@ int dbStatus(Baglam &b) {
           << ")\n";
     b.out << "Veritabanı: " << ayar.database << "\n";
     const auto surum = semaSurumu(*db);
-    b.out << "Şema sürümü: " << (surum ? surum->metin() : QStringLiteral("bilinmiyor (version satırı yok)")) << "\n";
+    b.out << "Şema sürümü: " << (surum ? surum->metin() : QStringLiteral("bilinmiyor (version satırı yok)"));
+    if (surum && surumDahaYeni(*surum))
+        b.out << " (bu programların bildiği " << bilinenSurum() << " sürümünden yeni; farklar yeni sürümden olabilir)";
+    b.out << "\n";
     semaDenetiminiYaz(b, semaDenetle(*db));
 
     int arsiv = 0;

@@ -18,7 +18,16 @@ int dbUpgrade(Baglam &b) {
     int cikis = kTamam;
     auto deneme = b.baglan(ayar, true, &cikis);
     if (!deneme) return cikis;
+    // A database a newer release has upgraded is not ours to change.
+    const auto bulunan = semaSurumu(*deneme);
     baglantiyiKapat(*deneme);
+    if (bulunan && surumDahaYeni(*bulunan)) {
+        b.out << "Şema sürümü " << bulunan->metin() << ": bu programların bildiği " << bilinenSurum()
+              << " sürümünden yeni; veritabanına dokunulmadı\n";
+        b.err << "velkora-ctl: uyarı: veritabanı daha yeni bir sürümün (" << bulunan->metin()
+              << "); programları o sürüme güncelleyiniz\n";
+        return kTamam;
+    }
 
     Tdatalar dm(ModulTuru::Masa, ayar, b.ayarKlasoru);
     if (!dm.baglantikur()) {
@@ -53,18 +62,21 @@ int dbUpgrade(Baglam &b) {
 
     // Compared whether or not an upgrade ran now: a database brought to the
     // version number earlier may still lack what a failed statement should have done.
-    const bool semaAyni = semaDenetiminiYaz(b, g.semaDenetimi ? *g.semaDenetimi : semaDenetle(dm.baglanti()));
+    // Only differences the programs cannot work with fail the upgrade; the
+    // rest are listed as notes.
+    const bool semaKullanilabilir =
+        semaDenetiminiYaz(b, g.semaDenetimi ? *g.semaDenetimi : semaDenetle(dm.baglanti()));
 
     const auto son = semaSurumu(dm.baglanti());
     const bool surumTamam = son && Tdatalar::VersiyonKontrol(son->v1, son->v2, son->v3, son->v4) == 1;
-    if (surumTamam && !semaAyni) {
-        b.err << "velkora-ctl: veritabanı tanımlı şemadan farklı (farklar yukarıda); yükseltme tamamlanmadı\n";
+    if (surumTamam && !semaKullanilabilir) {
+        b.err << "velkora-ctl: veritabanı tanımlı şemadan farklı ve programlar bu farklarla çalışamaz (yukarıda); "
+                 "yükseltme tamamlanmadı\n";
         return kHata;
     }
     const bool tamam = surumTamam && g.ilkKullaniciHatasi.isEmpty();
     if (!tamam) {
-        b.err << "velkora-ctl: veritabanı " << QStringLiteral("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2)
-                   .arg(kGuncelSurum.v3).arg(kGuncelSurum.v4)
+        b.err << "velkora-ctl: veritabanı " << bilinenSurum()
               << " sürümüne getirilemedi (boş bir veritabanı için 'velkora-ctl db install')\n";
         return kHata;
     }

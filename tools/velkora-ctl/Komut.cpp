@@ -2,6 +2,8 @@
 
 #include "data/Sema.h"
 
+#include <algorithm>
+
 namespace velkora::ctl {
 
 std::vector<Komut> &komutlar() {
@@ -49,9 +51,27 @@ bool semaDenetiminiYaz(Baglam &b, const SemaDenetimi &denetim) {
         b.out << "Şema: veritabanında şemanın hiçbir tablosu yok\n";
         return false;
     }
-    b.out << "Şema: tanımlı şemadan " << denetim.farklar.size() << " farkı var:\n";
-    for (const QString &satir : denetim.satirlar()) b.out << "  " << satir << "\n";
-    return false;
+    const QStringList notlar = denetim.notlar(), engeller = denetim.engeller();
+    if (!notlar.isEmpty()) {
+        b.out << "Şema: tanımlı şemadan " << notlar.size()
+              << " farkı var; programlar bunlarla çalışır, değiştirmek gerekmez (not):\n";
+        for (const QString &satir : notlar) b.out << "  not: " << satir << "\n";
+    }
+    if (!engeller.isEmpty()) {
+        b.out << "Şema: programların çalışamayacağı " << engeller.size() << " fark var:\n";
+        for (const QString &satir : engeller) b.out << "  " << satir << "\n";
+    }
+    return engeller.isEmpty();
+}
+
+QString bilinenSurum() {
+    return QStringLiteral("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2).arg(kGuncelSurum.v3).arg(kGuncelSurum.v4);
+}
+
+bool surumDahaYeni(const SemaSurumBilgisi &s) {
+    const int saklanan[4] = {s.v1, s.v2, s.v3, s.v4};
+    const int bilinen[4] = {kGuncelSurum.v1, kGuncelSurum.v2, kGuncelSurum.v3, kGuncelSurum.v4};
+    return std::lexicographical_compare(bilinen, bilinen + 4, saklanan, saklanan + 4);
 }
 
 } // namespace velkora::ctl

@@ -3,6 +3,7 @@
 // KomutKaydi, so adding a command means adding a file to CMakeLists.txt.
 
 #include "data/Ayarlar.h"
+#include "data/Kurulum.h"
 #include "data/SemaDenetimi.h"
 #include "db/Veritabani.h"
 
@@ -45,6 +46,11 @@ std::vector<Komut> &komutlar();
 // Prints how the database compares with the defined schema, naming every table
 // and column that differs; true when they are the same.
 bool semaDenetiminiYaz(Baglam &b, const SemaDenetimi &denetim);
+
+// The schema version these programs know, as text ("3.1.0.5"), and whether a
+// stored one is newer (a database a later release has upgraded).
+QString bilinenSurum();
+bool surumDahaYeni(const SemaSurumBilgisi &s);
 
 struct KomutKaydi {
     explicit KomutKaydi(Komut k) { komutlar().push_back(std::move(k)); }
