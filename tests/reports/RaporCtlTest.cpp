@@ -401,6 +401,18 @@ TEST_F(RaporTesti, AFullDiskFailsTheReportAndLeavesTheOldFileOrNone) {
     }
 }
 
+// A folder that does not exist: one clear line, no painter warnings, exit 1.
+TEST_F(RaporTesti, AnUnwritablePathIsOneClearError) {
+    for (const char *bicim : {"pdf", "xlsx", "tsv"}) {
+        const QString yol = QStringLiteral("/yok-boyle-bir-klasor/rapor.") + bicim;
+        const Cikti c = rapor({"0", "--from", "2026-03-01", "--to", "2026-03-04", "--format", bicim, "--out", yol});
+        EXPECT_EQ(c.kod, 1) << bicim;
+        EXPECT_TRUE(c.err.contains(QStringLiteral("Dosya açılamadı: ") + yol)) << bicim << c.err.toStdString();
+        EXPECT_FALSE(c.err.contains(QStringLiteral("QPainter"))) << bicim << c.err.toStdString();
+        EXPECT_LE(c.err.count(QLatin1Char('\n')), 2) << bicim << c.err.toStdString();
+    }
+}
+
 TEST_F(RaporTesti, AFullStandardOutputFailsTheReport) {
     for (const char *bicim : {"tsv", "csv", "html", "txt", "xml"}) {
         auto *p = new QProcess;
