@@ -40,7 +40,7 @@ struct DisaAktarma {
     QWidget *ebeveyn = nullptr;
     QString baslik = QStringLiteral("Dışa Aktar");
     QList<AktarimBicimi> bicimler;
-    QString onerilenAd; // without extension
+    QString onerilenAd; // without extension; empty: the dialog starts with an empty name
     QString klasor;     // where the dialog opens (the settings folder's "Documents")
     KayitYeriSorusu kayitYeri = kayitYeriSor;
     std::function<bool(const QString &soru)> onayla;

@@ -278,7 +278,6 @@ void TSQLform::aktar(const Tablo &t, AktarimBicimi b) {
     DisaAktarma d;
     d.ebeveyn = this;
     d.bicimler = {b};
-    d.onerilenAd = QStringLiteral("Sorgu Sonucu");
     d.klasor = belgeKlasoru;
     d.kayitYeri = kayitYeri;
     d.onayla = onayla;

@@ -141,11 +141,15 @@ private slots:
     void theConsolesSpreadsheetStartsWithTheCaptions() {
         TSQLform f(vt_.ayar(), true);
         QTemporaryDir dir;
-        f.kayitYeri = [&](QWidget *, const QString &, const QString &filtre, const QString &) {
+        f.belgeKlasoru = dir.filePath(QStringLiteral("Documents"));
+        QString acilan;
+        f.kayitYeri = [&](QWidget *, const QString &, const QString &filtre, const QString &onerilen) {
+            acilan = onerilen;
             return KayitSecimi{dir.filePath(QStringLiteral("sonuc")), filtre};
         };
         QVERIFY(calistir(f, QStringLiteral("SELECT kartno, adi FROM personel_kartlari ORDER BY id")));
         f.aktar(f.sonuc(), AktarimBicimi::Xlsx);
+        QCOMPARE(acilan, dir.filePath(QStringLiteral("Documents/"))); // the folder, an empty name
         QProcess py;
         py.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
