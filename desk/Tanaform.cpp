@@ -430,6 +430,7 @@ void Tanaform::girdiSec(const Girdi &g) {
     case Giris::ZiyaretciTakip: {
         ZiyaretDeposu depo(oturum_.baglanti());
         ZiyaretOrtami ortam(depo, oturum_.ini().baglanti());
+        ortam.belgeKlasoru = oturum_.belgelerKlasoru();
         Tziyaretanaform f(ortam, this);
         pencereAc_(f);
         return;
@@ -453,6 +454,7 @@ void Tanaform::girdiSec(const Girdi &g) {
         raporNo_ = g.raporNo;
         rapor::TRaporForm f(oturum_.ini().baglanti(), true, uyeSecici(oturum_.baglanti()), this);
         f.setObjectName(QStringLiteral("TRaporForm"));
+        f.belgeKlasoru = oturum_.belgelerKlasoru();
         f.hazirla(rapor::RaporTuru(g.raporNo));
         pencereAc_(f);
         return;
@@ -502,6 +504,7 @@ void Tanaform::girdiSec(const Girdi &g) {
     case Giris::SqlIslemleri: {
         rapor::TSQLform f(oturum_.ini().baglanti(), oturum_.yetkiler().yonetici, this);
         f.setObjectName(QStringLiteral("TSQLform"));
+        f.belgeKlasoru = oturum_.belgelerKlasoru();
         pencereAc_(f);
         return;
     }

@@ -147,11 +147,11 @@ Tziyaretraporform::Tziyaretraporform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : Q
     f.setBold(true);
     baslik_->setFont(f);
     sag->addWidget(baslik_);
-    izgara_ = new QTreeView(this);
+    izgara_ = new rapor::RaporIzgarasi(this);
     izgara_->setObjectName(QStringLiteral("izgara"));
     izgara_->setRootIsDecorated(true);
     izgara_->setMinimumWidth(750);
-    model_ = new QStandardItemModel(this);
+    model_ = new rapor::RaporModeli(this);
     izgara_->setModel(model_);
     sag->addWidget(izgara_);
     ana->addLayout(sag, 1);
@@ -307,16 +307,16 @@ void Tziyaretraporform::excelAktar() {
         ortam_.mesaj(this, QStringLiteral("UYARI"), QStringLiteral("Aktarmak için raporda birden fazla kayıt olmalıdır."));
         return;
     }
-    QString dosya = ortam_.dosyaSor(this, QStringLiteral("Excel'e Aktar"),
-                                    QStringLiteral("Excel Sayfası (*.xlsx);;PDF Belgesi (*.pdf)"));
-    if (dosya.trimmed().isEmpty()) return;
-    const QString uz = QFileInfo(dosya).suffix().toLower();
-    const rapor::AktarimBicimi b = uz == QStringLiteral("pdf") ? rapor::AktarimBicimi::Pdf : rapor::AktarimBicimi::Xlsx;
-    if (uz.isEmpty()) dosya += QStringLiteral(".xlsx");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Sonuc<> s = rapor::dosyayaYaz(tablo_, b, dosya);
-    QApplication::restoreOverrideCursor();
-    if (!s) ortam_.mesaj(this, windowTitle(), s.hata());
+    rapor::DisaAktarma d;
+    d.ebeveyn = this;
+    d.baslik = QStringLiteral("Excel'e Aktar");
+    d.bicimler = {rapor::AktarimBicimi::Xlsx, rapor::AktarimBicimi::Pdf};
+    d.onerilenAd = windowTitle();
+    d.klasor = ortam_.belgeKlasoru;
+    d.kayitYeri = ortam_.dosyaSor;
+    d.onayla = [this](const QString &soru) { return ortam_.soru(this, soru); };
+    d.hataGoster = [this](const QString &hata) { ortam_.mesaj(this, windowTitle(), hata); };
+    rapor::disaAktar(tablo_, d);
 }
 
 } // namespace velkora::desk

@@ -7,6 +7,7 @@
 
 #include "desk/ZiyaretOrtami.h"
 #include "reports/RaporTablosu.h"
+#include "reports/ui/RaporGorunumu.h"
 
 #include <QFutureWatcher>
 
@@ -17,7 +18,6 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
 class QTreeView;
 
 namespace velkora::desk {
@@ -73,7 +73,7 @@ private:
     QListWidget *kapilar_, *cihazlar_;
     QLabel *baslik_;
     QTreeView *izgara_;
-    QStandardItemModel *model_;
+    rapor::RaporModeli *model_;
     rapor::Tablo tablo_;
     QFutureWatcher<ZiyaretRaporCevabi> izleyici_;
     std::function<int()> ziyaretciSec_;

@@ -6,10 +6,10 @@
 #include "db/BaglantiAyarlari.h"
 #include "desk/Mesajlar.h"
 #include "desk/ZiyaretDeposu.h"
+#include "reports/ui/DisaAktarma.h"
 
 #include <QDateTime>
 #include <QDialog>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <functional>
@@ -27,9 +27,9 @@ struct ZiyaretOrtami {
         return evetMi(w, QMessageBox::Warning, QString(), m);
     };
     std::function<void(QDialog &)> pencereAc = [](QDialog &d) { d.exec(); };
-    // A file name to write, or empty when the operator cancelled.
-    std::function<QString(QWidget *, const QString &baslik, const QString &filtre)> dosyaSor =
-        [](QWidget *w, const QString &b, const QString &f) { return QFileDialog::getSaveFileName(w, b, QString(), f); };
+    // The export dialog's answer (empty when the operator cancelled), and where it opens.
+    rapor::KayitYeriSorusu dosyaSor = rapor::kayitYeriSor;
+    QString belgeKlasoru;
     std::function<QDateTime()> saat = [] { return QDateTime::currentDateTime(); };
 };
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextDocument>
 #include <QXmlStreamWriter>
 #include <xlsxwriter.h>
@@ -21,8 +22,8 @@ QString duzHucre(const QVariant &v, HucreTuru tur) {
     return s;
 }
 
-QString csvHucre(const QString &s) {
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
+QString csvHucre(const QString &s, QChar ayrac = QLatin1Char(',')) {
+    if (!s.contains(ayrac) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
         !s.contains(QLatin1Char('\r')))
         return s;
     QString q = s;
@@ -40,6 +41,7 @@ std::optional<AktarimBicimi> aktarimBicimi(const QString &ad) {
     const QString a = ad.toLower();
     if (a == QLatin1String("tsv")) return AktarimBicimi::Tsv;
     if (a == QLatin1String("csv")) return AktarimBicimi::Csv;
+    if (a == QLatin1String("csv-tr")) return AktarimBicimi::TurkceCsv;
     if (a == QLatin1String("xlsx")) return AktarimBicimi::Xlsx;
     if (a == QLatin1String("html") || a == QLatin1String("htm")) return AktarimBicimi::Html;
     if (a == QLatin1String("pdf")) return AktarimBicimi::Pdf;
@@ -51,7 +53,8 @@ std::optional<AktarimBicimi> aktarimBicimi(const QString &ad) {
 QString uzanti(AktarimBicimi b) {
     switch (b) {
     case AktarimBicimi::Tsv: return QStringLiteral("tsv");
-    case AktarimBicimi::Csv: return QStringLiteral("csv");
+    case AktarimBicimi::Csv:
+    case AktarimBicimi::TurkceCsv: return QStringLiteral("csv");
     case AktarimBicimi::Xlsx: return QStringLiteral("xlsx");
     case AktarimBicimi::Html: return QStringLiteral("html");
     case AktarimBicimi::Pdf: return QStringLiteral("pdf");
@@ -85,6 +88,28 @@ QByteArray csvMetni(const Tablo &t) {
         s += hucreler.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     return s.toUtf8();
+}
+
+QByteArray turkceCsvMetni(const Tablo &t) {
+    const QChar ayrac = QLatin1Char(';');
+    auto hucre = [](const QVariant &v, HucreTuru tur) {
+        switch (tur) {
+        case HucreTuru::Tarih: return hucreGorunumu(v, tur);
+        case HucreTuru::Ondalik:
+        case HucreTuru::Para: return hucreMetni(v, tur).replace(QLatin1Char('.'), QLatin1Char(','));
+        default: return hucreMetni(v, tur);
+        }
+    };
+    QString s;
+    QStringList basliklar;
+    for (const Sutun &c : t.sutunlar) basliklar << csvHucre(c.baslik, ayrac);
+    s += basliklar.join(ayrac) + QStringLiteral("\r\n");
+    for (const QVariantList &satir : t.satirlar) {
+        QStringList hucreler;
+        for (int i = 0; i < t.sutunlar.size(); ++i) hucreler << csvHucre(hucre(satir.value(i), t.sutunlar[i].tur), ayrac);
+        s += hucreler.join(ayrac) + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + s.toUtf8();
 }
 
 QString htmlMetni(const Tablo &t) {
@@ -204,10 +229,13 @@ void sayfalaraBas(const Tablo &t, QPagedPaintDevice &cihaz) {
 
 namespace {
 
-Sonuc<> xlsxYaz(const Tablo &t, const QString &dosya) {
-    const QByteArray yol = QFile::encodeName(dosya);
+// The library writes only to a named file: a private temporary one, read back whole.
+Sonuc<QByteArray> xlsxBaytlari(const Tablo &t) {
+    QTemporaryFile gecici;
+    if (!gecici.open()) return Sonuc<QByteArray>::basarisiz(QStringLiteral("geçici dosya açılamadı: %1").arg(gecici.errorString()));
+    const QByteArray yol = QFile::encodeName(gecici.fileName());
     lxw_workbook *kitap = workbook_new(yol.constData());
-    if (!kitap) return Sonuc<>::basarisiz(QStringLiteral("Dosya oluşturulamadı: %1").arg(dosya));
+    if (!kitap) return Sonuc<QByteArray>::basarisiz(QStringLiteral("geçici dosya oluşturulamadı"));
     lxw_worksheet *sayfa = workbook_add_worksheet(kitap, nullptr);
     lxw_format *kalin = workbook_add_format(kitap);
     format_set_bold(kalin);
@@ -220,13 +248,15 @@ Sonuc<> xlsxYaz(const Tablo &t, const QString &dosya) {
     lxw_format *ondalik = workbook_add_format(kitap);
     format_set_num_format(ondalik, "0.00");
 
-    worksheet_write_string(sayfa, 0, 0, t.baslik.toUtf8().constData(), kalin);
+    // the caption line and a gap above the column captions, when there is a caption
+    const lxw_row_t baslikSatiri = t.baslik.isEmpty() ? 0 : 2;
+    if (!t.baslik.isEmpty()) worksheet_write_string(sayfa, 0, 0, t.baslik.toUtf8().constData(), kalin);
     for (int i = 0; i < t.sutunlar.size(); ++i) {
-        worksheet_write_string(sayfa, 2, lxw_col_t(i), t.sutunlar[i].baslik.toUtf8().constData(), kalin);
+        worksheet_write_string(sayfa, baslikSatiri, lxw_col_t(i), t.sutunlar[i].baslik.toUtf8().constData(), kalin);
         worksheet_set_column(sayfa, lxw_col_t(i), lxw_col_t(i), t.sutunlar[i].tur == HucreTuru::Metin ? 24 : 12,
                              nullptr);
     }
-    lxw_row_t satirNo = 3;
+    lxw_row_t satirNo = baslikSatiri + 1;
     for (const QVariantList &satir : t.satirlar) {
         for (int i = 0; i < t.sutunlar.size(); ++i) {
             const QVariant v = satir.value(i);
@@ -256,38 +286,61 @@ Sonuc<> xlsxYaz(const Tablo &t, const QString &dosya) {
         ++satirNo;
     }
     const lxw_error e = workbook_close(kitap);
-    if (e != LXW_NO_ERROR)
-        return Sonuc<>::basarisiz(
-            QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(dosya, QString::fromUtf8(lxw_strerror(e))));
-    return {};
+    if (e != LXW_NO_ERROR) return Sonuc<QByteArray>::basarisiz(QString::fromUtf8(lxw_strerror(e)));
+    QFile okunan(gecici.fileName());
+    if (!okunan.open(QIODevice::ReadOnly))
+        return Sonuc<QByteArray>::basarisiz(QStringLiteral("geçici dosya okunamadı: %1").arg(okunan.errorString()));
+    return okunan.readAll();
 }
 
 } // namespace
 
 Sonuc<> dosyayaYaz(const Tablo &t, AktarimBicimi b, const QString &dosya) {
-    if (b == AktarimBicimi::Xlsx) return xlsxYaz(t, dosya);
-    if (b == AktarimBicimi::Pdf) {
-        QPdfWriter w(dosya);
-        w.setResolution(300);
-        w.setTitle(t.baslik);
-        w.setCreator(QStringLiteral("Velkora"));
-        sayfalaraBas(t, w);
-        if (!QFile::exists(dosya)) return Sonuc<>::basarisiz(QStringLiteral("Dosya yazılamadı: %1").arg(dosya));
-        return {};
-    }
+    // Everything goes through a temporary file beside the target that replaces it only
+    // when every byte is written: a full disk leaves the old file (or none), never half a report.
+    QSaveFile f(dosya);
+    if (!f.open(QIODevice::WriteOnly))
+        return Sonuc<>::basarisiz(QStringLiteral("Dosya açılamadı: %1: %2").arg(dosya, f.errorString()));
+    auto yazilamadi = [&](const QString &neden) {
+        f.cancelWriting();
+        return Sonuc<>::basarisiz(QStringLiteral("Dosya yazılamadı: %1: %2").arg(dosya, neden));
+    };
     QByteArray icerik;
     switch (b) {
+    case AktarimBicimi::Xlsx: {
+        Sonuc<QByteArray> x = xlsxBaytlari(t);
+        if (!x) {
+            f.cancelWriting();
+            return Sonuc<>::basarisiz(QStringLiteral("Dosya yazılamadı: %1: %2").arg(dosya, x.hata()));
+        }
+        icerik = std::move(*x);
+        break;
+    }
+    case AktarimBicimi::Pdf: {
+        // the pages go straight into the temporary file; the file was opened before the
+        // first page, so an unwritable path is one clear error and no painter at all
+        {
+            QPdfWriter w(&f);
+            w.setResolution(300);
+            w.setTitle(t.baslik);
+            w.setCreator(QStringLiteral("Velkora"));
+            sayfalaraBas(t, w);
+        }
+        if (f.error() != QFileDevice::NoError) return yazilamadi(f.errorString());
+        break;
+    }
     case AktarimBicimi::Tsv: icerik = tsvMetni(t); break;
     case AktarimBicimi::Csv: icerik = csvMetni(t); break;
+    case AktarimBicimi::TurkceCsv: icerik = turkceCsvMetni(t); break;
     case AktarimBicimi::Html: icerik = htmlMetni(t).toUtf8(); break;
     case AktarimBicimi::Metin: icerik = duzMetin(t); break;
     case AktarimBicimi::Xml: icerik = xmlMetni(t); break;
-    default: break;
     }
-    QSaveFile f(dosya);
-    if (!f.open(QIODevice::WriteOnly)) return Sonuc<>::basarisiz(QStringLiteral("Dosya açılamadı: %1: %2").arg(dosya, f.errorString()));
-    f.write(icerik);
-    if (!f.commit()) return Sonuc<>::basarisiz(QStringLiteral("Dosya yazılamadı: %1: %2").arg(dosya, f.errorString()));
+    if (!icerik.isEmpty() && f.write(icerik) != icerik.size()) return yazilamadi(f.errorString());
+    // the last buffered bytes: commit() closes without looking at how their write went
+    if (!f.flush()) return yazilamadi(f.errorString());
+    if (!f.commit())
+        return Sonuc<>::basarisiz(QStringLiteral("Dosya yazılamadı: %1: %2").arg(dosya, f.errorString()));
     return {};
 }
 

@@ -15,9 +15,11 @@ class QPagedPaintDevice;
 
 namespace velkora::rapor {
 
-enum class AktarimBicimi { Tsv, Csv, Xlsx, Html, Pdf, Metin, Xml };
+// Csv is RFC 4180 for scripts; TurkceCsv is what a spreadsheet set to Turkish
+// opens by double click (see turkceCsvMetni).
+enum class AktarimBicimi { Tsv, Csv, Xlsx, Html, Pdf, Metin, Xml, TurkceCsv };
 
-// "tsv", "csv", "xlsx", "html", "pdf", "txt", "xml".
+// "tsv", "csv", "csv-tr", "xlsx", "html", "pdf", "txt", "xml".
 std::optional<AktarimBicimi> aktarimBicimi(const QString &ad);
 QString uzanti(AktarimBicimi b);
 
@@ -27,6 +29,10 @@ QString uzanti(AktarimBicimi b);
 QByteArray tsvMetni(const Tablo &t);
 // The same as RFC 4180 CSV (comma, quoted where needed, CRLF).
 QByteArray csvMetni(const Tablo &t);
+// For a spreadsheet in Turkish: a UTF-8 byte-order mark, ";" between cells, CRLF,
+// quoted where needed; dates day.month.year, decimals with "," and no thousands
+// separator (amounts keep their thousandths).
+QByteArray turkceCsvMetni(const Tablo &t);
 // The caption, then the grid as the window shows it: groups with their
 // footers, the totals at the end.
 QString htmlMetni(const Tablo &t);
@@ -38,7 +44,10 @@ QByteArray xmlMetni(const Tablo &t);
 // 6.35 mm from the edges. Needs a QGuiApplication.
 void sayfalaraBas(const Tablo &t, QPagedPaintDevice &cihaz);
 
-// Writes `t` to `dosya` in format `b` (PDF needs a QGuiApplication).
+// Writes `t` to `dosya` in format `b` (PDF needs a QGuiApplication). The file is
+// replaced only when it is written whole; on any failure the old file stays as it
+// was (or none is left) and the message says why. A spreadsheet of a grid without
+// a caption line starts with the column captions in its first row.
 Sonuc<> dosyayaYaz(const Tablo &t, AktarimBicimi b, const QString &dosya);
 
 } // namespace velkora::rapor

@@ -60,6 +60,14 @@ bool RaporCalistirici::baslat(RaporTuru tur, const RaporFiltresi &filtre) {
             QSqlQuery q(b.db);
             if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next()) no->store(q.value(0).toLongLong());
         }
+        // "İptal" while connecting had no statement to stop: it ends the run here
+        if (iptal->load()) {
+            no->store(0);
+            baglantiyiKapat(b.db);
+            s.iptal = true;
+            s.hata = QStringLiteral("Rapor iptal edildi.");
+            return s;
+        }
         Ilerleme il;
         il.iptal = iptal.get();
         // emitted from the worker: the owner's slots run queued on its own thread

@@ -47,17 +47,26 @@ QString yerTutucular(qsizetype n) {
     return s;
 }
 
-// Appends " AND <sutun> IN (?,...)" with the values bound.
+// A selection longer than this is not sent as parameters (the server takes at
+// most 65 535 per statement): every row is read and the others are dropped here.
+constexpr qsizetype kEnCokListeParametresi = 2000;
+
+bool sqldeSuzulur(const QList<int> &liste) { return liste.size() <= kEnCokListeParametresi; }
+
+// Appends " AND <sutun> IN (?,...)" with the values bound; nothing for an empty
+// selection, nor for a long one (the caller drops those rows with `secimde`).
 void listeKosulu(QString &sql, QVariantList &degerler, const QString &sutun, const QList<int> &liste) {
-    if (liste.isEmpty()) return;
+    if (liste.isEmpty() || !sqldeSuzulur(liste)) return;
     sql += QStringLiteral(" AND %1 IN (%2)").arg(sutun, yerTutucular(liste.size()));
     for (int id : liste) degerler << id;
 }
 
-// A member selection longer than this is not sent as parameters (the server
-// takes at most 65 535 per statement): every member is read and the rows of
-// the others are dropped here, as every computation below does anyway.
-constexpr qsizetype kEnCokUyeParametresi = 2000;
+// The selection a long list's rows are checked against in memory; empty (no
+// check) for an empty selection or one the statement already applied.
+QSet<int> bellekteSuzulecek(const QList<int> &liste) {
+    return sqldeSuzulur(liste) ? QSet<int>() : QSet<int>(liste.cbegin(), liste.cend());
+}
+bool secimde(const QSet<int> &secim, int id) { return secim.isEmpty() || secim.contains(id); }
 
 struct Uye {
     QString kart;
@@ -95,7 +104,7 @@ private:
 
     // The member selection as a condition of `sutun`, when it is short enough to bind.
     void uyeKosulu(QString &sql, QVariantList &d, const QString &sutun) const {
-        if (f_.uyeler && f_.uyeler->size() <= kEnCokUyeParametresi) listeKosulu(sql, d, sutun, *f_.uyeler);
+        if (f_.uyeler) listeKosulu(sql, d, sutun, *f_.uyeler);
     }
     void uyeleriOku();
     void kapilariOku(const QList<int> &secili);
@@ -189,12 +198,11 @@ void Hesap::uyeleriOku() {
     QString sql = QStringLiteral("SELECT id, kartno, adi, soyadi FROM personel_kartlari WHERE 1=1");
     QVariantList d;
     uyeKosulu(sql, d, QStringLiteral("id"));
-    QSet<int> secilen;
-    if (f_.uyeler && f_.uyeler->size() > kEnCokUyeParametresi) secilen = QSet<int>(f_.uyeler->cbegin(), f_.uyeler->cend());
+    const QSet<int> secilen = f_.uyeler ? bellekteSuzulecek(*f_.uyeler) : QSet<int>();
     QSqlQuery q = ak(sql, d);
     while (q.next()) {
         const int id = q.value(0).toInt();
-        if (!secilen.isEmpty() && !secilen.contains(id)) continue;
+        if (!secimde(secilen, id)) continue;
         uyeler_.insert(id, Uye{q.value(1).toString(), q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString()});
     }
     denetle();
@@ -204,8 +212,11 @@ void Hesap::kapilariOku(const QList<int> &secili) {
     QString sql = QStringLiteral("SELECT id, kapi_adi, CAST(Ucret AS DECIMAL(14,3)) FROM kapi_gruplari WHERE 1=1");
     QVariantList d;
     listeKosulu(sql, d, QStringLiteral("id"), secili);
+    const QSet<int> secilen = bellekteSuzulecek(secili);
     QSqlQuery q = ak(sql, d);
-    while (q.next()) kapilar_.insert(q.value(0).toInt(), Kapi{q.value(1).toString(), binde(q.value(2))});
+    while (q.next())
+        if (secimde(secilen, q.value(0).toInt()))
+            kapilar_.insert(q.value(0).toInt(), Kapi{q.value(1).toString(), binde(q.value(2))});
 }
 
 void Hesap::cihazlariOku() {
@@ -234,6 +245,8 @@ template <class F> void Hesap::gecisleriOku(bool sadeceKontorlu, bool tumFiltrel
         }
     }
     sql += QStringLiteral(" ORDER BY personel_id, tarih, saat, id");
+    const QSet<int> kapilar = tumFiltreler || sadeceKontorlu ? bellekteSuzulecek(f_.kapilar) : QSet<int>();
+    const QSet<int> cihazlar = tumFiltreler ? bellekteSuzulecek(f_.cihazlar) : QSet<int>();
     QSqlQuery q = ak(sql, d);
     qint64 n = 0;
     while (q.next()) {
@@ -241,6 +254,7 @@ template <class F> void Hesap::gecisleriOku(bool sadeceKontorlu, bool tumFiltrel
             denetle();
             bildir(QStringLiteral("Geçişler okunuyor (%1)").arg(n));
         }
+        if (!secimde(kapilar, q.value(5).toInt()) || !secimde(cihazlar, q.value(6).toInt())) continue;
         islev(q);
     }
     denetle();

@@ -17,9 +17,62 @@ QString ilkSozcuk(const QString &komut) {
     return s.isEmpty() ? QString() : s.first().toUpper();
 }
 
+QStringList kodSozcukleri(const QString &komut) {
+    QStringList sozcukler;
+    QString sozcuk;
+    auto bitir = [&] {
+        if (!sozcuk.isEmpty()) sozcukler << sozcuk.toUpper();
+        sozcuk.clear();
+    };
+    const qsizetype n = komut.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = komut[i];
+        const QChar sonraki = i + 1 < n ? komut[i + 1] : QChar();
+        if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
+            sozcuk += c;
+            continue;
+        }
+        bitir();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            // a literal or quoted name: doubled quotes and (outside names) backslashes escape
+            for (++i; i < n; ++i) {
+                if (c != QLatin1Char('`') && komut[i] == QLatin1Char('\\')) {
+                    ++i;
+                } else if (komut[i] == c) {
+                    if (i + 1 < n && komut[i + 1] == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+        } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && sonraki == QLatin1Char('-') &&
+                                             (i + 2 >= n || komut[i + 2].isSpace()))) {
+            while (i < n && komut[i] != QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('/') && sonraki == QLatin1Char('*')) {
+            // "/*!...*/" and "/*M!...*/" are run by the server: their text is code
+            const bool calisan = (i + 2 < n && komut[i + 2] == QLatin1Char('!')) ||
+                                 (i + 3 < n && komut[i + 2] == QLatin1Char('M') && komut[i + 3] == QLatin1Char('!'));
+            if (calisan) {
+                i += komut[i + 2] == QLatin1Char('!') ? 2 : 3;
+                while (i + 1 < n && komut[i + 1].isDigit()) ++i; // the version number
+                continue;
+            }
+            const qsizetype son = komut.indexOf(QStringLiteral("*/"), i + 2);
+            i = son < 0 ? n : son + 1;
+        }
+    }
+    bitir();
+    return sozcukler;
+}
+
 bool sorguMu(const QString &komut) {
-    const QString s = ilkSozcuk(komut);
-    return s == QLatin1String("SELECT") || s == QLatin1String("SHOW");
+    const QStringList s = kodSozcukleri(komut);
+    if (s.isEmpty() || (s.first() != QLatin1String("SELECT") && s.first() != QLatin1String("SHOW"))) return false;
+    // SELECT ... INTO OUTFILE / DUMPFILE / @variable writes: it is asked like any change.
+    // The whole text is searched, literals too: how the server splits quotes depends on
+    // the session's sql_mode, and a needless question costs nothing.
+    static const QRegularExpression into(QStringLiteral("\\bINTO\\b"), QRegularExpression::CaseInsensitiveOption);
+    return !s.contains(QLatin1String("INTO")) && !into.match(komut).hasMatch();
 }
 
 QStringList basliklariUygula(const QString &basliklar, const QStringList &sutunAdlari) {
@@ -30,6 +83,20 @@ QStringList basliklariUygula(const QString &basliklar, const QStringList &sutunA
         sonuc << (i < yazilan.size() ? yazilan[i].trimmed() : sutunAdlari[i]);
     return sonuc;
 }
+
+namespace {
+
+// The server's own words in the console's framing, never the driver's
+// "QMYSQL: ..." line (the server's number helps a search).
+QString sunucuHatasi(const QSqlError &e) {
+    QString metin = e.databaseText().trimmed();
+    if (metin.isEmpty()) metin = e.driverText().trimmed();
+    const QString no = e.nativeErrorCode();
+    return no.isEmpty() ? QStringLiteral("Sunucu komutu çalıştırmadı: %1").arg(metin)
+                        : QStringLiteral("Sunucu komutu çalıştırmadı (hata %1): %2").arg(no, metin);
+}
+
+} // namespace
 
 int SqlKonsolu::komutSayisi(const QString &metin) { return int(betigiBol(metin).size()); }
 
@@ -93,7 +160,7 @@ public slots:
                 baslik = q.record().fieldName(0);
                 while (q.next()) liste << q.value(0).toString();
             } else {
-                hata = q.lastError().text();
+                hata = sunucuHatasi(q.lastError());
             }
         }
         emit k->tablolarHazir(baslik, liste, hata);
@@ -110,14 +177,14 @@ public slots:
             if (q.exec(QStringLiteral("SHOW FIELDS FROM %1").arg(tirnakli)))
                 alanlar = tabloyaAl(q, {}, &kirpildi);
             else
-                hata = q.lastError().text();
+                hata = sunucuHatasi(q.lastError());
             QSqlQuery v(db_);
             v.setForwardOnly(true);
             if (hata.isEmpty()) {
                 if (v.exec(QStringLiteral("SELECT * FROM %1").arg(tirnakli)))
                     veriler = tabloyaAl(v, {}, &kirpildi);
                 else
-                    hata = v.lastError().text();
+                    hata = sunucuHatasi(v.lastError());
             }
         }
         emit k->tabloHazir(ad, alanlar, veriler, hata);
@@ -152,7 +219,7 @@ public slots:
                 const QSqlError e = q.lastError();
                 const bool durduruldu = hataNumarasi(e) == SunucuHatasi::SorguDurduruldu;
                 s.tur = durduruldu ? KonsolSonucu::Iptal : KonsolSonucu::Hata;
-                s.mesaj = durduruldu ? QStringLiteral("Komut durduruldu.") : e.text();
+                s.mesaj = durduruldu ? QStringLiteral("Komut durduruldu.") : sunucuHatasi(e);
                 if (komutlar.size() > 1)
                     s.mesaj = QStringLiteral("%1. komut: %2").arg(i + 1).arg(s.mesaj);
                 emit k->sonucHazir(s);

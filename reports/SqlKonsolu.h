@@ -26,7 +26,11 @@ struct KonsolSonucu {
 
 // The statement's first word, upper case ("SELECT" for "  select ...").
 QString ilkSozcuk(const QString &komut);
-// SELECT and SHOW show rows; anything else is executed and may change data.
+// The statement's words in upper case, as the server reads them: string literals,
+// quoted names and comments left out, the text of "/*! ... */" comments kept.
+QStringList kodSozcukleri(const QString &komut);
+// A plain SELECT or SHOW only shows rows. Anything else, a SELECT ... INTO (OUTFILE,
+// DUMPFILE, variables) too, is executed and may change data or write files.
 bool sorguMu(const QString &komut);
 // Captions typed by the user, one per column by position; the rest keep their names.
 QStringList basliklariUygula(const QString &basliklar, const QStringList &sutunAdlari);

@@ -13,6 +13,7 @@
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
 #include "reports/RaporMotoru.h"
+#include "reports/ui/RaporGorunumu.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -199,6 +200,22 @@ void literalUyelikDurumu(const QSqlDatabase &db, const QDate &gun, int uyeSayisi
     }
 }
 
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when missing.
+long bellekKb(const char *ad) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray onek = QByteArray(ad) + ':';
+    for (const QByteArray &satir : f.readAll().split('\n'))
+        if (satir.startsWith(onek)) return satir.mid(onek.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Resets the kernel's peak resident size of this process to the present one.
+void tepeyiSifirla() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -305,6 +322,43 @@ int main(int argc, char **argv) {
         const double literal = sure([&] { literalUyelikDurumu(db, gun, kDilim); });
         std::printf("kind 14:             %8.3f s vs %8.3f s  ratio %6.1f x  (literal for all members ~%.0f s)  load %.2f\n",
                     bu, literal, literal / bu, literal * kUyeSayisi / kDilim, yuk());
+    }
+    {
+        // The desk's window holds the result and the grid's model over it: the peak
+        // resident memory of both for seven months of passages, all members.
+        std::printf("\nmemory: kind 0 passage list, all members, 2025-01-01 .. 2025-07-31\n");
+        std::fflush(stdout);
+        const long once = bellekKb("VmRSS");
+        tepeyiSifirla();
+        qsizetype satir = 0;
+        long tepe = -1;
+        {
+            RaporFiltresi f;
+            f.baslangic = QDate(2025, 1, 1);
+            f.bitis = QDate(2025, 7, 31);
+            Sonuc<Tablo> r = raporHazirla(db, RaporTuru::AyrintiliGecis, f);
+            if (!r) std::fprintf(stderr, "  kind 0: %s\n", qPrintable(r.hata()));
+            RaporModeli model;
+            if (r) {
+                satir = r->satirlar.size();
+                model.tabloyuAyarla(*r);
+                // the grid asks for what it shows: the first and the last rows
+                (void)model.data(model.index(0, 0));
+                (void)model.data(model.index(model.rowCount() - 1, 0));
+            }
+            tepe = bellekKb("VmHWM");
+        }
+        bellegiIadeEt();
+        const long sonra = bellekKb("VmRSS");
+        const double milyon = satir / 1e6;
+        if (tepe < 0 || once < 0) {
+            std::printf("  /proc/self/status gives no memory figures here\n");
+        } else {
+            std::printf("  %lld rows: peak %.0f MB above the start (%.0f MB per million rows); %.0f MB kept after the "
+                        "result is dropped  load %.2f\n",
+                        static_cast<long long>(satir), (tepe - once) / 1024.0,
+                        milyon > 0 ? (tepe - once) / 1024.0 / milyon : 0.0, (sonra - once) / 1024.0, yuk());
+        }
     }
     baglantiyiKapat(b.db);
     return 0;

@@ -4,11 +4,12 @@
 #include "reports/ui/RaporGorunumu.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -86,9 +87,8 @@ SonSecimler &sonSecimler() {
 TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSecici, QWidget *ebeveyn)
     : QDialog(ebeveyn), ayar_(ayar), yetki_(raporYetkisi), uyeSecici_(std::move(uyeSecici)), calistirici_(ayar) {
     uyari = [this](const QString &baslik, const QString &metin) { uyariGoster(this, baslik, metin); };
-    kayitYeri = [this](const QString &baslik, const QString &filtre, const QString &onerilen) {
-        return QFileDialog::getSaveFileName(this, baslik, onerilen, filtre);
-    };
+    onayla = [this](const QString &soru) { return evetMi(this, QStringLiteral("UYARI"), soru); };
+    belgeKlasoru = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Documents"));
 
     auto *ana = new QHBoxLayout(this);
     auto *sol = new QVBoxLayout;
@@ -190,7 +190,7 @@ TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSe
     menu->addAction(QStringLiteral("Web Sayfası (HTML)"), this, [this] { disaAktar(AktarimBicimi::Html); });
     menu->addAction(QStringLiteral("Metin"), this, [this] { disaAktar(AktarimBicimi::Metin); });
     menu->addAction(QStringLiteral("XML"), this, [this] { disaAktar(AktarimBicimi::Xml); });
-    menu->addAction(QStringLiteral("CSV"), this, [this] { disaAktar(AktarimBicimi::Csv); });
+    menu->addAction(QStringLiteral("CSV"), this, [this] { disaAktar(AktarimBicimi::TurkceCsv); });
     disa_->setMenu(menu);
     for (QPushButton *b : {raporCikar_, onizleme_, excel_, disa_, iptal_, kapat_}) dugmeler->addWidget(b);
     dugmeler->addStretch(1);
@@ -202,7 +202,7 @@ TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSe
     durumSatiri->addWidget(asama_, 1);
     durumSatiri->addWidget(ilerleme_);
     sag->addLayout(durumSatiri);
-    izgara_ = new QTreeView(this);
+    izgara_ = new RaporIzgarasi(this);
     izgara_->setModel(&model_);
     izgara_->setAlternatingRowColors(true);
     izgara_->setUniformRowHeights(true);
@@ -217,6 +217,7 @@ TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSe
     connect(iptal_, &QPushButton::clicked, &calistirici_, &RaporCalistirici::iptalEt);
     connect(kapat_, &QPushButton::clicked, this, &QDialog::close);
     connect(&calistirici_, &RaporCalistirici::ilerledi, this, [this](const QString &a, int yuzde) {
+        if (!ilerlemeBekleniyor_) return; // a late word of a run already answered
         asama_->setText(a);
         if (yuzde >= 0) {
             ilerleme_->setRange(0, 100);
@@ -238,7 +239,11 @@ TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSe
     resize(1180, 760);
 }
 
-TRaporForm::~TRaporForm() = default;
+TRaporForm::~TRaporForm() {
+    // a result of millions of rows goes back to the system with the window
+    calistirici_.iptalEt();
+    sonucuBosalt();
+}
 
 void TRaporForm::secimleriSakla() const {
     SonSecimler &s = sonSecimler();
@@ -267,8 +272,7 @@ void TRaporForm::hazirla(RaporTuru tur) {
     odemeKutusu_->setVisible(k.odeme);
     durumKutusu_->setVisible(k.uyelikDurumu);
     secim_.reset();
-    tablo_ = Tablo{};
-    model_.clear();
+    sonucuBosalt();
     asama_->clear();
     calistirici_.secenekleriOku();
 }
@@ -326,30 +330,43 @@ void TRaporForm::raporCikar() {
         return;
     }
     if (k.tarihAraligi && f.bitis < f.baslangic) return;
+    // the rows of the last run do not answer these filters: a cancelled or failed run leaves none
+    sonucuBosalt();
     calisiyorGoster(true);
     asama_->setText(QStringLiteral("Rapor hazırlanıyor..."));
     calistirici_.baslat(tur_, f);
 }
 
 void TRaporForm::sonucGeldi(const RaporSonucu &s) {
-    calisiyorGoster(false);
     if (!s.tamam) {
+        sonucuBosalt();
+        calisiyorGoster(false);
         asama_->setText(s.hata);
         if (!s.iptal) uyari(QStringLiteral("Hata"), s.hata);
         emit raporBitti(false);
         return;
     }
     tablo_ = s.tablo;
+    calisiyorGoster(false);
     tabloyuGoster(tablo_, model_, izgara_);
     asama_->setText(QStringLiteral("%1   (%2 kayıt)").arg(tablo_.baslik).arg(tablo_.satirlar.size()));
     emit raporBitti(true);
 }
 
 void TRaporForm::calisiyorGoster(bool c) {
+    ilerlemeBekleniyor_ = c;
     ilerleme_->setVisible(c);
     ilerleme_->setRange(0, 0);
     iptal_->setVisible(c);
-    for (QPushButton *b : {raporCikar_, onizleme_, excel_, disa_}) b->setEnabled(!c);
+    raporCikar_->setEnabled(!c);
+    // preview and export only for rows this window shows
+    for (QPushButton *b : {onizleme_, excel_, disa_}) b->setEnabled(!c && !tablo_.satirlar.isEmpty());
+}
+
+void TRaporForm::sonucuBosalt() {
+    tablo_ = Tablo{};
+    model_.temizle();
+    bellegiIadeEt();
 }
 
 void TRaporForm::onizle() {
@@ -371,20 +388,15 @@ void TRaporForm::excelAktar() {
 
 void TRaporForm::disaAktar(AktarimBicimi b) {
     if (tablo_.satirlar.isEmpty()) return;
-    static const QHash<AktarimBicimi, QString> filtreler{
-        {AktarimBicimi::Xlsx, QStringLiteral("Excel Sayfası (*.xlsx)")},
-        {AktarimBicimi::Pdf, QStringLiteral("PDF Belgesi (*.pdf)")},
-        {AktarimBicimi::Html, QStringLiteral("Web Sayfası (*.htm *.html)")},
-        {AktarimBicimi::Metin, QStringLiteral("Metin Belgesi (*.txt)")},
-        {AktarimBicimi::Xml, QStringLiteral("XML Verisi (*.xml)")},
-        {AktarimBicimi::Csv, QStringLiteral("CSV (*.csv)")}};
-    QString dosya = kayitYeri(QStringLiteral("Dışa Aktar"), filtreler.value(b), raporAdi(tur_) + QLatin1Char('.') + uzanti(b));
-    if (dosya.isEmpty()) return;
-    if (QFileInfo(dosya).suffix().isEmpty()) dosya += QLatin1Char('.') + uzanti(b);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Sonuc<> s = dosyayaYaz(tablo_, b, dosya);
-    QApplication::restoreOverrideCursor();
-    if (!s) uyari(QStringLiteral("Hata"), s.hata());
+    DisaAktarma d;
+    d.ebeveyn = this;
+    d.bicimler = {b};
+    d.onerilenAd = raporAdi(tur_);
+    d.klasor = belgeKlasoru;
+    d.kayitYeri = kayitYeri;
+    d.onayla = onayla;
+    d.hataGoster = [this](const QString &hata) { uyari(QStringLiteral("Hata"), hata); };
+    rapor::disaAktar(tablo_, d);
 }
 
 void TRaporForm::kapanirken() {

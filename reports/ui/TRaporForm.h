@@ -10,9 +10,10 @@
 #include "db/BaglantiAyarlari.h"
 #include "reports/Aktarim.h"
 #include "reports/RaporCalistirici.h"
+#include "reports/ui/DisaAktarma.h"
 
 #include <QDialog>
-#include <QStandardItemModel>
+#include "reports/ui/RaporGorunumu.h"
 #include <functional>
 #include <optional>
 
@@ -54,9 +55,12 @@ public:
     bool calisiyor() const { return calistirici_.calisiyor(); }
     QTreeView *izgara() const { return izgara_; }
 
-    // Messages and file names go through these, so a test can answer them.
+    // Messages, questions and file names go through these, so a test can answer them.
     std::function<void(const QString &baslik, const QString &metin)> uyari;
-    std::function<QString(const QString &baslik, const QString &filtre, const QString &onerilen)> kayitYeri;
+    std::function<bool(const QString &soru)> onayla;
+    KayitYeriSorusu kayitYeri = kayitYeriSor;
+    // Where the export dialogs open (the settings folder's "Documents").
+    QString belgeKlasoru;
 
     // Closing by any way ("Kapat ", the close box, Esc): stops a running report,
     // forgets the member selection and unticks "Tüm Üyeler".
@@ -73,6 +77,7 @@ private:
     void sonucGeldi(const RaporSonucu &s);
     RaporFiltresi filtre() const;
     void calisiyorGoster(bool c);
+    void sonucuBosalt();
     void secimleriSakla() const;
     void kapanirken();
 
@@ -83,7 +88,8 @@ private:
     RaporTuru tur_ = RaporTuru::AyrintiliGecis;
     std::optional<QList<int>> secim_;
     Tablo tablo_;
-    QStandardItemModel model_;
+    bool ilerlemeBekleniyor_ = false;
+    RaporModeli model_;
 
     QGroupBox *tarihKutusu_, *uyeKutusu_, *kapiKutusu_, *izinKutusu_, *yonKutusu_, *odemeKutusu_, *durumKutusu_;
     QLabel *tarihindenEtiket_, *tarihineEtiket_, *kapiOzet_, *cihazEtiket_, *cihazOzet_, *alanOzet_, *asama_;

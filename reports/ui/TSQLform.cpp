@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ SonMetinler &sonMetinler() {
     return m;
 }
 
-QTreeView *izgaraYap(QWidget *ebeveyn, QStandardItemModel *model) {
+QTreeView *izgaraYap(QWidget *ebeveyn, RaporModeli *model) {
     auto *g = new QTreeView(ebeveyn);
     g->setModel(model);
     g->setRootIsDecorated(false);
@@ -50,6 +51,7 @@ QTreeView *izgaraYap(QWidget *ebeveyn, QStandardItemModel *model) {
 TSQLform::TSQLform(BaglantiAyarlari ayar, bool yonetici, QWidget *ebeveyn)
     : QDialog(ebeveyn), yonetici_(yonetici), konsol_(std::move(ayar)) {
     setWindowTitle(QStringLiteral("SQL İşlemleri"));
+    belgeKlasoru = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Documents"));
     onayla = [this](const QString &soru) { return evetMi(this, QStringLiteral("UYARI"), soru); };
     dosyaSec = [this](const QString &baslik, const QString &filtre, const QString &onerilen, bool kaydet) {
         return kaydet ? QFileDialog::getSaveFileName(this, baslik, onerilen, filtre)
@@ -104,8 +106,8 @@ TSQLform::TSQLform(BaglantiAyarlari ayar, bool yonetici, QWidget *ebeveyn)
         if (auto *o = tablolar_->currentItem()) tabloAc(o->text(0));
     });
     connect(kapat, &QPushButton::clicked, this, [this] {
-        alanModeli_.clear();
-        veriModeli_.clear();
+        alanModeli_.temizle();
+        veriModeli_.temizle();
         alanlar_ = veriler_ = Tablo{};
         tabloPaneli_->hide();
     });
@@ -271,26 +273,20 @@ void TSQLform::tabloAc(const QString &tablo) {
     konsol_.tabloAc(tablo);
 }
 
-QString TSQLform::belgeKlasoru() const {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Documents"));
-}
-
 void TSQLform::aktar(const Tablo &t, AktarimBicimi b) {
     if (t.satirlar.isEmpty()) return;
-    static const QHash<AktarimBicimi, QString> filtreler{
-        {AktarimBicimi::Xlsx, QStringLiteral("Excel Sayfası (*.xlsx)")},
-        {AktarimBicimi::Html, QStringLiteral("Web Sayfası (*.htm *.html)")},
-        {AktarimBicimi::Metin, QStringLiteral("Metin Belgesi (*.txt)")},
-        {AktarimBicimi::Xml, QStringLiteral("XML Verisi (*.xml)")}};
-    QString dosya = dosyaSec(QStringLiteral("Dışa Aktar"), filtreler.value(b), belgeKlasoru() + QLatin1Char('/'), true);
-    if (dosya.isEmpty()) return;
-    if (QFileInfo(dosya).suffix().isEmpty()) dosya += QLatin1Char('.') + uzanti(b);
-    const Sonuc<> s = dosyayaYaz(t, b, dosya);
-    if (!s) mesajYaz(s.hata());
+    DisaAktarma d;
+    d.ebeveyn = this;
+    d.bicimler = {b};
+    d.klasor = belgeKlasoru;
+    d.kayitYeri = kayitYeri;
+    d.onayla = onayla;
+    d.hataGoster = [this](const QString &hata) { mesajYaz(hata); };
+    disaAktar(t, d);
 }
 
 void TSQLform::dosyaAc() {
-    const QString dosya = dosyaSec(QStringLiteral("Aç"), kKomutFiltresi, belgeKlasoru(), false);
+    const QString dosya = dosyaSec(QStringLiteral("Aç"), kKomutFiltresi, belgeKlasoru, false);
     if (dosya.isEmpty()) return;
     QFile f(dosya);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -302,7 +298,7 @@ void TSQLform::dosyaAc() {
 
 void TSQLform::dosyaKaydet() {
     QString dosya = dosyaSec(QStringLiteral("Kaydet"), kKomutFiltresi,
-                             QDir(belgeKlasoru()).filePath(QStringLiteral("Yeni Sql Sorgusu.sql")), true);
+                             QDir(belgeKlasoru).filePath(QStringLiteral("Yeni Sql Sorgusu.sql")), true);
     if (dosya.isEmpty()) return;
     QFile f(dosya);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(komut_->toPlainText().toUtf8()) < 0) {

@@ -7,9 +7,10 @@
 #include "db/BaglantiAyarlari.h"
 #include "reports/Aktarim.h"
 #include "reports/SqlKonsolu.h"
+#include "reports/ui/DisaAktarma.h"
 
 #include <QDialog>
-#include <QStandardItemModel>
+#include "reports/ui/RaporGorunumu.h"
 #include <functional>
 
 class QAction;
@@ -49,6 +50,9 @@ public:
     // Questions, messages and file names go through these, so a test can answer them.
     std::function<bool(const QString &soru)> onayla;
     std::function<QString(const QString &baslik, const QString &filtre, const QString &onerilen, bool kaydet)> dosyaSec;
+    KayitYeriSorusu kayitYeri = kayitYeriSor; // the grid exports
+    // Where the file dialogs open: the settings folder's "Documents" (the desk sets it).
+    QString belgeKlasoru;
 
 signals:
     void bitti();
@@ -59,12 +63,11 @@ protected:
 private:
     void mesajYaz(const QString &m);
     void mesgulGoster(bool m);
-    QString belgeKlasoru() const;
 
     bool yonetici_;
     SqlKonsolu konsol_;
     Tablo sonuc_, alanlar_, veriler_;
-    QStandardItemModel sonucModeli_, alanModeli_, veriModeli_;
+    RaporModeli sonucModeli_, alanModeli_, veriModeli_;
     QTreeWidget *tablolar_;
     QWidget *tabloPaneli_;
     QLabel *tabloAdi_, *satirSayisi_;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -491,12 +492,60 @@ private slots:
 
         QTemporaryDir d;
         QString dosya = d.filePath(QStringLiteral("rapor.xlsx"));
-        s.ortam->dosyaSor = [&](QWidget *, const QString &, const QString &) { return dosya; };
+        s.ortam->dosyaSor = [&](QWidget *, const QString &, const QString &, const QString &) {
+            return rapor::KayitSecimi{dosya, QString()};
+        };
         f.excelAktar();
         QVERIFY(QFileInfo(dosya).size() > 0);
         dosya = d.filePath(QStringLiteral("rapor.pdf"));
         f.excelAktar();
         QVERIFY(QFileInfo(dosya).size() > 0);
+
+        // A name typed without extension: the chosen type decides the format and the
+        // extension, and an existing file of that name is replaced only after a question.
+        QTemporaryDir d2;
+        QString secilenTur, acilanYer;
+        s.ortam->belgeKlasoru = d2.filePath(QStringLiteral("Documents"));
+        s.ortam->dosyaSor = [&](QWidget *, const QString &, const QString &, const QString &onerilen) {
+            acilanYer = onerilen;
+            return rapor::KayitSecimi{d2.filePath(QStringLiteral("ziyaret")), secilenTur};
+        };
+        auto oku = [](const QString &yol) {
+            QFile f(yol);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QString pdf = d2.filePath(QStringLiteral("ziyaret.pdf")), xlsx = d2.filePath(QStringLiteral("ziyaret.xlsx"));
+        secilenTur = QStringLiteral("PDF Belgesi (*.pdf)");
+        s.sorular.clear();
+        f.excelAktar();
+        QVERIFY(acilanYer.startsWith(d2.filePath(QStringLiteral("Documents/"))));
+        QVERIFY(oku(pdf).startsWith("%PDF"));
+        QVERIFY(!QFileInfo::exists(xlsx));
+        QVERIFY(s.sorular.isEmpty());
+        secilenTur = QStringLiteral("Excel Sayfası (*.xlsx)");
+        f.excelAktar();
+        QVERIFY(oku(xlsx).startsWith("PK"));
+        const QByteArray ilkPdf = oku(pdf);
+        // "Hayır" keeps the file as it was
+        secilenTur = QStringLiteral("PDF Belgesi (*.pdf)");
+        QFile::resize(xlsx, 10);
+        s.cevap = false;
+        f.excelAktar();
+        QCOMPARE(s.sorular.size(), 1);
+        QVERIFY(s.sorular[0].contains(QStringLiteral("ziyaret.pdf")));
+        QCOMPARE(oku(pdf), ilkPdf);
+        {
+            QFile k(pdf);
+            QVERIFY(k.open(QIODevice::WriteOnly));
+            k.write("eski");
+        }
+        f.excelAktar();
+        QCOMPARE(oku(pdf), QByteArray("eski"));
+        s.cevap = true;
+        f.excelAktar();
+        QVERIFY(oku(pdf).startsWith("%PDF"));
+        QCOMPARE(QFileInfo(xlsx).size(), 10); // the other type's file is never touched
+        s.cevap = true;
 
         // One row is not exported.
         s.depo->cikisYap(z1);

@@ -98,6 +98,51 @@ TEST_F(RaporCalistiriciTesti, AHugeMemberSelectionGivesTheChosenMembers) {
     EXPECT_EQ(l->satirlar[1][0].toString(), QStringLiteral("Can Demir"));
 }
 
+// The same for door groups, devices and membership areas: 65 536 ids give what the
+// two chosen ones give, in every kind, never the server's "too many placeholders".
+TEST_F(RaporCalistiriciTesti, HugeDoorGroupDeviceAndAreaSelectionsGiveTheChosenOnes) {
+    sql("INSERT INTO kapi_gruplari (id, kapi_adi, Ucret) VALUES (2, 'Salon', 10), (3, 'Sauna', 5)");
+    sql("INSERT INTO cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu) VALUES (11, 'Havuz Giriş', 1, 1), "
+        "(21, 'Salon Giriş', 1, 2), (31, 'Sauna Giriş', 1, 3)");
+    sql("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, giris_cikis, kapi, "
+        "girisplan_tip, kontor) VALUES "
+        "(1, '2026-03-02', '10:00:00', 1, 11, 1, 1, 2, 1), (1, '2026-03-02', '12:00:00', 1, 21, 1, 2, 2, 1), "
+        "(2, '2026-03-02', '10:30:00', 1, 31, 1, 3, 2, 1), (2, '2026-03-03', '09:00:00', 1, 11, 1, 1, 0, 0)");
+    sql("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler) VALUES "
+        "(1, 1, '2026-01-01', '2026-12-31', 1), (1, 2, '2026-01-01', '2026-12-31', 1), "
+        "(2, 3, '2026-01-01', '2026-12-31', 1)");
+    auto buyut = [](QList<int> secilen) {
+        for (int id = 100000; secilen.size() < 65536; ++id) secilen << id;
+        return secilen;
+    };
+    for (RaporTuru tur : raporTurleri()) {
+        RaporFiltresi kucuk;
+        kucuk.baslangic = QDate(2026, 3, 1);
+        kucuk.bitis = QDate(2026, 3, 31);
+        if (tur == RaporTuru::UyelikDurum) kucuk.bitis = kucuk.baslangic;
+        kucuk.kapilar = {1, 3};
+        kucuk.alanlar = {1, 3};
+        kucuk.cihazlar = {11, 31};
+        RaporFiltresi genis = kucuk;
+        genis.kapilar = buyut(kucuk.kapilar);
+        genis.alanlar = buyut(kucuk.alanlar);
+        genis.cihazlar = buyut(kucuk.cihazlar);
+        const Sonuc<Tablo> a = raporHazirla(db_, tur, kucuk);
+        const Sonuc<Tablo> b = raporHazirla(db_, tur, genis);
+        ASSERT_TRUE(a) << int(tur) << " " << a.hata().toStdString();
+        ASSERT_TRUE(b) << int(tur) << " " << b.hata().toStdString();
+        EXPECT_EQ(b->satirlar, a->satirlar) << int(tur);
+        RaporFiltresi suzgecsiz;
+        suzgecsiz.baslangic = kucuk.baslangic;
+        suzgecsiz.bitis = kucuk.bitis;
+        const Sonuc<Tablo> hepsi = raporHazirla(db_, tur, suzgecsiz);
+        ASSERT_TRUE(hepsi);
+        if (tur == RaporTuru::AyrintiliGecis) {
+            EXPECT_LT(a->satirlar.size(), hepsi->satirlar.size()); // the filter bites
+        }
+    }
+}
+
 TEST_F(RaporCalistiriciTesti, AWrongServerIsAMessageNotACrash) {
     BaglantiAyarlari yanlis = ayar_;
     yanlis.database = QStringLiteral("no_such_db_here");

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace velkora;
 using namespace velkora::test;
@@ -28,6 +30,19 @@ Cikti bitir(QProcess *p) {
     Cikti c{p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError())};
     delete p;
     return c;
+}
+
+// A disk that is full after `sinir` bytes, as the report process meets it: no file may
+// grow further (SIGXFSZ ignored, so each write fails with EFBIG like ENOSPC).
+QProcess *dolDiskleBaslat(const QString &klasor, const QStringList &args, rlim_t sinir) {
+    auto *p = new QProcess;
+    p->setChildProcessModifier([sinir] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{sinir, sinir};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    });
+    p->start(QStringLiteral(VELKORA_CTL), QStringList{"--config", klasor, "report"} + args);
+    return p;
 }
 
 // Lines written with "|" between cells read easier than tabs.
@@ -374,6 +389,80 @@ TEST_F(RaporTesti, PdfOturumsuzUyariYazmaz) {
     EXPECT_FALSE(c.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << c.err.toStdString();
     EXPECT_FALSE(c.err.contains(QStringLiteral("QStandardPaths"))) << c.err.toStdString();
     EXPECT_TRUE(QFile::exists(yol));
+}
+
+TEST_F(RaporTesti, AFullDiskFailsTheReportAndLeavesTheOldFileOrNone) {
+    // the disk fills halfway through the smallest format (TSV) of this report
+    const QStringList args{"0", "--from", "2026-03-01", "--to", "2026-03-04"};
+    const rlim_t sinir = rlim_t(rapor(args).out.toUtf8().size() / 2);
+    ASSERT_GT(sinir, 100u);
+    for (const char *bicim : {"tsv", "csv", "html", "txt", "xml", "pdf", "xlsx"}) {
+        for (const bool eskiVar : {false, true}) {
+            QTemporaryDir dir;
+            const QString yol = dir.filePath(QStringLiteral("rapor.") + bicim);
+            if (eskiVar) {
+                QFile e(yol);
+                ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+                e.write("eski rapor");
+            }
+            const Cikti c = bitir(dolDiskleBaslat(klasor_, args + QStringList{"--format", bicim, "--out", yol}, sinir));
+            EXPECT_EQ(c.kod, 1) << bicim << " " << eskiVar;
+            EXPECT_TRUE(c.err.contains(QStringLiteral("yazılamadı"))) << bicim << c.err.toStdString();
+            // the old report stays whole, no piece of the new one is left beside it
+            const QStringList kalan = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            EXPECT_EQ(kalan, eskiVar ? QStringList{QStringLiteral("rapor.") + bicim} : QStringList()) << bicim;
+            if (eskiVar) {
+                QFile e(yol);
+                ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+                EXPECT_EQ(e.readAll(), QByteArray("eski rapor")) << bicim;
+            }
+        }
+    }
+}
+
+// A folder that does not exist: one clear line, no painter warnings, exit 1.
+TEST_F(RaporTesti, AnUnwritablePathIsOneClearError) {
+    for (const char *bicim : {"pdf", "xlsx", "tsv"}) {
+        const QString yol = QStringLiteral("/yok-boyle-bir-klasor/rapor.") + bicim;
+        const Cikti c = rapor({"0", "--from", "2026-03-01", "--to", "2026-03-04", "--format", bicim, "--out", yol});
+        EXPECT_EQ(c.kod, 1) << bicim;
+        EXPECT_TRUE(c.err.contains(QStringLiteral("Dosya açılamadı: ") + yol)) << bicim << c.err.toStdString();
+        EXPECT_FALSE(c.err.contains(QStringLiteral("QPainter"))) << bicim << c.err.toStdString();
+        EXPECT_LE(c.err.count(QLatin1Char('\n')), 2) << bicim << c.err.toStdString();
+    }
+}
+
+TEST_F(RaporTesti, AFullStandardOutputFailsTheReport) {
+    for (const char *bicim : {"tsv", "csv", "html", "txt", "xml"}) {
+        auto *p = new QProcess;
+        p->setStandardOutputFile(QStringLiteral("/dev/full"));
+        p->start(QStringLiteral(VELKORA_CTL),
+                 QStringList{"--config", klasor_, "report", "0", "--from", "2026-03-01", "--to", "2026-03-04",
+                             "--format", bicim});
+        const Cikti c = bitir(p);
+        EXPECT_EQ(c.kod, 1) << bicim;
+        EXPECT_TRUE(c.err.contains(QStringLiteral("standart çıktıya yazılamadı"))) << bicim << c.err.toStdString();
+    }
+}
+
+TEST(CtlYardimi, EveryCommandsHelpIsPrintedWithExit0) {
+    QTemporaryDir bos; // no Velkora.ini: help needs no settings and no server
+    const QList<QStringList> komutlar{{"report", "--help"}, {"report", "0", "-h"}, {"db", "check", "--help"},
+                                      {"db", "upgrade", "--help"}, {"read", "--help"}, {"station", "--help"},
+                                      {"demo", "seed", "--help"}, {"egs", "address", "--help"}};
+    for (const QStringList &k : komutlar) {
+        QProcess p;
+        p.start(QStringLiteral(VELKORA_CTL), QStringList{"--config", bos.path()} + k);
+        ASSERT_TRUE(p.waitForFinished(30000)) << k.join(' ').toStdString();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitCode(), 0) << k.join(' ').toStdString();
+        EXPECT_TRUE(out.startsWith(QStringLiteral("kullanım: velkora-ctl ") + k.first())) << out.toStdString();
+        EXPECT_TRUE(p.readAllStandardError().isEmpty()) << k.join(' ').toStdString();
+    }
+    QProcess p;
+    p.start(QStringLiteral(VELKORA_CTL), QStringList{"--config", bos.path(), "report", "--help"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.readAllStandardOutput().contains("--format tsv|csv"));
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The report window offscreen against the test server: filters per kind, the
 // checks before a run, the grid's groups and footers, export.
+#include "reports/ui/RaporGorunumu.h"
 #include "reports/ui/TRaporForm.h"
 #include "tests/reports/PencereVeritabani.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,9 +158,9 @@ private slots:
         TRaporForm f(vt_.ayar(), true, {});
         QTemporaryDir dir;
         QString sorulan;
-        f.kayitYeri = [&](const QString &, const QString &filtre, const QString &) {
+        f.kayitYeri = [&](QWidget *, const QString &, const QString &filtre, const QString &) {
             sorulan = filtre;
-            return dir.filePath(QStringLiteral("rapor"));
+            return KayitSecimi{dir.filePath(QStringLiteral("rapor")), filtre};
         };
         f.hazirla(RaporTuru::UyeListesi);
         f.findChild<QCheckBox *>()->setChecked(true);
@@ -228,6 +230,162 @@ private slots:
             f.raporCikar();
             QCOMPARE(uyarilar_, QStringList{QStringLiteral("UYARI|Personel Seçimi Yapılmamış...")});
         }
+    }
+
+    void theChosenTypeDecidesFormatAndExtension_data() {
+        QTest::addColumn<QString>("yazilan");
+        QTest::addColumn<QString>("filtre");
+        QTest::addColumn<QString>("dosya");
+        QTest::addColumn<int>("bicim");
+        const QString pdf = QStringLiteral("PDF Belgesi (*.pdf)"), xlsx = QStringLiteral("Excel Sayfası (*.xlsx)");
+        const QString web = QStringLiteral("Web Sayfası (*.htm *.html)");
+        QTest::newRow("pdf, no extension") << "/d/rapor" << pdf << "/d/rapor.pdf" << int(AktarimBicimi::Pdf);
+        QTest::newRow("pdf typed") << "/d/rapor.pdf" << pdf << "/d/rapor.pdf" << int(AktarimBicimi::Pdf);
+        QTest::newRow("upper case kept") << "/d/rapor.PDF" << pdf << "/d/rapor.PDF" << int(AktarimBicimi::Pdf);
+        QTest::newRow("other type's extension") << "/d/rapor.xlsx" << pdf << "/d/rapor.xlsx.pdf" << int(AktarimBicimi::Pdf);
+        QTest::newRow("a dot in the name") << "/d/rapor.2026" << pdf << "/d/rapor.2026.pdf" << int(AktarimBicimi::Pdf);
+        QTest::newRow("xlsx") << "/d/rapor" << xlsx << "/d/rapor.xlsx" << int(AktarimBicimi::Xlsx);
+        QTest::newRow("htm is a web page") << "/d/rapor.htm" << web << "/d/rapor.htm" << int(AktarimBicimi::Html);
+        QTest::newRow("no type named: typed extension") << "/d/rapor.pdf" << "" << "/d/rapor.pdf" << int(AktarimBicimi::Pdf);
+        QTest::newRow("no type, no extension: the first") << "/d/rapor" << "" << "/d/rapor.xlsx" << int(AktarimBicimi::Xlsx);
+    }
+    void theChosenTypeDecidesFormatAndExtension() {
+        QFETCH(QString, yazilan);
+        QFETCH(QString, filtre);
+        QFETCH(QString, dosya);
+        QFETCH(int, bicim);
+        const KayitHedefi h =
+            kayitHedefi(KayitSecimi{yazilan, filtre}, {AktarimBicimi::Xlsx, AktarimBicimi::Pdf, AktarimBicimi::Html});
+        QCOMPARE(h.dosya, dosya);
+        QCOMPARE(int(h.bicim), bicim);
+    }
+
+    // Rows of an earlier run never stay under a cancelled one, and nothing can be exported then.
+    void aCancelledRunLeavesNoRowsToExport() {
+        TRaporForm f(vt_.ayar(), true, {});
+        f.uyari = [this](const QString &b, const QString &m) { uyarilar_ << b + QLatin1Char('|') + m; };
+        f.hazirla(RaporTuru::AyrintiliGecis);
+        f.findChildren<QDateEdit *>()[0]->setDate(QDate(2026, 3, 1));
+        f.findChildren<QDateEdit *>()[1]->setDate(QDate(2026, 3, 3));
+        f.findChild<QCheckBox *>()->setChecked(true);
+        QVERIFY(raporBekle(f));
+        QCOMPARE(f.tablo().satirlar.size(), 4);
+        QVERIFY(dugme(f, QStringLiteral("Excel'e Aktar"))->isEnabled());
+        QVERIFY(dugme(f, QStringLiteral("Dışa Aktar"))->isEnabled());
+
+        // the passages are locked: the next run waits on the server until it is stopped
+        QVERIFY(vt_.sql("LOCK TABLES personel_giriscikis WRITE"));
+        QSignalSpy bitti(&f, &TRaporForm::raporBitti);
+        uyarilar_.clear();
+        f.raporCikar();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            vt_.deger("SELECT COUNT(*) FROM information_schema.processlist WHERE state LIKE '%metadata lock%'").toInt() > 0,
+            20000);
+        dugme(f, QStringLiteral("İptal"))->click();
+        const bool geldi = bitti.wait(30000);
+        QVERIFY(vt_.sql("UNLOCK TABLES"));
+        QVERIFY(geldi);
+        QCOMPARE(bitti.first().first().toBool(), false);
+        bool iptalYazili = false;
+        for (QLabel *l : f.findChildren<QLabel *>()) iptalYazili = iptalYazili || l->text() == QStringLiteral("Rapor iptal edildi.");
+        QVERIFY(iptalYazili);
+        QVERIFY(f.tablo().satirlar.isEmpty());
+        QCOMPARE(f.izgara()->model()->rowCount(), 0);
+        for (const char *d : {"  Önizleme   ", "Excel'e Aktar", "Dışa Aktar"})
+            QVERIFY2(!dugme(f, QString::fromUtf8(d))->isEnabled(), d);
+        QVERIFY(dugme(f, QStringLiteral("Rapor Çıkar"))->isEnabled());
+        QVERIFY(uyarilar_.isEmpty()); // a cancel is no error
+    }
+
+    // "CSV" from the window is for a spreadsheet in Turkish; the dialog opens in the
+    // settings folder's "Documents" and asks before replacing a file it did not name.
+    void csvForTurkishSpreadsheetsFromTheDocumentsFolder() {
+        TRaporForm f(vt_.ayar(), true, {});
+        QTemporaryDir dir;
+        f.belgeKlasoru = dir.filePath(QStringLiteral("Documents"));
+        QString acilan, filtreler;
+        f.kayitYeri = [&](QWidget *, const QString &, const QString &filtre, const QString &onerilen) {
+            acilan = onerilen;
+            filtreler = filtre;
+            return KayitSecimi{dir.filePath(QStringLiteral("uyeler")), filtre};
+        };
+        f.hazirla(RaporTuru::UyeListesi);
+        f.findChild<QCheckBox *>()->setChecked(true);
+        QVERIFY(raporBekle(f));
+        f.disaAktar(AktarimBicimi::TurkceCsv);
+        QCOMPARE(acilan, dir.filePath(QStringLiteral("Documents/Üye Listesi.csv")));
+        QCOMPARE(filtreler, QStringLiteral("CSV (*.csv)"));
+        QFile c(dir.filePath(QStringLiteral("uyeler.csv")));
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        QCOMPARE(c.readAll(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("Adı Soyadı;Kart No\r\nAli Yılmaz;1001\r\n"
+                                                                            "Ayşe Kaya;1002\r\n").toUtf8());
+        c.close();
+        QStringList sorular;
+        f.onayla = [&](const QString &soru) {
+            sorular << soru;
+            return false;
+        };
+        QVERIFY(c.open(QIODevice::WriteOnly));
+        c.write("eski");
+        c.close();
+        f.disaAktar(AktarimBicimi::TurkceCsv);
+        QCOMPARE(sorular.size(), 1);
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        QCOMPARE(c.readAll(), QByteArray("eski"));
+    }
+
+    // A result of hundreds of thousands of rows is shown at once: the grid asks only for
+    // the cells it shows or measures, groups and totals still right.
+    void aLargeResultIsShownWithoutMakingEveryCell() {
+        struct SayanModel : RaporModeli {
+            mutable qint64 cagri = 0;
+            QVariant data(const QModelIndex &i, int rol) const override {
+                ++cagri;
+                return RaporModeli::data(i, rol);
+            }
+        };
+        constexpr int kSatir = 200000, kGrup = 50;
+        Tablo t;
+        t.baslik = QStringLiteral("Büyük");
+        t.sutunlar = {Sutun{QStringLiteral("Kapı")}, Sutun{QStringLiteral("Adı Soyadı")},
+                      Sutun{QStringLiteral("Ücret"), HucreTuru::Para}};
+        t.grupSutunlari = {0};
+        t.toplamlar = {Toplam(1, Toplam::Sayim, QStringLiteral("%1 kayıt")), Toplam(2, Toplam::Topla)};
+        t.satirlar.reserve(kSatir);
+        for (int i = 0; i < kSatir; ++i)
+            t.satirlar << QVariantList{QStringLiteral("Kapı %1").arg(i / kGrup, 5, 10, QLatin1Char('0')),
+                                       QStringLiteral("Üye %1").arg(i), qlonglong(1500)};
+        RaporIzgarasi v;
+        v.resize(800, 600);
+        SayanModel m;
+        v.setModel(&m);
+        v.show();
+        tabloyuGoster(t, m, &v);
+        QCoreApplication::processEvents();
+        QVERIFY2(m.cagri < kSatir / 2, qPrintable(QString::number(m.cagri)));
+
+        const int gruplar = kSatir / kGrup;
+        QCOMPARE(m.rowCount(), gruplar + 1);
+        QVERIFY(m.index(gruplar - 1, 0).data(RaporModeli::kGrupSatiri).toBool());
+        QVERIFY(!m.index(0, 0, m.index(0, 0)).data(RaporModeli::kGrupSatiri).toBool());
+        QVERIFY(v.isExpanded(m.index(gruplar - 1, 0)));
+        const QModelIndex son = m.index(gruplar - 1, 0);
+        QCOMPARE(son.data().toString(), QStringLiteral("Kapı : Kapı 03999"));
+        QCOMPARE(m.rowCount(son), kGrup + 1);
+        QCOMPARE(m.index(kGrup - 1, 0, son).data().toString(), QStringLiteral("Üye %1").arg(kSatir - 1));
+        QCOMPARE(m.index(kGrup, 0, son).data().toString(), QStringLiteral("%1 kayıt").arg(kGrup));
+        QCOMPARE(m.index(kGrup, 1, son).data().toString(), QStringLiteral("75,00"));
+        QCOMPARE(m.index(gruplar, 0).data().toString(), QStringLiteral("%1 kayıt").arg(kSatir));
+        QCOMPARE(m.index(gruplar, 1).data().toString(), QStringLiteral("300.000,00"));
+        QCOMPARE(m.index(0, 1, m.index(0, 0)).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+        // scrolling to the end asks for what comes into view, not for the rows passed
+        const qint64 once = m.cagri;
+        v.scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY2(m.cagri - once < kSatir / 20, qPrintable(QString::number(m.cagri - once)));
+        m.temizle();
+        QCOMPARE(m.rowCount(), 0);
     }
 
     void withoutTheRightNothingOpens() {

@@ -11,6 +11,9 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +86,81 @@ private slots:
         QCOMPARE(f.mesaj(), QString());
     }
 
+    void onlyAPlainSelectOrShowRunsWithoutTheQuestion_data() {
+        QTest::addColumn<QString>("komut");
+        QTest::addColumn<bool>("sorgu");
+        QTest::newRow("select") << "select * from kullanicilar" << true;
+        QTest::newRow("show") << "  SHOW TABLES" << true;
+        QTest::newRow("comment first") << "/* liste */ SELECT 1" << true;
+        QTest::newRow("into in a name is no INTO") << "SELECT intotal, `into_x` FROM t" << true;
+        QTest::newRow("outfile") << "SELECT * FROM kullanicilar INTO OUTFILE '/tmp/k'" << false;
+        QTest::newRow("outfile lower case") << "select kullanici, parola from kullanicilar into outfile '/tmp/k'" << false;
+        QTest::newRow("dumpfile") << "SELECT parola FROM kullanicilar LIMIT 1 INTO DUMPFILE '/tmp/k'" << false;
+        QTest::newRow("into before from") << "SELECT 1 INTO OUTFILE '/tmp/k' FROM dual" << false;
+        QTest::newRow("variable") << "SELECT COUNT(*) INTO @n FROM kullanicilar" << false;
+        QTest::newRow("run by the server from a comment") << "SELECT 1 /*!INTO OUTFILE '/tmp/k' */" << false;
+        QTest::newRow("versioned comment") << "SELECT 1 /*!50100 INTO OUTFILE '/tmp/k' */" << false;
+        QTest::newRow("line break") << "SELECT 1\nINTO\nOUTFILE '/tmp/k'" << false;
+        QTest::newRow("after a quoted value") << "SELECT 'a''b' INTO OUTFILE '/tmp/k'" << false;
+        QTest::newRow("update") << "UPDATE t SET a = 1" << false;
+        QTest::newRow("command in a leading comment") << "/*! DELETE FROM t */" << false;
+        QTest::newRow("with") << "WITH x AS (SELECT 1) SELECT * FROM x" << false;
+        QTest::newRow("empty") << "  " << false;
+    }
+    void onlyAPlainSelectOrShowRunsWithoutTheQuestion() {
+        QFETCH(QString, komut);
+        QFETCH(bool, sorgu);
+        QCOMPARE(sorguMu(komut), sorgu);
+    }
+
+    // SELECT ... INTO OUTFILE writes a file on the server: asked, and "Hayır" writes nothing.
+    void aSelectIntoOutfileIsAsked() {
+        TSQLform f(vt_.ayar(), true);
+        QStringList sorular;
+        f.onayla = [&](const QString &s) {
+            sorular << s;
+            return false;
+        };
+        const QString dosya = QStringLiteral("/tmp/velkora-konsol-%1.txt").arg(QCoreApplication::applicationPid());
+        QVERIFY(!calistir(f, QStringLiteral("SELECT kartno FROM personel_kartlari INTO OUTFILE '%1'").arg(dosya)));
+        QCOMPARE(sorular.size(), 1);
+        QCOMPARE(f.mesaj(), QStringLiteral("Çalıştırılmadı."));
+        QVERIFY(!QFile::exists(dosya));
+    }
+
+    // A failed statement shows the server's words in Turkish framing, not the driver's line.
+    void aServerErrorIsShownInTurkish() {
+        TSQLform f(vt_.ayar(), true);
+        QVERIFY(calistir(f, QStringLiteral("SELECT * FROM personel_kartlarii")));
+        QVERIFY2(f.mesaj().startsWith(QStringLiteral("Sunucu komutu çalıştırmadı (hata 1146): ")), qPrintable(f.mesaj()));
+        QVERIFY2(f.mesaj().contains(QStringLiteral("personel_kartlarii")), qPrintable(f.mesaj()));
+        QVERIFY2(!f.mesaj().contains(QStringLiteral("QMYSQL")), qPrintable(f.mesaj()));
+    }
+
+    // The console's grid has no caption line: its spreadsheet starts with the column captions.
+    void theConsolesSpreadsheetStartsWithTheCaptions() {
+        TSQLform f(vt_.ayar(), true);
+        QTemporaryDir dir;
+        f.belgeKlasoru = dir.filePath(QStringLiteral("Documents"));
+        QString acilan;
+        f.kayitYeri = [&](QWidget *, const QString &, const QString &filtre, const QString &onerilen) {
+            acilan = onerilen;
+            return KayitSecimi{dir.filePath(QStringLiteral("sonuc")), filtre};
+        };
+        QVERIFY(calistir(f, QStringLiteral("SELECT kartno, adi FROM personel_kartlari ORDER BY id")));
+        f.aktar(f.sonuc(), AktarimBicimi::Xlsx);
+        QCOMPARE(acilan, dir.filePath(QStringLiteral("Documents/"))); // the folder, an empty name
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile, re\n"
+                                 "x = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                                 "print(' '.join(re.findall(r'<row r=\"(\\d+)\"', x)))\n"),
+                  dir.filePath(QStringLiteral("sonuc.xlsx"))});
+        QVERIFY(py.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("1 2 3 4"));
+    }
+
     void confirmsChangesAndRunsOneStatementAtATime() {
         TSQLform f(vt_.ayar(), true);
         QStringList sorular;
@@ -120,6 +198,10 @@ private slots:
         f.dosyaSec = [&](const QString &, const QString &, const QString &, bool) {
             ++dialog;
             return QString();
+        };
+        f.kayitYeri = [&](QWidget *, const QString &, const QString &, const QString &) {
+            ++dialog;
+            return KayitSecimi{};
         };
         QVERIFY(calistir(f, QStringLiteral("SELECT * FROM personel_kartlari WHERE id = 999")));
         f.aktar(f.sonuc(), AktarimBicimi::Xlsx);

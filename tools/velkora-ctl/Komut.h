@@ -39,6 +39,7 @@ struct Komut {
     QStringList sozcukler; // e.g. {"db", "install"}
     QString kullanim;      // one line of help
     std::function<int(Baglam &)> isle;
+    const char *ayrinti = nullptr; // the full usage "--help" prints, when one line is not enough
 };
 
 std::vector<Komut> &komutlar();

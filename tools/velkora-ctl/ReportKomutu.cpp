@@ -4,8 +4,11 @@
 #include "reports/RaporMotoru.h"
 #include "tools/velkora-ctl/Komut.h"
 
-#include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace velkora::ctl {
 namespace {
@@ -16,7 +19,8 @@ const char *const kReportKullanimi =
     "kullanım: velkora-ctl report TÜR [--from YYYY-MM-DD --to YYYY-MM-DD | --date YYYY-MM-DD]\n"
     "          [--members ID,...] [--door-groups ID,...] [--areas ID,...] [--devices CIHAZNO,...]\n"
     "          [--permission 0|1|2] [--direction 0|1|2] [--payment 0|1|2] [--state 0-4 [--days N]]\n"
-    "          [--format tsv|csv|xlsx|html|pdf|txt|xml] [--out DOSYA]\n"
+    "          [--format tsv|csv|csv-tr|xlsx|html|pdf|txt|xml] [--out DOSYA]\n"
+    "  csv: virgülle ayrılmış (RFC 4180); csv-tr: Türkçe hesap tablosu için \";\" ve BOM ile\n"
     "  TÜR: 0-10, 12, 13, 14\n";
 
 std::optional<QDate> tarihOku(const QString &s) {
@@ -37,6 +41,29 @@ std::optional<QList<int>> listeOku(const QString &s) {
         l << n;
     }
     return l;
+}
+
+QString yazmaHatasi(int no) {
+    switch (no) {
+    case ENOSPC: return QStringLiteral("diskte yer kalmadı");
+    case EFBIG: return QStringLiteral("dosya boyutu sınırı aşıldı");
+    case EPIPE: return QStringLiteral("okuyan taraf kapandı");
+    case EIO: return QStringLiteral("giriş/çıkış hatası");
+    default: return QString::fromLocal8Bit(std::strerror(no));
+    }
+}
+
+// Every byte or false (errno says why): a full disk or a closed pipe is a failed report.
+bool standartCiktiyaYaz(const QByteArray &veri) {
+    if (std::fflush(stdout) != 0) return false;
+    qsizetype yazilan = 0;
+    while (yazilan < veri.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, veri.constData() + yazilan, size_t(veri.size() - yazilan));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        yazilan += n;
+    }
+    return true;
 }
 
 int report(Baglam &b) {
@@ -137,15 +164,15 @@ int report(Baglam &b) {
         QByteArray veri;
         switch (bicim) {
         case AktarimBicimi::Csv: veri = csvMetni(*r); break;
+        case AktarimBicimi::TurkceCsv: veri = turkceCsvMetni(*r); break;
         case AktarimBicimi::Html: veri = htmlMetni(*r).toUtf8(); break;
         case AktarimBicimi::Metin: veri = duzMetin(*r); break;
         case AktarimBicimi::Xml: veri = xmlMetni(*r); break;
         default: veri = tsvMetni(*r); break;
         }
         b.out.flush();
-        QFile o;
-        if (!o.open(stdout, QIODevice::WriteOnly) || o.write(veri) != veri.size()) {
-            b.err << "velkora-ctl report: standart çıktıya yazılamadı\n";
+        if (!standartCiktiyaYaz(veri)) {
+            b.err << "velkora-ctl report: standart çıktıya yazılamadı: " << yazmaHatasi(errno) << "\n";
             return kHata;
         }
         return kTamam;
@@ -159,9 +186,9 @@ int report(Baglam &b) {
 }
 
 const KomutKaydi kReport({{"report"},
-                          "report TÜR [süzgeçler] [--format tsv|csv|xlsx|html|pdf|txt|xml] [--out DOSYA]   rapor "
+                          "report TÜR [süzgeçler] [--format tsv|csv|csv-tr|xlsx|html|pdf|txt|xml] [--out DOSYA]   rapor "
                           "üretir (TÜR 0-10, 12-14)",
-                          report});
+                          report, kReportKullanimi});
 
 } // namespace
 } // namespace velkora::ctl

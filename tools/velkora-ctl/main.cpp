@@ -22,6 +22,15 @@ void kullanimYaz(QTextStream &s) {
     s << "\nAyar klasörü: --config, yoksa VELKORA_CONFIG_DIR, yoksa programın klasörü (Velkora.ini).\n";
 }
 
+// A command whose output did not reach its reader (a full disk, a closed pipe) failed.
+int ciktiyiBitir(QTextStream &out, QTextStream &err, int sonuc) {
+    out.flush();
+    const bool yazildi = out.status() == QTextStream::Ok && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!yazildi) err << "velkora-ctl: standart çıktıya yazılamadı\n";
+    err.flush();
+    return yazildi || sonuc != kTamam ? sonuc : kHata;
+}
+
 } // namespace
 
 // PDF pages need fonts, that is a GUI application; the tool never shows a window.
@@ -71,9 +80,14 @@ int main(int argc, char **argv) {
         kullanimYaz(err);
         return kKullanim;
     }
-    Baglam baglam{klasor, args.mid(secilen->sozcukler.size()), out, err};
-    const int sonuc = secilen->isle(baglam);
-    out.flush();
-    err.flush();
-    return sonuc;
+    const QStringList komutArgumanlari = args.mid(secilen->sozcukler.size());
+    if (komutArgumanlari.contains(QLatin1String("--help")) || komutArgumanlari.contains(QLatin1String("-h"))) {
+        if (secilen->ayrinti)
+            out << secilen->ayrinti;
+        else
+            out << "kullanım: velkora-ctl " << secilen->kullanim << "\n";
+        return ciktiyiBitir(out, err, kTamam);
+    }
+    Baglam baglam{klasor, komutArgumanlari, out, err};
+    return ciktiyiBitir(out, err, secilen->isle(baglam));
 }
