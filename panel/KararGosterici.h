@@ -18,17 +18,40 @@
 
 #include <QRunnable>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace velkora::panel {
 
-// Verdicts shown on one terminal so far (which one holds its display).
-using GosterimSayaci = std::atomic<quint64>;
+// The verdicts of one terminal in the order of their reads. Each verdict
+// takes a ticket when it is made (on the one thread that makes verdicts) and
+// shows in ticket order: two reads in quick succession must not leave the
+// first member's text on the display after the second one's.
+class GosterimSirasi {
+public:
+    quint64 bilet() { return ++verilen_; }
+    // Waits (at most `azamiMs`) until every earlier ticket has shown.
+    bool sirayiBekle(quint64 bilet, int azamiMs);
+    // This ticket is done (shown, failed or skipped): the next may show.
+    void bitti(quint64 bilet);
+    // The last ticket that reached the display.
+    quint64 sonGosterilen() const { return gosterilen_.load(); }
+    void gosterildi(quint64 bilet) { gosterilen_.store(bilet); }
+
+private:
+    std::atomic<quint64> verilen_{0};
+    std::atomic<quint64> gosterilen_{0};
+    std::mutex m_;
+    std::condition_variable cv_;
+    quint64 siradaki_ = 1;
+};
 
 class KararGosterici : public QRunnable {
 public:
-    KararGosterici(std::shared_ptr<zk::Terminal> terminal, std::shared_ptr<GosterimSayaci> sayac,
+    // Takes the terminal's next ticket: construct in the order of the reads.
+    KararGosterici(std::shared_ptr<zk::Terminal> terminal, std::shared_ptr<GosterimSirasi> sira,
                    zk::KararGosterimi gosterim);
     // `gec`: what to show instead when the terminal is reached after `sonAn`.
     void setSonAn(MonotonSaat::time_point sonAn, zk::KararGosterimi gec);
@@ -36,7 +59,8 @@ public:
 
 private:
     std::shared_ptr<zk::Terminal> terminal_;
-    std::shared_ptr<GosterimSayaci> sayac_;
+    std::shared_ptr<GosterimSirasi> sira_;
+    quint64 bilet_ = 0;
     zk::KararGosterimi g_;
     std::optional<MonotonSaat::time_point> sonAn_;
     zk::KararGosterimi gec_;

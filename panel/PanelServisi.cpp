@@ -187,7 +187,7 @@ void PanelServisi::kanallariKur(const QList<CihazSatiri> &satirlar) {
         connect(k, &TBaglantiKanal::bitti, this, &PanelServisi::kanalBitti, Qt::QueuedConnection);
         {
             QMutexLocker kilit(&terminalKilidi_);
-            terminaller_.insert(no, {t, std::make_shared<GosterimSayaci>(0)});
+            terminaller_.insert(no, {t, std::make_shared<GosterimSirasi>()});
         }
         liste_.append(Giris{no, k, true});
         k->start();
@@ -244,17 +244,16 @@ void PanelServisi::cihazagonder(int cihazNo, int karar, const QString &kartNo, c
 
 void PanelServisi::gostericiBaslat(int cihazNo, int karar, const QString &kartNo, const QString &ad,
                                    const Okuma *o) {
-    TerminalKaydi t;
-    {
-        QMutexLocker k(&terminalKilidi_);
-        t = terminaller_.value(cihazNo);
-    }
-    if (!t.terminal) return; // a row added after the channels were made has no terminal object yet
     auto gosterim = [&](int k, const QString &a) {
         return zk::kararGosterimi(zk::Mod::Panel, k, kartNo, a, ayarlar_.tetiksuresi, ayarlar_.izinlisesi & 0xFF,
                                   ayarlar_.izinsizsesi & 0xFF);
     };
-    auto *g = new KararGosterici(std::move(t.terminal), std::move(t.sayac), gosterim(karar, ad));
+    // The ticket and the start under one lock: the pool starts verdicts in
+    // ticket order, so one never waits for a later one.
+    QMutexLocker kilit(&terminalKilidi_);
+    TerminalKaydi t = terminaller_.value(cihazNo);
+    if (!t.terminal) return; // a row added after the channels were made has no terminal object yet
+    auto *g = new KararGosterici(std::move(t.terminal), std::move(t.sira), gosterim(karar, ad));
     // The door opens only within the read's deadline, wherever the time went.
     if (o && karar == 1) g->setSonAn(o->sonAn(), gosterim(2, QString()));
     kararIscileri_.start(g);

@@ -108,7 +108,7 @@ private:
     };
     struct TerminalKaydi {
         std::shared_ptr<zk::Terminal> terminal;
-        std::shared_ptr<GosterimSayaci> sayac;
+        std::shared_ptr<GosterimSirasi> sira;
     };
     enum ListeAmaci { KanallarIcin = 1, GridIcin = 2 };
 
