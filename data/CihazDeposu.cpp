@@ -59,6 +59,11 @@ CihazListesi CihazDeposu::oku() const {
     return l;
 }
 
+int CihazDeposu::gecisYonu(int cihazno) const {
+    QSqlQuery q = calistir(db_, QStringLiteral("select giris_cikis from cihazlar where cihazno = ?"), {cihazno});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 std::vector<int> CihazDeposu::aktifNumaralar() const {
     QSqlQuery q = calistir(db_, QStringLiteral("select cihazno from cihazlar where aktif = 1 order by cihazno"));
     std::vector<int> l;

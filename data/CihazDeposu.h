@@ -34,6 +34,8 @@ public:
     std::vector<CihazSatiri> satirlar() const;
     // The rows and every door group's name (the panel's grid).
     CihazListesi oku() const;
+    // The device's direction (1 entry, 2 exit); 0 when there is no such device.
+    int gecisYonu(int cihazno) const;
     // The numbers of the active devices, in order (the MW poll list).
     std::vector<int> aktifNumaralar() const;
     // ZK: the lowest number no device has. MW: one above the highest.
