@@ -1,12 +1,10 @@
 #pragma once
 // One row of `cihazlar`, the same shape for every program that reads it: the
 // desk's device windows and its device station, the panel and the headless
-// station. One reading function, so a column added to the table is read once.
+// station. CihazDeposu reads and writes it, so a column added to the table is
+// read once.
 
 #include <QString>
-#include <vector>
-
-class QSqlDatabase;
 
 namespace velkora {
 
@@ -25,10 +23,5 @@ struct CihazSatiri {
 
     bool operator==(const CihazSatiri &) const = default;
 };
-
-// Every device row in the order of `cihazno`, with its door group's name.
-// Throws VeritabaniHatasi; the caller's connection supervisor decides whether
-// the server is gone.
-std::vector<CihazSatiri> cihazSatirlariniOku(const QSqlDatabase &db);
 
 } // namespace velkora

@@ -1,5 +1,7 @@
 #include "data/KapiCihazDeposu.h"
 
+#include "data/CihazDeposu.h"
+
 #include "helpers/Para.h"
 
 #include "db/IsBirimi.h"
@@ -52,58 +54,26 @@ std::optional<qint64> paraOku(const QString &metin) {
 
 Sonuc<std::vector<CihazSatiri>> KapiCihazDeposu::cihazlar() {
     return guvenli(QStringLiteral("Cihazlar okunamadı"),
-                   [&]() -> Sonuc<std::vector<CihazSatiri>> { return cihazSatirlariniOku(db()); });
+                   [&]() -> Sonuc<std::vector<CihazSatiri>> { return CihazDeposu(db()).satirlar(); });
 }
 
 Sonuc<int> KapiCihazDeposu::yeniZkNumarasi() {
-    return guvenli(QStringLiteral("Cihaz numarası bulunamadı"), [&]() -> Sonuc<int> {
-        QSqlQuery q = calistir(db(), QStringLiteral("select cihazno from cihazlar order by cihazno"));
-        int aday = 1;
-        while (q.next())
-            if (q.value(0).toInt() == aday) ++aday;
-        return aday;
-    });
+    return guvenli(QStringLiteral("Cihaz numarası bulunamadı"),
+                   [&]() -> Sonuc<int> { return CihazDeposu(db()).yeniZkNumarasi(); });
 }
 
 Sonuc<int> KapiCihazDeposu::yeniMwNumarasi() {
-    return guvenli(QStringLiteral("Cihaz numarası bulunamadı"), [&]() -> Sonuc<int> {
-        QSqlQuery q = calistir(db(), QStringLiteral("select cihazno from cihazlar order by cihazno desc limit 1"));
-        return q.next() ? q.value(0).toInt() + 1 : 1;
-    });
+    return guvenli(QStringLiteral("Cihaz numarası bulunamadı"),
+                   [&]() -> Sonuc<int> { return CihazDeposu(db()).yeniMwNumarasi(); });
 }
-
-namespace {
-void yaz(const QSqlDatabase &db, const CihazSatiri &c) {
-    const QVariantList d = {c.cihazno, c.cihazadi, c.aktif, c.girisCikis, c.kapiGrubu, c.cihazadres,
-                            c.baglantitipi, c.makineno, c.portno, c.baudrate, c.ipport, c.ipadres};
-    if (c.id == 0) {
-        calistir(db, QStringLiteral("insert into cihazlar (cihazno, cihazadi, aktif, giris_cikis, kapi_grubu, "
-                                    "cihazadres, baglantitipi, makineno, portno, baudrate, ipport, ipadres) "
-                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 d);
-    } else {
-        QVariantList g = d;
-        g << c.id;
-        calistir(db, QStringLiteral("update cihazlar set cihazno = ?, cihazadi = ?, aktif = ?, giris_cikis = ?, "
-                                    "kapi_grubu = ?, cihazadres = ?, baglantitipi = ?, makineno = ?, portno = ?, "
-                                    "baudrate = ?, ipport = ?, ipadres = ? where id = ?"),
-                 g);
-    }
-}
-
-std::optional<QString> numaraKullaniliyor(const QSqlDatabase &db, const CihazSatiri &c) {
-    QSqlQuery q = calistir(db, QStringLiteral("select cihazadi from cihazlar where cihazno = ? and id <> ?"),
-                           {c.cihazno, c.id});
-    if (q.next()) return q.value(0).toString();
-    return std::nullopt;
-}
-} // namespace
 
 Sonuc<> KapiCihazDeposu::cihazKaydet(const CihazSatiri &c) {
     return guvenli(QStringLiteral("Cihaz kaydedilemedi"), [&]() -> Sonuc<> {
-        if (auto ad = numaraKullaniliyor(db(), c))
+        const QSqlDatabase d = db();
+        const CihazDeposu cihazlar(d);
+        if (auto ad = cihazlar.numarayiKullanan(c))
             return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz zaten var (%2).").arg(c.cihazno).arg(*ad));
-        yaz(db(), c);
+        cihazlar.yaz(c);
         return {};
     });
 }
@@ -112,8 +82,10 @@ Sonuc<> KapiCihazDeposu::mwCihazKaydet(const CihazSatiri &c, std::optional<int> 
     if (c.cihazno < 1 || c.cihazno > 999)
         return Sonuc<>::basarisiz(QStringLiteral("Cihaz numarası 1 ile 999 arasında olmalıdır."));
     return guvenli(QStringLiteral("Cihaz kaydedilemedi"), [&]() -> Sonuc<> {
-        Islem islem(db());
-        if (auto ad = numaraKullaniliyor(db(), c))
+        const QSqlDatabase d = db();
+        const CihazDeposu cihazlar(d);
+        Islem islem(d);
+        if (auto ad = cihazlar.numarayiKullanan(c))
             return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz zaten var (%2).").arg(c.cihazno).arg(*ad));
         const bool tasi = eskiNo && *eskiNo != c.cihazno;
         if (tasi && c.cihazno > 127) {
@@ -123,7 +95,7 @@ Sonuc<> KapiCihazDeposu::mwCihazKaydet(const CihazSatiri &c, std::optional<int> 
                 return Sonuc<>::basarisiz(QStringLiteral(
                     "Bu cihazın özel izinleri var; özel izinler 127'den büyük cihaz numarasına taşınamaz."));
         }
-        yaz(db(), c);
+        cihazlar.yaz(c);
         if (tasi) {
             calistir(db(), QStringLiteral("update kapi_yetkileri set cihazno = ? where cihazno = ?"), {c.cihazno, *eskiNo});
             calistir(db(), QStringLiteral("update ozel_izinler set cihaz = ? where cihaz = ?"), {c.cihazno, *eskiNo});
@@ -135,7 +107,7 @@ Sonuc<> KapiCihazDeposu::mwCihazKaydet(const CihazSatiri &c, std::optional<int> 
 
 Sonuc<> KapiCihazDeposu::cihazSil(qint64 id) {
     return guvenli(QStringLiteral("Cihaz silinemedi"), [&]() -> Sonuc<> {
-        calistir(db(), QStringLiteral("delete from cihazlar where id = ?"), {id});
+        CihazDeposu(db()).sil(id);
         return {};
     });
 }
@@ -174,8 +146,7 @@ Sonuc<qint64> KapiCihazDeposu::kapiGrubuKaydet(const KapiGrubu &g) {
 Sonuc<> KapiCihazDeposu::kapiGrubuSil(qint64 id) {
     return guvenli(QStringLiteral("Kapı grubu silinemedi"), [&]() -> Sonuc<> {
         Islem islem(db());
-        QSqlQuery q = calistir(db(), QStringLiteral("select count(*) from cihazlar where kapi_grubu = ?"), {id});
-        const int n = q.next() ? q.value(0).toInt() : 0;
+        const int n = CihazDeposu(db()).grubunCihazSayisi(id);
         if (n > 0)
             return Sonuc<>::basarisiz(
                 QStringLiteral("Bu kapı grubu %1 cihazda kullanılıyor; önce cihazların kapı grubunu değiştirin.").arg(n));

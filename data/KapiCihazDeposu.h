@@ -1,6 +1,7 @@
 #pragma once
 // Devices, door groups and member groups as the administration windows edit
-// them: plain structs in, Sonuc out, every SQL statement of those windows here.
+// them: plain structs in, Sonuc out. The device rows go through CihazDeposu
+// (the one owner of `cihazlar`); door groups and door rights are written here.
 
 #include "data/CihazSatiri.h"
 #include "db/Sonuc.h"

@@ -1,5 +1,6 @@
 #include "data/VeriKurallari.h"
 
+#include "data/CihazDeposu.h"
 #include "db/IsBirimi.h"
 #include "db/Veritabani.h"
 
@@ -408,10 +409,7 @@ IslemSonucu kontorSil(const QSqlDatabase &db, int kontorId, int kullanilanOnayi)
     });
 }
 
-int elleGecisYonu(const QSqlDatabase &db, int cihazno) {
-    QSqlQuery q = calistir(db, QStringLiteral("SELECT giris_cikis FROM cihazlar WHERE cihazno = ?"), {cihazno});
-    return q.next() ? q.value(0).toInt() : 0;
-}
+int elleGecisYonu(const QSqlDatabase &db, int cihazno) { return CihazDeposu(db).gecisYonu(cihazno); }
 
 IslemSonucu ilgiAlaniBaglantilariniSil(const QSqlDatabase &db, int kod) {
     try {

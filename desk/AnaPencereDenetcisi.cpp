@@ -1,8 +1,9 @@
 #include "desk/AnaPencereDenetcisi.h"
 
 #include "db/BaglantiDenetcisi.h"
+#include "desk/AkisDeposu.h"
 #include "desk/AkisOkuyucu.h"
-#include "desk/DepoOrtak.h"
+#include "helpers/Gunluk.h"
 
 #include <QElapsedTimer>
 #include <memory>
@@ -173,10 +174,7 @@ void AnaPencereDenetcisi::uyariGeldi(const QList<UyariSatiri> &l) {
 void AnaPencereDenetcisi::uyariKapat(quint32 id) {
     kaldiriliyor_ = true;
     resimZamani_.stop();
-    Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        calistir(db, QStringLiteral("DELETE FROM uyari_tampon WHERE id = ?"), {id});
-        return {};
-    });
+    const Sonuc<> s = AkisDeposu(baglanti_).uyariSil(id);
     if (!s) {
         // The entry stays and the timers go on.
         kaldiriliyor_ = false;
@@ -193,10 +191,7 @@ void AnaPencereDenetcisi::uyariKapat(quint32 id) {
 }
 
 Sonuc<> AnaPencereDenetcisi::tabloyuTemizle() {
-    Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        calistir(db, QStringLiteral("TRUNCATE hareketler"));
-        return {};
-    });
+    Sonuc<> s = AkisDeposu(baglanti_).hareketleriTemizle();
     if (s) hareketYenile();
     return s;
 }

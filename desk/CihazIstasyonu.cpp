@@ -1,6 +1,7 @@
 #include "desk/CihazIstasyonu.h"
 
-#include "db/IsBirimi.h"
+#include "data/CihazDeposu.h"
+#include "desk/AkisDeposu.h"
 #include "desk/DepoOrtak.h"
 #include "devices/egs/EgsIstasyonu.h"
 #include "devices/mw/MwIstasyonu.h"
@@ -26,6 +27,24 @@ QString baglaniyorMetni(const QString &cihazadi) {
 int denetimAraligi(int beklemesuresi) { return beklemesuresi < 2 ? 60 : beklemesuresi; }
 
 bool denetimZamani(int sayac, int aralik) { return sayac % aralik == 1 && sayac > aralik + 2; }
+
+std::vector<egs::EgsCihaz> egsCihazlari(const std::vector<CihazSatiri> &satirlar) {
+    std::vector<egs::EgsCihaz> l;
+    for (const CihazSatiri &c : satirlar) l.push_back({c.cihazno, c.cihazadres, c.cihazadi.toStdString()});
+    return l;
+}
+
+std::vector<CihazSatiri> cihazSatirlari(const std::vector<egs::EgsCihaz> &bulunan) {
+    std::vector<CihazSatiri> l;
+    for (const egs::EgsCihaz &c : bulunan) {
+        CihazSatiri s;
+        s.cihazno = c.cihazno;
+        s.cihazadres = c.cihazadres;
+        s.cihazadi = QString::fromStdString(c.cihazadi);
+        l.push_back(std::move(s));
+    }
+    return l;
+}
 
 CihazIstasyonu::CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarlari &ayarlar, QObject *ebeveyn)
     : QObject(ebeveyn), baglanti_(baglanti), ayarlar_(ayarlar), aralik_(denetimAraligi(ayarlar.beklemesuresi)) {
@@ -92,7 +111,7 @@ void CihazIstasyonu::setAyarlar(const DavranisAyarlari &ayarlar) {
 QList<CihazIstasyonu::Satir> CihazIstasyonu::satirlariOku(bool *tamam) {
     QList<Satir> l;
     Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        for (Satir &r : cihazSatirlariniOku(db)) l.append(std::move(r));
+        for (Satir &r : CihazDeposu(db).satirlar()) l.append(std::move(r));
         return {};
     });
     if (tamam) *tamam = bool(s);
@@ -105,9 +124,7 @@ void CihazIstasyonu::durumYaz(const Satir &s, bool pasifYap) {
     // said No, never the value read when the pass began (an "Aktif" unticked in
     // the device window meanwhile would come back).
     depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        calistir(db, pasifYap ? QStringLiteral("UPDATE cihazlar SET durum = ?, denemesayisi = ?, aktif = 0 WHERE cihazno = ?")
-                              : QStringLiteral("UPDATE cihazlar SET durum = ?, denemesayisi = ? WHERE cihazno = ?"),
-                 {s.durum, s.denemesayisi, s.cihazno});
+        CihazDeposu(db).durumYaz(s.cihazno, s.durum, s.denemesayisi, pasifYap);
         return {};
     });
     emit durumDegisti(s.cihazno, s.durum);
@@ -133,10 +150,7 @@ bool CihazIstasyonu::baglanIs(zk::Terminal &t, const Satir &s) {
 }
 
 Sonuc<> CihazIstasyonu::baslat() {
-    Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        calistir(db, QStringLiteral("TRUNCATE hareketler"));
-        return {};
-    });
+    Sonuc<> s = AkisDeposu(baglanti_).hareketleriTemizle();
     if (!s) return s;
     motorKur();
     if (ayarlar_.cihazmodel == 1 || ayarlar_.cihazmodel == 2) return seriBaslat();
@@ -376,10 +390,7 @@ Sonuc<> CihazIstasyonu::seriBaslat() {
         is.cihazlar = [this] {
             std::vector<egs::EgsCihaz> l;
             depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-                QSqlQuery q = calistir(db, QStringLiteral("SELECT cihazno, cihazadres, cihazadi FROM cihazlar "
-                                                          "ORDER BY cihazno"));
-                while (q.next())
-                    l.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toStdString()});
+                l = egsCihazlari(CihazDeposu(db).satirlar());
                 return {};
             });
             return l;
@@ -387,12 +398,7 @@ Sonuc<> CihazIstasyonu::seriBaslat() {
         is.cihazlariDegistir = [this](const std::vector<egs::EgsCihaz> &yeni) {
             // One unit of work: a failure leaves the old rows in place.
             const Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-                Islem islem(db);
-                calistir(db, QStringLiteral("DELETE FROM cihazlar"));
-                for (const auto &c : yeni)
-                    calistir(db, QStringLiteral("INSERT INTO cihazlar (cihazno, cihazadres, cihazadi) VALUES (?, ?, ?)"),
-                             {c.cihazno, c.cihazadres, QString::fromStdString(c.cihazadi)});
-                islem.onayla();
+                CihazDeposu(db).adreslenenlerleDegistir(cihazSatirlari(yeni));
                 return {};
             });
             if (!s) gunluk(QStringLiteral("Adreslenen cihazlar yazılamadı, eski satırlar duruyor: ") + s.hata());
@@ -441,8 +447,7 @@ Sonuc<> CihazIstasyonu::mwGuncelle() {
     mw_->durdur();
     std::vector<int> aktif;
     const Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT cihazno FROM cihazlar WHERE aktif = 1 ORDER BY cihazno"));
-        while (q.next()) aktif.push_back(q.value(0).toInt());
+        aktif = CihazDeposu(db).aktifNumaralar();
         return {};
     });
     if (!s) {

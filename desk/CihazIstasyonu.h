@@ -32,6 +32,7 @@ class KartOkumaKoprusu;
 } // namespace zk
 namespace egs {
 class EgsIstasyonu;
+struct EgsCihaz;
 } // namespace egs
 namespace mw {
 class MwIstasyonu;
@@ -52,6 +53,11 @@ int denetimAraligi(int beklemesuresi);
 bool denetimZamani(int sayac, int aralik);
 
 using zk::baudHizi;
+
+// The EGS bus's readers as device rows and back (number, address, name), so
+// the desk's and the headless station read and write them through CihazDeposu.
+std::vector<egs::EgsCihaz> egsCihazlari(const std::vector<CihazSatiri> &satirlar);
+std::vector<CihazSatiri> cihazSatirlari(const std::vector<egs::EgsCihaz> &bulunan);
 
 class CihazIstasyonu : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "desk/AkisVerileri.h"
 
+#include "data/CihazDeposu.h"
 #include "data/VeriKurallari.h"
 #include "db/IsBirimi.h"
 #include "desk/DepoOrtak.h"
@@ -564,11 +565,8 @@ Sonuc<QList<Kod>> UyeDeposu::gruplar() {
 
 Sonuc<QList<CihazSecenegi>> UyeDeposu::cihazlar() {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<CihazSecenegi>> {
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT cihazno, cihazadi, giris_cikis, kapi_grubu FROM cihazlar "
-                                                  "ORDER BY cihazno"));
         QList<CihazSecenegi> l;
-        while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
+        for (const CihazSatiri &c : CihazDeposu(db).satirlar()) l.append({c.cihazno, c.cihazadi, c.girisCikis, c.kapiGrubu});
         return l;
     });
 }

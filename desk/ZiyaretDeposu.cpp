@@ -2,6 +2,7 @@
 
 #include "helpers/Para.h"
 
+#include "data/CihazDeposu.h"
 #include "db/IsBirimi.h"
 #include "db/Lehce.h"
 #include "desk/AkisVerileri.h"
@@ -500,9 +501,8 @@ Sonuc<QList<KapiGrubu>> ZiyaretDeposu::kapiGruplari() {
 
 Sonuc<QList<Cihaz>> ZiyaretDeposu::cihazlar() {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Cihaz>> {
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT cihazno, cihazadi FROM cihazlar ORDER BY cihazno"));
         QList<Cihaz> l;
-        while (q.next()) l.append({q.value(0).toInt(), q.value(1).toString()});
+        for (const CihazSatiri &c : CihazDeposu(db).satirlar()) l.append({c.cihazno, c.cihazadi});
         return l;
     });
 }

@@ -4,7 +4,7 @@
 // and the link state with a small picture. Edits stay here until saved
 // (navigator: save, cancel, refresh); reading and saving are the store's.
 
-#include "panel/CihazDeposu.h"
+#include "data/CihazDeposu.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -11,7 +11,7 @@
 #include "devices/zk/KartOkumaKoprusu.h"
 #include "devices/zk/Terminal.h"
 #include "panel/BaglantiKanal.h"
-#include "panel/CihazDeposu.h"
+#include "data/CihazDeposu.h"
 #include "panel/KararGosterici.h"
 #include "panel/Okuma.h"
 
@@ -90,7 +90,7 @@ signals:
     void baslikDegisti(const QString &baslik);
     // The device rows changed in the database (grid refresh).
     void cihazlarDegisti();
-    void cihazListesiGeldi(const velkora::panel::CihazListesi &liste);
+    void cihazListesiGeldi(const velkora::CihazListesi &liste);
     void kayitBitti(bool tamam, const QString &mesaj);
     // One row's state, also while the database is away (the grid patches its cell).
     void durumDegisti(int cihazNo, int durum);

@@ -14,6 +14,7 @@ class QTableView;
 class QWidget;
 
 namespace velkora {
+struct CihazListesi;
 struct CihazSatiri;
 }
 
@@ -21,7 +22,6 @@ namespace velkora::panel {
 
 class CihazModeli;
 class PanelServisi;
-struct CihazListesi;
 using velkora::CihazSatiri;
 
 class Tpanelform : public QMainWindow {

@@ -16,7 +16,7 @@
 // Every function below runs on the worker's thread: call it queued.
 
 #include "data/Ayarlar.h"
-#include "panel/CihazDeposu.h"
+#include "data/CihazDeposu.h"
 #include "panel/Okuma.h"
 #include "panel/OkumaDefteri.h"
 
@@ -78,7 +78,7 @@ signals:
     void ilkBaglanti();
     void veritabaniDurumu(bool bagli, const QString &mesaj);
     void cihazlarDegisti();
-    void cihazListesi(int amac, bool tamam, const velkora::panel::CihazListesi &liste);
+    void cihazListesi(int amac, bool tamam, const velkora::CihazListesi &liste);
     void kayitBitti(bool tamam, const QString &mesaj);
     void gunlukSatiri(const QString &satir);
 

@@ -1,5 +1,6 @@
 #include "reports/RaporCalistirici.h"
 
+#include "data/CihazDeposu.h"
 #include "db/Veritabani.h"
 #include "helpers/Gunluk.h"
 
@@ -98,8 +99,7 @@ void RaporCalistirici::secenekleriOku() {
             try {
                 QSqlQuery k = calistir(b.db, QStringLiteral("SELECT id, kapi_adi FROM kapi_gruplari ORDER BY kapi_adi, id"));
                 while (k.next()) kapilar << Secenek{k.value(0).toInt(), k.value(1).toString()};
-                QSqlQuery c = calistir(b.db, QStringLiteral("SELECT cihazno, cihazadi FROM cihazlar ORDER BY cihazno"));
-                while (c.next()) cihazlar << Secenek{c.value(0).toInt(), c.value(1).toString()};
+                for (const CihazSatiri &c : CihazDeposu(b.db).satirlar()) cihazlar << Secenek{c.cihazno, c.cihazadi};
             } catch (const VeritabaniHatasi &e) {
                 hata = e.hata().text();
             }

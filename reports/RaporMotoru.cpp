@@ -1,5 +1,6 @@
 #include "reports/RaporMotoru.h"
 
+#include "data/CihazDeposu.h"
 #include "db/Veritabani.h"
 #include "helpers/Gunluk.h"
 #include "helpers/Yardimcilar.h"
@@ -220,8 +221,7 @@ void Hesap::kapilariOku(const QList<int> &secili) {
 }
 
 void Hesap::cihazlariOku() {
-    QSqlQuery q = ak(QStringLiteral("SELECT cihazno, cihazadi FROM cihazlar"), {});
-    while (q.next()) cihazlar_.insert(q.value(0).toInt(), q.value(1).toString());
+    for (const CihazSatiri &c : CihazDeposu(db_).satirlar()) cihazlar_.insert(c.cihazno, c.cihazadi);
 }
 
 template <class F> void Hesap::gecisleriOku(bool sadeceKontorlu, bool tumFiltreler, F &&islev) {

@@ -1,9 +1,10 @@
 // The connection step of the data module: Update.ini, schema check and
 // upgrade on databases of older releases, the first user, the panel variant.
-#include "data/Kullanicilar.h"
 #include "data/Sema.h"
 #include "data/Tdatalar.h"
 #include "data/VeriKurallari.h"
+#include "db/BaglantiDenetcisi.h"
+#include "desk/KullaniciDeposu.h"
 #include "tests/data/EskiVeritabani.h"
 
 #include <QDir>
@@ -35,6 +36,12 @@ protected:
         return deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tipleri WHERE MesajAdi = ?"),
                      {QStringLiteral("Üyelik Sonu")})
             .toLongLong();
+    }
+    // The desk's login, as a user of this installation logs in.
+    Sonuc<desk::KullaniciGirisi> girisDenetle(const QString &kullanici, const QString &parola) {
+        BaglantiDenetcisi baglanti(ayar_, QStringLiteral("giris"));
+        if (Sonuc<> s = baglanti.ac(); !s) return Sonuc<desk::KullaniciGirisi>::basarisiz(s.hata());
+        return desk::KullaniciDeposu(baglanti).girisDenetle(kullanici, parola);
     }
     // A second start of the desk: nothing of the upgrade may run again.
     void ikinciBaslangicHicbirSeyYapmaz() {
@@ -109,7 +116,7 @@ TEST_F(TdatalarTest, Upgrades3104DatabaseOnceAndKeepsItsRows) {
     // The narrow password column is widened and the first user can log in.
     EXPECT_TRUE(g.sifreGenisletildi);
     EXPECT_TRUE(g.ilkKullaniciEklendi) << g.ilkKullaniciHatasi.toStdString();
-    EXPECT_TRUE(kullaniciDogrula(db_, ayar_.user, ayar_.password).has_value());
+    EXPECT_TRUE(girisDenetle(ayar_.user, ayar_.password));
 
     // The latin5 tables keep their Turkish text.
     EXPECT_EQ(deger("SELECT CONCAT(adi, ' ', soyadi) FROM personel_kartlari WHERE id = 1").toString(),
@@ -212,10 +219,10 @@ TEST_F(TdatalarTest, CurrentDatabaseGetsOnlyTheFirstUser) {
     EXPECT_EQ(q.value(2).toInt(), 1);
     EXPECT_EQ(q.value(3).toInt(), 1);
     EXPECT_FALSE(q.next());
-    const auto id = kullaniciDogrula(db_, ayar_.user, ayar_.password);
-    ASSERT_TRUE(id.has_value());
-    EXPECT_FALSE(kullaniciDogrula(db_, ayar_.user, ayar_.password + QStringLiteral("x")).has_value());
-    EXPECT_FALSE(kullaniciDogrula(db_, QStringLiteral("baskasi"), ayar_.password).has_value());
+    const auto giris = girisDenetle(ayar_.user, ayar_.password);
+    ASSERT_TRUE(giris) << giris.hata().toStdString();
+    EXPECT_FALSE(girisDenetle(ayar_.user, ayar_.password + QStringLiteral("x")));
+    EXPECT_FALSE(girisDenetle(QStringLiteral("baskasi"), ayar_.password));
     ikinciBaslangicHicbirSeyYapmaz();
     EXPECT_EQ(deger("SELECT COUNT(*) FROM users").toInt(), 1);
 }

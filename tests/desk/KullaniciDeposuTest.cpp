@@ -1,6 +1,7 @@
 // Login, the one-time upgrade of old stored passwords, user administration and
 // the own-password change, on the real database.
 
+#include "data/Kullanicilar.h"
 #include "data/ParolaOzeti.h"
 #include "db/BaglantiDenetcisi.h"
 #include "desk/KullaniciDeposu.h"
@@ -193,6 +194,47 @@ TEST_F(KullaniciDeposuTest, ParolaDegistirmeDenetimleri) {
     EXPECT_EQ(sifre(eskiId), md5);
     ASSERT_TRUE(depo_->parolaDegistir(eskiId, QStringLiteral("eski2"), QStringLiteral("b"), QStringLiteral("b")));
     EXPECT_TRUE(parolaDogrula(sifre(eskiId), QStringLiteral("b")));
+}
+
+// The first user of a new installation logs in and changes its password (Turkish
+// letters in the new one) through the login path.
+TEST_F(KullaniciDeposuTest, PasswordChangeChecksTheOldPassword) {
+    ASSERT_EQ(ilkKullaniciEkle(db_, QStringLiteral("yonetici"), QStringLiteral("eski-parola")),
+              IlkKullaniciSonucu::Eklendi);
+    EXPECT_EQ(ilkKullaniciEkle(db_, QStringLiteral("ikinci"), QStringLiteral("x")), IlkKullaniciSonucu::ZatenVar);
+    const auto giris = depo_->girisDenetle(QStringLiteral("yonetici"), QStringLiteral("eski-parola"));
+    ASSERT_TRUE(giris) << giris.hata().toStdString();
+    const int id = giris->id;
+
+    const Sonuc<> yanlis = depo_->parolaDegistir(id, QStringLiteral("yanlis"), QStringLiteral("yeni"), QStringLiteral("yeni"));
+    EXPECT_FALSE(yanlis);
+    EXPECT_EQ(yanlis.hata(), QStringLiteral("Eski Parola Yanlış"));
+    ASSERT_TRUE(depo_->parolaDegistir(id, QStringLiteral("eski-parola"), QStringLiteral("yeni parola ğüş"),
+                                      QStringLiteral("yeni parola ğüş")));
+    EXPECT_FALSE(depo_->girisDenetle(QStringLiteral("yonetici"), QStringLiteral("eski-parola")));
+    const auto yeni = depo_->girisDenetle(QStringLiteral("yonetici"), QStringLiteral("yeni parola ğüş"));
+    ASSERT_TRUE(yeni) << yeni.hata().toStdString();
+    EXPECT_EQ(yeni->id, id);
+}
+
+TEST_F(KullaniciDeposuTest, SavingAUserWritesTheRestrictionLists) {
+    EXPECT_EQ(grupyetkiMetni({1, 3}), QStringLiteral("\"1\",\"3\""));
+    EXPECT_EQ(grupyetkiMetni({}), QStringLiteral("Tümü"));
+
+    sql("INSERT INTO users (id, kullanici, sirketyetki, departmanyetki, bolumyetki, grupyetki) "
+        "VALUES (4, 'kasa', 'a', 'b', 'c', 'Tümü')");
+    KullaniciSatiri satir;
+    satir.id = 4;
+    satir.kullanici = QStringLiteral("kasa");
+    ASSERT_TRUE(depo_->kaydet(satir, QString(), {1, 3}));
+    QSqlQuery q = sql("SELECT grupyetki, sirketyetki, departmanyetki, bolumyetki FROM users WHERE id = 4");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("\"1\",\"3\""));
+    EXPECT_EQ(q.value(1).toString(), QString());
+    EXPECT_EQ(q.value(2).toString(), QString());
+    EXPECT_EQ(q.value(3).toString(), QString());
+    ASSERT_TRUE(depo_->kaydet(satir, QString(), {}));
+    EXPECT_EQ(deger("SELECT grupyetki FROM users WHERE id = 4").toString(), QStringLiteral("Tümü"));
 }
 
 } // namespace

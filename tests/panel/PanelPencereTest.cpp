@@ -3,7 +3,7 @@
 // VELKORA_PANEL_EKRAN=FILE.png saves a picture of the window.
 
 #include "UcUcaYardimcilari.h"
-#include "panel/CihazDeposu.h"
+#include "data/CihazDeposu.h"
 #include "panel/CihazModeli.h"
 #include "panel/PanelServisi.h"
 #include "panel/Tpanelform.h"
@@ -24,7 +24,6 @@
 namespace velkora::test {
 namespace {
 
-using panel::CihazDeposu;
 using panel::CihazModeli;
 
 class PanelPencere : public VeritabaniTesti {

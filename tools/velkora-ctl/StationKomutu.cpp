@@ -1,8 +1,9 @@
 // station: the device station of the site's family without windows.
 // egs address: automatic addressing of the EGS bus, once.
+#include "data/CihazDeposu.h"
 #include "db/BaglantiDenetcisi.h"
 #include "desk/CihazIstasyonu.h"
-#include "db/IsBirimi.h"
+#include "db/Veritabani.h"
 #include "devices/egs/EgsIstasyonu.h"
 #include "devices/mw/MwIstasyonu.h"
 #include "devices/zk/Terminal.h"
@@ -12,7 +13,6 @@
 #include "tools/velkora-ctl/Komut.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 #include <QTimer>
 #include <memory>
 
@@ -50,9 +50,7 @@ public:
         std::vector<egs::EgsCihaz> l;
         if (!denetci_.bagli()) return l;
         try {
-            QSqlQuery q = calistir(denetci_.db(),
-                                   QStringLiteral("select cihazno, cihazadres, cihazadi from cihazlar order by cihazno"));
-            while (q.next()) l.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toStdString()});
+            l = desk::egsCihazlari(CihazDeposu(denetci_.db()).satirlar());
         } catch (const VeritabaniHatasi &e) {
             denetci_.hataBildir(e);
         }
@@ -62,13 +60,7 @@ public:
     bool egsCihazlariniDegistir(const std::vector<egs::EgsCihaz> &yeni) {
         if (!denetci_.bagli()) return false;
         try {
-            Islem islem(denetci_.db());
-            calistir(denetci_.db(), QStringLiteral("delete from cihazlar"));
-            for (const auto &c : yeni)
-                calistir(denetci_.db(),
-                         QStringLiteral("insert into cihazlar (cihazno, cihazadres, cihazadi) values (?, ?, ?)"),
-                         {c.cihazno, c.cihazadres, QString::fromStdString(c.cihazadi)});
-            islem.onayla();
+            CihazDeposu(denetci_.db()).adreslenenlerleDegistir(desk::cihazSatirlari(yeni));
             return true;
         } catch (const VeritabaniHatasi &e) {
             qCWarning(lcTools) << "Cihazlar yazılamadı, eski satırlar duruyor:" << e.what();
@@ -81,9 +73,7 @@ public:
         std::vector<int> l;
         if (!denetci_.bagli()) return l;
         try {
-            QSqlQuery q = calistir(denetci_.db(),
-                                   QStringLiteral("select cihazno from cihazlar where aktif = 1 order by cihazno"));
-            while (q.next()) l.push_back(q.value(0).toInt());
+            l = CihazDeposu(denetci_.db()).aktifNumaralar();
         } catch (const VeritabaniHatasi &e) {
             denetci_.hataBildir(e);
         }
