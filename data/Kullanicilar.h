@@ -1,7 +1,7 @@
 #pragma once
 // Program users at the data layer: the first user of a new installation and
 // the stored form of a user's group choice. Login, password change and user
-// administration are the desk's (desk/KullaniciDeposu.h).
+// administration are the desk's (desk/main/KullaniciDeposu.h).
 
 #include <QList>
 #include <QSqlDatabase>

@@ -13,8 +13,8 @@
 #include "bench/support/BenchOrtami.h"
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
-#include "desk/AnaPencereDenetcisi.h"
-#include "desk/HareketModeli.h"
+#include "desk/main/AnaPencereDenetcisi.h"
+#include "desk/ui/main/HareketModeli.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -16,8 +16,8 @@
 #include "bench/support/BenchOrtami.h"
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
-#include "desk/Tpersonelform.h"
-#include "desk/UyeDeposu.h"
+#include "desk/ui/members/Tpersonelform.h"
+#include "desk/members/UyeDeposu.h"
 
 #include <QApplication>
 #include <QBuffer>

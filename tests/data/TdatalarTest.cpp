@@ -4,7 +4,7 @@
 #include "data/Tdatalar.h"
 #include "data/VeriKurallari.h"
 #include "db/BaglantiDenetcisi.h"
-#include "desk/KullaniciDeposu.h"
+#include "desk/main/KullaniciDeposu.h"
 #include "tests/data/EskiVeritabani.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 // read once, and the warnings with their removal.
 
 #include "db/BaglantiDenetcisi.h"
-#include "desk/AkisOkuyucu.h"
-#include "desk/AnaPencereDenetcisi.h"
+#include "desk/main/AkisOkuyucu.h"
+#include "desk/main/AnaPencereDenetcisi.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QCoreApplication>

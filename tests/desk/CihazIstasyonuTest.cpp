@@ -4,7 +4,7 @@
 // retry question, the test trigger, and the supervisor's tick arithmetic.
 
 #include "db/BaglantiDenetcisi.h"
-#include "desk/CihazIstasyonu.h"
+#include "desk/station/CihazIstasyonu.h"
 #include "tests/devices/ZkSimSureci.h"
 #include "tests/support/Bekle.h"
 #include "tests/support/TestVeritabani.h"

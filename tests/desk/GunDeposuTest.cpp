@@ -3,8 +3,8 @@
 
 #include "db/BaglantiDenetcisi.h"
 #include "desk/DepoOrtak.h"
-#include "desk/GunDeposu.h"
-#include "desk/Yetkiler.h"
+#include "desk/members/GunDeposu.h"
+#include "desk/main/Yetkiler.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QCoreApplication>

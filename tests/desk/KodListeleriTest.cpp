@@ -6,8 +6,8 @@
 #include "data/Tdatalar.h"
 #include "data/VeriKurallari.h"
 #include "db/BaglantiDenetcisi.h"
-#include "desk/ArsivDeposu.h"
-#include "desk/KodListeleri.h"
+#include "desk/members/ArsivDeposu.h"
+#include "desk/members/KodListeleri.h"
 #include "tests/support/TestVeritabani.h"
 
 namespace velkora::test {

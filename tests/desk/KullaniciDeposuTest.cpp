@@ -4,7 +4,7 @@
 #include "data/Kullanicilar.h"
 #include "data/ParolaOzeti.h"
 #include "db/BaglantiDenetcisi.h"
-#include "desk/KullaniciDeposu.h"
+#include "desk/main/KullaniciDeposu.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QCryptographicHash>

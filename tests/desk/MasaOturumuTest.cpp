@@ -3,7 +3,7 @@
 // general settings written into Velkora.ini.
 
 #include "data/GizliDepo.h"
-#include "desk/MasaOturumu.h"
+#include "desk/main/MasaOturumu.h"
 #include "tests/support/Dosya.h"
 #include "tests/support/TestVeritabani.h"
 

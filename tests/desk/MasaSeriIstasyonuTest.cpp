@@ -4,7 +4,7 @@
 // device window's button, "Güncelle", and a port that cannot be opened.
 
 #include "db/BaglantiDenetcisi.h"
-#include "desk/CihazIstasyonu.h"
+#include "desk/station/CihazIstasyonu.h"
 #include "devices/egs/EgsIstasyonu.h"
 #include "devices/mw/MwIstasyonu.h"
 #include "tests/devices/SeriSimSureci.h"

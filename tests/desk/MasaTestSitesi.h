@@ -4,7 +4,7 @@
 
 #include "data/GizliDepo.h"
 #include "data/ParolaOzeti.h"
-#include "desk/MasaOturumu.h"
+#include "desk/main/MasaOturumu.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QDir>

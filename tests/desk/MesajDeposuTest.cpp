@@ -3,7 +3,7 @@
 // queue rows of a bulk message (personal, shared and split, e-mail addresses).
 
 #include "db/BaglantiDenetcisi.h"
-#include "desk/MesajDeposu.h"
+#include "desk/messages/MesajDeposu.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QSet>

@@ -4,8 +4,8 @@
 
 #include "data/MesajAyarlari.h"
 #include "db/BaglantiDenetcisi.h"
-#include "desk/MesajDeposu.h"
-#include "desk/MesajTesti.h"
+#include "desk/messages/MesajDeposu.h"
+#include "desk/messages/MesajTesti.h"
 #include "tests/automessage/MesajTesti.h"
 #include "tests/automessage/TestEsleri.h"
 

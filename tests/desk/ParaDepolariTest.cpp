@@ -6,12 +6,12 @@
 #include "data/ParaDenetimi.h"
 #include "data/VeriKurallari.h"
 #include "db/BaglantiDenetcisi.h"
-#include "desk/KontorDeposu.h"
-#include "desk/OdemeDeposu.h"
-#include "desk/ParaHesaplari.h"
-#include "desk/UyeDeposu.h"
-#include "desk/UyelikDeposu.h"
-#include "desk/UyelikSihirbazi.h"
+#include "desk/money/KontorDeposu.h"
+#include "desk/money/OdemeDeposu.h"
+#include "desk/money/ParaHesaplari.h"
+#include "desk/members/UyeDeposu.h"
+#include "desk/money/UyelikDeposu.h"
+#include "desk/money/UyelikSihirbazi.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QThread>

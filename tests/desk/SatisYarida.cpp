@@ -2,8 +2,8 @@
 // folder given, opens the enrolment wizard of member 1, saves page 1 with 100
 // paid (page 2 is shown), prints "<membership id> <page>" and waits for the
 // signal, as a desk left on page 2 would.
-#include "desk/MasaOturumu.h"
-#include "desk/TUyelikForm.h"
+#include "desk/main/MasaOturumu.h"
+#include "desk/ui/money/TUyelikForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "data/ParaDenetimi.h"
 #include "data/UyeIndeksleri.h"
 #include "db/BaglantiDenetcisi.h"
-#include "desk/UyeDeposu.h"
+#include "desk/members/UyeDeposu.h"
 #include "tests/support/TestVeritabani.h"
 
 namespace velkora::test {

@@ -6,10 +6,10 @@
 
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
-#include "desk/TOdemeForm.h"
-#include "desk/Tpersonelform.h"
-#include "desk/UyeDeposu.h"
-#include "desk/UyeResmi.h"
+#include "desk/ui/money/TOdemeForm.h"
+#include "desk/ui/members/Tpersonelform.h"
+#include "desk/members/UyeDeposu.h"
+#include "desk/ui/members/UyeResmi.h"
 #include "tests/panel/UcUcaYardimcilari.h"
 #include "tests/support/TestVeritabani.h"
 

@@ -3,7 +3,7 @@
 // nobody, the group compared by the id the member card stores).
 
 #include "db/BaglantiDenetcisi.h"
-#include "desk/UyeSecimi.h"
+#include "desk/members/UyeSecimi.h"
 #include "tests/support/TestVeritabani.h"
 
 namespace velkora::test {

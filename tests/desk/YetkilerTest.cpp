@@ -1,6 +1,6 @@
 // The rights table of the main window's entries.
 
-#include "desk/Yetkiler.h"
+#include "desk/main/Yetkiler.h"
 
 #include <gtest/gtest.h>
 

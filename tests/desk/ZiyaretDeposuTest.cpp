@@ -5,7 +5,7 @@
 
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
-#include "desk/ZiyaretDeposu.h"
+#include "desk/visitors/ZiyaretDeposu.h"
 #include "engine/Fonksiyonlar.h"
 #include "tests/support/TestVeritabani.h"
 

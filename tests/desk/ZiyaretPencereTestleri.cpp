@@ -3,13 +3,13 @@
 
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
-#include "desk/Tkartform.h"
-#include "desk/Tkartsecform.h"
-#include "desk/Tz_giriscikisform.h"
-#include "desk/Tziyaretanaform.h"
-#include "desk/Tziyaretcisecform.h"
-#include "desk/Tziyaretform.h"
-#include "desk/Tziyaretraporform.h"
+#include "desk/ui/visitors/Tkartform.h"
+#include "desk/ui/visitors/Tkartsecform.h"
+#include "desk/ui/visitors/Tz_giriscikisform.h"
+#include "desk/ui/visitors/Tziyaretanaform.h"
+#include "desk/ui/visitors/Tziyaretcisecform.h"
+#include "desk/ui/visitors/Tziyaretform.h"
+#include "desk/ui/visitors/Tziyaretraporform.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QApplication>

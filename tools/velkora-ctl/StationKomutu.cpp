@@ -2,7 +2,7 @@
 // egs address: automatic addressing of the EGS bus, once.
 #include "data/CihazDeposu.h"
 #include "db/BaglantiDenetcisi.h"
-#include "desk/CihazIstasyonu.h"
+#include "desk/station/CihazIstasyonu.h"
 #include "db/Veritabani.h"
 #include "devices/egs/EgsIstasyonu.h"
 #include "devices/mw/MwIstasyonu.h"
