@@ -37,6 +37,10 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
     virtual const Secenekler *secenekler(int sutun) const = 0;
     virtual bool degisiklikVar() const = 0;
+    virtual bool degisti(int satir) const = 0;
+    virtual void kaydedildi(int satir) = 0;
+    // The rows stay as they are, no longer marked changed.
+    virtual void degisiklikleriUnut() = 0;
 signals:
     // A value was refused (the text says why).
     void reddedildi(const QString &neden);
@@ -70,8 +74,9 @@ public:
     }
     const std::vector<T> &satirlar() const { return satirlar_; }
     const T &satir(int i) const { return satirlar_.at(std::size_t(i)); }
-    bool degisti(int i) const { return degisti_.at(std::size_t(i)); }
-    void kaydedildi(int i) { degisti_.at(std::size_t(i)) = false; }
+    bool degisti(int i) const override { return degisti_.at(std::size_t(i)); }
+    void kaydedildi(int i) override { degisti_.at(std::size_t(i)) = false; }
+    void degisiklikleriUnut() override { yukle(std::vector<T>(satirlar_)); }
     bool degisiklikVar() const override {
         for (bool d : degisti_)
             if (d) return true;

@@ -2,14 +2,11 @@
 
 #include "devices/ui/Tyenicihazform.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QHostAddress>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <set>
 
 namespace velkora {
@@ -115,43 +112,20 @@ std::vector<S> sutunlar(int model, const Secenekler *gruplar) {
 } // namespace
 
 Tkapiayarform::Tkapiayarform(KapiCihazDeposu &depo, int cihazmodel, Istasyon istasyon, QWidget *ebeveyn)
-    : QDialog(ebeveyn), depo_(depo), model_(cihazmodel), istasyon_(std::move(istasyon)) {
+    : IzgaraPenceresi(ebeveyn), depo_(depo), model_(cihazmodel), istasyon_(std::move(istasyon)) {
     setObjectName(model_ == 1 ? QStringLiteral("egs_kapiayarform")
                   : model_ == 2 ? QStringLiteral("mw_kapiayarform")
                                 : QStringLiteral("kapiayarform"));
     setWindowTitle(QStringLiteral("Kapı / Cihaz Ayarları"));
     resize(model_ == 0 ? 1000 : 640, 420);
-    soru_ = [this](const QString &b, const QString &m, QMessageBox::StandardButtons d) {
-        return QMessageBox::warning(this, b, m, d);
-    };
-    mesaj_ = [this](const QString &b, const QString &m) { QMessageBox::warning(this, b, m); };
     diyalogAc_ = [](Tyenicihazform &f) { return f.exec(); };
 
-    veri_ = new IzgaraModeli<CihazSatiri>(sutunlar(model_, &gruplar_), this);
-    connect(veri_, &IzgaraModeliTemel::reddedildi, this, [this](const QString &m) { mesaj_(QString(), m); });
-    izgara_ = new QTableView(this);
-    izgara_->setObjectName(QStringLiteral("cihazIzgarasi"));
-    izgara_->setModel(veri_);
-    izgara_->setItemDelegate(new SecenekTemsilcisi(izgara_));
-    izgara_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    izgara_->setSelectionMode(QAbstractItemView::SingleSelection);
-    izgara_->verticalHeader()->hide();
-    izgara_->horizontalHeader()->setStretchLastSection(true);
+    izgaraKur(sutunlar(model_, &gruplar_), QStringLiteral("cihazIzgarasi"));
     if (model_ == 2) {
+        // MW rows change through their dialog only.
         izgara_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         connect(izgara_, &QTableView::doubleClicked, this, [this] { mwDiyalog(false); });
-    } else {
-        izgara_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
     }
-
-    gezgin_ = gezginKur(this);
-    connect(gezgin_.yeni, &QAction::triggered, this, &Tkapiayarform::yeniKayit);
-    connect(gezgin_.sil, &QAction::triggered, this, &Tkapiayarform::sil);
-    connect(gezgin_.duzenle, &QAction::triggered, this, &Tkapiayarform::duzenle);
-    connect(gezgin_.kaydet, &QAction::triggered, this, &Tkapiayarform::kaydet);
-    connect(gezgin_.iptal, &QAction::triggered, this, &Tkapiayarform::iptal);
-    connect(gezgin_.yenile, &QAction::triggered, this, &Tkapiayarform::yenile);
 
     const QString dugmeMetni = model_ == 1   ? QStringLiteral("Otomatik Adresle")
                                : model_ == 2 ? QStringLiteral("Güncelle")
@@ -165,19 +139,13 @@ Tkapiayarform::Tkapiayarform(KapiCihazDeposu &depo, int cihazmodel, Istasyon ist
     connect(istasyonDugmesi_, &QPushButton::clicked, this, &Tkapiayarform::istasyonDugmesiTiklandi);
     gruplarDugmesi_ = new QPushButton(QStringLiteral("Kapı Grupları"), this);
     connect(gruplarDugmesi_, &QPushButton::clicked, this, &Tkapiayarform::gruplariAc);
-    auto *kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    connect(kapat, &QPushButton::clicked, this, &QDialog::close);
     durum_ = new QLabel(this);
 
     auto *alt = new QHBoxLayout;
     alt->addWidget(istasyonDugmesi_);
     alt->addWidget(gruplarDugmesi_);
     alt->addWidget(durum_, 1);
-    alt->addWidget(kapat);
-    auto *ana = new QVBoxLayout(this);
-    ana->addWidget(gezgin_.cubuk);
-    ana->addWidget(izgara_, 1);
-    ana->addLayout(alt);
+    duzeniKur(alt);
 
     gruplariYukle();
     yukle();
@@ -193,23 +161,6 @@ void Tkapiayarform::gruplariYukle() {
     gruplar_.clear();
     for (const KapiGrubu &k : grupSatirlari_) gruplar_.push_back({int(k.id), k.kapiAdi});
     izgara_->viewport()->update();
-}
-
-bool Tkapiayarform::yukle() {
-    auto l = depo_.cihazlar();
-    if (!l) {
-        mesaj_(QString(), l.hata());
-        return false;
-    }
-    veri_->yukle(std::move(*l));
-    izgara_->resizeColumnsToContents();
-    if (veri_->rowCount() > 0) izgara_->selectRow(0);
-    return true;
-}
-
-int Tkapiayarform::seciliSatir() const {
-    const QModelIndex i = izgara_->currentIndex();
-    return i.isValid() ? i.row() : -1;
 }
 
 void Tkapiayarform::yeniKayit() {
@@ -238,23 +189,11 @@ void Tkapiayarform::yeniKayit() {
     izgara_->setCurrentIndex(veri_->index(r, 1));   // the name, ready to type
 }
 
-void Tkapiayarform::sil() {
-    const int r = seciliSatir();
-    if (r < 0) return;
-    const CihazSatiri c = veri_->satir(r);
-    if (soru_(QString(), QStringLiteral("Bu cihazı silmek istediğinizden emin misiniz? "),
-              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    if (c.id == 0) {   // typed, never saved
-        veri_->cikar(r);
-        return;
-    }
-    const Sonuc<> s = depo_.cihazSil(c.id);
-    if (!s) {
-        mesaj_(QString(), s.hata());
-        return;
-    }
-    veri_->cikar(r);
+QString Tkapiayarform::silmeSorusu(const CihazSatiri &) const {
+    return QStringLiteral("Bu cihazı silmek istediğinizden emin misiniz? ");
+}
+
+void Tkapiayarform::silindi(const CihazSatiri &c) {
     if (model_ == 0 && istasyon_.cihazSilindi) istasyon_.cihazSilindi(c.cihazno);
     // MW: polling restarts with the list as it is now (the waits stop first).
     if (model_ == 2) mwGuncelle();
@@ -265,55 +204,28 @@ void Tkapiayarform::duzenle() {
         mwDiyalog(false);
         return;
     }
-    const QModelIndex i = izgara_->currentIndex();
-    if (i.isValid()) izgara_->edit(i);
+    IzgaraPenceresi::duzenle();
+}
+
+Sonuc<> Tkapiayarform::satirKaydet(const CihazSatiri &c) {
+    Sonuc<> s = depo_.cihazKaydet(c);
+    // A new ZK device gets its terminal at the station.
+    if (s && model_ == 0 && c.id == 0 && istasyon_.cihazEklendi) istasyon_.cihazEklendi(c.cihazno);
+    return s;
 }
 
 bool Tkapiayarform::kaydet() {
-    // An open cell editor hands its value over first (its focus-out commits it).
-    izgara_->setFocus();
-    QStringList hatalar;
-    bool kaydedilen = false;
-    for (int r = 0; r < veri_->rowCount(); ++r) {
-        if (!veri_->degisti(r)) continue;
-        const Sonuc<> s = depo_.cihazKaydet(veri_->satir(r));
-        if (s) {
-            veri_->kaydedildi(r);
-            kaydedilen = true;
-            if (model_ == 0 && veri_->satir(r).id == 0 && istasyon_.cihazEklendi)
-                istasyon_.cihazEklendi(veri_->satir(r).cihazno);
-        } else {
-            hatalar << s.hata();
-        }
-    }
-    if (!hatalar.isEmpty()) {
-        // The refused rows stay as typed so nothing is lost.
-        mesaj_(QString(), hatalar.join(QLatin1Char('\n')));
-        return false;
-    }
+    const std::optional<int> kaydedilen = degisenleriKaydet();
+    if (!kaydedilen) return false;
     yukle();
-    if (kaydedilen && model_ == 2) mwGuncelle();
+    if (*kaydedilen > 0 && model_ == 2) mwGuncelle();
     return true;
-}
-
-void Tkapiayarform::iptal() {
-    if (!veri_->degisiklikVar()) return;
-    yukle();
 }
 
 void Tkapiayarform::yenile() {
     if (!degisiklikleriSor()) return;
     gruplariYukle();
     yukle();
-}
-
-// Unsaved edits: save, drop or stay. false = stay.
-bool Tkapiayarform::degisiklikleriSor() {
-    if (!veri_->degisiklikVar()) return true;
-    const auto c = soru_(QString(), QStringLiteral("Kaydedilmemiş değişiklikler var. Kaydedilsin mi?"),
-                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (c == QMessageBox::Yes) return kaydet();
-    return c == QMessageBox::No;
 }
 
 void Tkapiayarform::mwGuncelle() {
@@ -418,26 +330,6 @@ void Tkapiayarform::gruplariAc() {
     gruplariYukle();
     // Group names may have changed: the grid shows them again.
     veri_->dataChanged(veri_->index(0, 0), veri_->index(std::max(0, veri_->rowCount() - 1), veri_->columnCount() - 1));
-}
-
-void Tkapiayarform::closeEvent(QCloseEvent *e) {
-    if (!birakilabilir()) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
-void Tkapiayarform::reject() {
-    if (!birakilabilir()) return;
-    QDialog::reject();
-}
-
-bool Tkapiayarform::birakilabilir() {
-    if (!degisiklikleriSor()) return false;
-    // Saved or dropped: the question is not asked a second time while closing.
-    veri_->yukle(std::vector<CihazSatiri>(veri_->satirlar()));
-    return true;
 }
 
 } // namespace velkora

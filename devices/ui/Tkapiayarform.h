@@ -6,21 +6,18 @@
 // and saved through KapiCihazDeposu; nothing typed is dropped without asking.
 
 #include "data/KapiCihazDeposu.h"
-#include "devices/ui/DuzenIzgarasi.h"
+#include "devices/ui/IzgaraPenceresi.h"
 
-#include <QDialog>
-#include <QMessageBox>
 #include <functional>
 
 class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace velkora {
 
 class Tyenicihazform;
 
-class Tkapiayarform : public QDialog {
+class Tkapiayarform : public IzgaraPenceresi<CihazSatiri> {
     Q_OBJECT
 public:
     // The device station's side of the window; an empty function leaves its button disabled.
@@ -34,64 +31,47 @@ public:
 
     Tkapiayarform(KapiCihazDeposu &depo, int cihazmodel, Istasyon istasyon, QWidget *ebeveyn = nullptr);
 
-    // Questions and messages go through here (tests answer them).
-    using Soru = std::function<QMessageBox::StandardButton(const QString &baslik, const QString &metin,
-                                                           QMessageBox::StandardButtons dugmeler)>;
-    using Mesaj = std::function<void(const QString &baslik, const QString &metin)>;
-    void setSoru(Soru s) { soru_ = std::move(s); }
-    void setMesaj(Mesaj m) { mesaj_ = std::move(m); }
     // Runs the MW device dialog (tests fill it in instead of showing it).
     void setDiyalogAc(std::function<int(Tyenicihazform &)> f) { diyalogAc_ = std::move(f); }
     // Opens the door-group window.
     void setKapiGruplariAc(std::function<void()> f) { kapiGruplariAc_ = std::move(f); }
 
     int cihazmodel() const { return model_; }
-    QTableView *izgara() const { return izgara_; }
-    IzgaraModeli<CihazSatiri> *modeli() const { return veri_; }
-    const Gezgin &gezgin() const { return gezgin_; }
     QPushButton *istasyonDugmesi() const { return istasyonDugmesi_; }
     QPushButton *kapiGruplariDugmesi() const { return gruplarDugmesi_; }
     QLabel *durumSatiri() const { return durum_; }
 
     // Navigator actions (also for tests).
-    void yeniKayit();
-    void sil();
-    void duzenle();
-    bool kaydet();
-    void iptal();
-    void yenile();
+    void yeniKayit() override;
+    void duzenle() override;
+    bool kaydet() override;
+    void yenile() override;
 
     // From the device station.
     void adreslemeBitti(int bulunan);
     void durumDegisti(int cihazno, int durum);
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
-    void reject() override;
+    Sonuc<std::vector<CihazSatiri>> listele() override { return depo_.cihazlar(); }
+    Sonuc<> satirKaydet(const CihazSatiri &c) override;
+    Sonuc<> satirSil(const CihazSatiri &c) override { return depo_.cihazSil(c.id); }
+    QString silmeSorusu(const CihazSatiri &) const override;
+    void silindi(const CihazSatiri &c) override;
 
 private:
-    bool yukle();
     void gruplariYukle();
     void mwDiyalog(bool yeni);
     void istasyonDugmesiTiklandi();
     void gruplariAc();
-    int seciliSatir() const;
-    bool degisiklikleriSor();
-    bool birakilabilir();
     void mwGuncelle();
 
     KapiCihazDeposu &depo_;
     int model_;
     Istasyon istasyon_;
-    Soru soru_;
-    Mesaj mesaj_;
     std::function<int(Tyenicihazform &)> diyalogAc_;
     std::function<void()> kapiGruplariAc_;
     Secenekler gruplar_;
     std::vector<KapiGrubu> grupSatirlari_;
-    IzgaraModeli<CihazSatiri> *veri_ = nullptr;
-    QTableView *izgara_ = nullptr;
-    Gezgin gezgin_;
     QPushButton *istasyonDugmesi_ = nullptr;
     QPushButton *gruplarDugmesi_ = nullptr;
     QLabel *durum_ = nullptr;

@@ -5,54 +5,25 @@
 // KapiCihazDeposu; nothing typed is dropped without asking.
 
 #include "data/KapiCihazDeposu.h"
-#include "devices/ui/DuzenIzgarasi.h"
-
-#include <QDialog>
-#include <QMessageBox>
-#include <functional>
-
-class QTableView;
+#include "devices/ui/IzgaraPenceresi.h"
 
 namespace velkora {
 
-class Tkapigrupform : public QDialog {
+class Tkapigrupform : public IzgaraPenceresi<KapiGrubu> {
     Q_OBJECT
 public:
     explicit Tkapigrupform(KapiCihazDeposu &depo, QWidget *ebeveyn = nullptr);
 
-    using Soru = std::function<QMessageBox::StandardButton(const QString &baslik, const QString &metin,
-                                                           QMessageBox::StandardButtons dugmeler)>;
-    using Mesaj = std::function<void(const QString &baslik, const QString &metin)>;
-    void setSoru(Soru s) { soru_ = std::move(s); }
-    void setMesaj(Mesaj m) { mesaj_ = std::move(m); }
-
-    QTableView *izgara() const { return izgara_; }
-    IzgaraModeli<KapiGrubu> *modeli() const { return veri_; }
-    const Gezgin &gezgin() const { return gezgin_; }
-
-    void yeniKayit();
-    void sil();
-    void duzenle();
-    bool kaydet();
-    void iptal();
-    void yenile();
+    void yeniKayit() override;
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
-    void reject() override;
+    Sonuc<std::vector<KapiGrubu>> listele() override { return depo_.kapiGruplari(); }
+    Sonuc<> satirKaydet(const KapiGrubu &g) override;
+    Sonuc<> satirSil(const KapiGrubu &g) override { return depo_.kapiGrubuSil(g.id); }
+    QString silmeSorusu(const KapiGrubu &g) const override;
 
 private:
-    bool yukle();
-    int seciliSatir() const;
-    bool degisiklikleriSor();
-    bool birakilabilir();
-
     KapiCihazDeposu &depo_;
-    Soru soru_;
-    Mesaj mesaj_;
-    IzgaraModeli<KapiGrubu> *veri_ = nullptr;
-    QTableView *izgara_ = nullptr;
-    Gezgin gezgin_;
 };
 
 } // namespace velkora

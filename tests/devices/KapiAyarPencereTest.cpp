@@ -52,6 +52,36 @@ int satirNo(QTableView *v, int sutun, const QVariant &deger) {
     return -1;
 }
 
+// What both grids do with a value typed into row 0 at `sutun` (`sorgu` reads
+// it from the table): Esc and "Yenile" ask and can stay with it, "İptal" drops
+// it without asking, closing with "No" drops it and nothing reaches the table.
+template <class F>
+void degisiklikKurallari(F &f, Veri &v, int sutun, const char *sorgu) {
+    Kayit k;
+    k.bagla(f);
+    f.show();
+    auto *m = f.izgara()->model();
+    const QString once = v.deger(sorgu).toString();
+    const QString yeni = QStringLiteral("Yazılan Ad");
+    QVERIFY(m->setData(m->index(0, sutun), yeni, Qt::EditRole));
+    k.cevaplar = {QMessageBox::Cancel};
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    k.cevaplar = {QMessageBox::Cancel};
+    f.gezgin().yenile->trigger();
+    QCOMPARE(m->index(0, sutun).data().toString(), yeni);
+    QCOMPARE(k.sorular.size(), 2);
+    f.gezgin().iptal->trigger();
+    QCOMPARE(k.sorular.size(), 2);
+    QCOMPARE(m->index(0, sutun).data().toString(), once);
+    QVERIFY(m->setData(m->index(0, sutun), yeni, Qt::EditRole));
+    k.cevaplar = {QMessageBox::No};
+    f.close();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(k.sorular.size(), 3);
+    QCOMPARE(v.deger(sorgu).toString(), once);
+}
+
 } // namespace
 
 class TkapiayarformTest : public QObject {
@@ -135,6 +165,14 @@ private slots:
         QVERIFY(!f.isVisible());
         QCOMPARE(v.deger("SELECT cihazadi FROM cihazlar").toString(), QStringLiteral("Yeni"));
         QCOMPARE(k.sorular.size(), 2);
+    }
+
+    void yazilanDegerinKurallari() {
+        Veri v;
+        v.sql("INSERT INTO cihazlar (cihazno, cihazadi) VALUES (1, 'A')");
+        KapiCihazDeposu depo(v.db);
+        Tkapiayarform f(depo, 0, {});
+        degisiklikKurallari(f, v, 1, "SELECT cihazadi FROM cihazlar");
     }
 
     void zkBaglanIstasyonaGider() {
@@ -263,6 +301,14 @@ private slots:
 class TkapigrupformTest : public QObject {
     Q_OBJECT
 private slots:
+    void yazilanDegerinKurallari() {
+        Veri v;
+        v.sql("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (1, 'Salon')");
+        KapiCihazDeposu depo(v.db);
+        Tkapigrupform f(depo);
+        degisiklikKurallari(f, v, 0, "SELECT kapi_adi FROM kapi_gruplari");
+    }
+
     void ucretKontorVeKullanilanGrubunSilinmemesi() {
         Veri v;
         v.sql("INSERT INTO kapi_gruplari (id, kapi_adi, Ucret, kontor) VALUES (1, 'Salon', 1234.5, 1)");
