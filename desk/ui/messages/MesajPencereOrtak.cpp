@@ -24,6 +24,31 @@ MesajPenceresi::MesajPenceresi(QWidget *ebeveyn) : QDialog(ebeveyn) {
     soru_ = [this](QMessageBox::Icon i, const QString &b, const QString &m) { return evetMi(this, i, b, m); };
 }
 
+void MesajPenceresi::ozelGunleriYukle(MesajDeposu &depo, PlanOzellikleri *ozellikler) {
+    const auto ozel = depo.ozelGunler();
+    if (ozel) ozellikler->ozelGunleriDoldur(*ozel);
+    else uyar(ozel.hata());
+}
+
+TopluMesajPenceresi::TopluMesajPenceresi(const QString &uyeAciklamasi, UyeSecici secici,
+                                         const QString &adim2Aciklamasi, QWidget *ebeveyn)
+    : MesajPenceresi(ebeveyn) {
+    duzen_ = new QVBoxLayout(this);
+    secim_ = new UyeSecimGrubu(uyeAciklamasi, std::move(secici), this);
+    secim_->setUyarici([this](const QString &m) { uyar(m); });
+    duzen_->addWidget(secim_);
+    adim2_ = new QGroupBox(QStringLiteral("Adım 2"), this);
+    adim2Duzeni_ = new QVBoxLayout(adim2_);
+    adim2Duzeni_->addWidget(new QLabel(adim2Aciklamasi, adim2_));
+    duzen_->addWidget(adim2_);
+}
+
+bool TopluMesajPenceresi::uyeSecildi(const QString &uyari) {
+    if (secim_->secimVar()) return true;
+    uyar(uyari);
+    return false;
+}
+
 // ---- member choice ----
 
 UyeSecimGrubu::UyeSecimGrubu(const QString &aciklama, UyeSecici secici, QWidget *ebeveyn)

@@ -18,8 +18,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimeEdit;
+class QVBoxLayout;
 
 namespace velkora::desk {
+
+class PlanOzellikleri;
 
 class MesajPenceresi : public QDialog {
     Q_OBJECT
@@ -35,8 +38,33 @@ protected:
     void uyar(const QString &metin) { mesaj_(QMessageBox::Warning, QStringLiteral("UYARI"), metin); }
     void bilgi(const QString &metin) { mesaj_(QMessageBox::Information, windowTitle(), metin); }
     bool sor(const QString &baslik, const QString &metin) { return soru_(QMessageBox::Warning, baslik, metin); }
+    // The special days into the plan kinds' list; a failed read is shown.
+    void ozelGunleriYukle(MesajDeposu &depo, PlanOzellikleri *ozellikler);
     Mesaj mesaj_;
     Soru soru_;
+};
+
+class UyeSecimGrubu;
+
+// The windows for many members at once: "Adım 1" chooses the members, "Adım 2"
+// below it holds the window's own fields.
+class TopluMesajPenceresi : public MesajPenceresi {
+    Q_OBJECT
+public:
+    UyeSecimGrubu *secim() const { return secim_; }
+
+protected:
+    TopluMesajPenceresi(const QString &uyeAciklamasi, UyeSecici secici, const QString &adim2Aciklamasi,
+                        QWidget *ebeveyn);
+    // False, after showing `uyari`, while neither every member nor a selection is chosen.
+    bool uyeSecildi(const QString &uyari);
+
+    QVBoxLayout *duzen_;   // the window's column: the steps, then what the window adds
+    QGroupBox *adim2_;
+    QVBoxLayout *adim2Duzeni_;
+
+private:
+    UyeSecimGrubu *secim_;
 };
 
 // "Adım 1": every member, or the members the selection dialog gave.

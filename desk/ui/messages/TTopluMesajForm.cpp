@@ -28,16 +28,13 @@ QString uyeListesi(const QList<UyeIletisim> &uyeler) {
 } // namespace
 
 TTopluMesajForm::TTopluMesajForm(MesajDeposu &depo, UyeSecici secici, QWidget *ebeveyn)
-    : MesajPenceresi(ebeveyn), depo_(depo) {
+    : TopluMesajPenceresi(QStringLiteral("Mesaj gönderilecek üyeleri seçin"), std::move(secici),
+                          QStringLiteral("Mesaj içeriğini girin."), ebeveyn),
+      depo_(depo) {
     setObjectName(QStringLiteral("TTopluMesajForm"));
     setWindowTitle(QStringLiteral("Toplu Mesaj Gönderme"));
-    auto *k = new QVBoxLayout(this);
-    secim_ = new UyeSecimGrubu(QStringLiteral("Mesaj gönderilecek üyeleri seçin"), std::move(secici), this);
-    secim_->setUyarici([this](const QString &m) { uyar(m); });
-    k->addWidget(secim_);
-    auto *adim2 = new QGroupBox(QStringLiteral("Adım 2"), this);
-    auto *a2 = new QVBoxLayout(adim2);
-    a2->addWidget(new QLabel(QStringLiteral("Mesaj içeriğini girin."), adim2));
+    QGroupBox *adim2 = adim2_;
+    QVBoxLayout *a2 = adim2Duzeni_;
     auto *f = new QFormLayout;
     sablon_ = new QComboBox(adim2);
     f->addRow(QStringLiteral("Hazır Şablon"), sablon_);
@@ -62,17 +59,16 @@ TTopluMesajForm::TTopluMesajForm(MesajDeposu &depo, UyeSecici secici, QWidget *e
     s->addWidget(kalan_);
     a2->addLayout(s);
     a2->addWidget(gonderimMetodu(adim2, yontemler_));
-    k->addWidget(adim2);
     ilerleme_ = new QProgressBar(this);
     ilerleme_->setRange(0, 100);
     ilerleme_->hide();
-    k->addWidget(ilerleme_);
+    duzen_->addWidget(ilerleme_);
     auto *b = new QHBoxLayout;
     b->addStretch();
     gonder_ = new QPushButton(QStringLiteral("Gönder"), this);
     gonder_->setAutoDefault(false);
     b->addWidget(gonder_);
-    k->addLayout(b);
+    duzen_->addLayout(b);
     resize(560, 560);
 
     sayaclariBagla(mesaj_, yazilan_, kalan_);
@@ -93,17 +89,15 @@ TTopluMesajForm::TTopluMesajForm(MesajDeposu &depo, UyeSecici secici, QWidget *e
 }
 
 bool TTopluMesajForm::gonder() {
-    if (!secim_->secimVar()) {
-        uyar(QStringLiteral("Öncelikle mesaj göndereceğiniz üyeleri seçmeniz gerekmektedir.Lütfen Adım 1'e bakın"));
+    if (!uyeSecildi(QStringLiteral("Öncelikle mesaj göndereceğiniz üyeleri seçmeniz gerekmektedir.Lütfen Adım 1'e bakın")))
         return false;
-    }
     const QString metin = mesaj_->toPlainText();
     if (metin.trimmed().isEmpty()) {
         uyar(QStringLiteral("Mesaj içeriği boş olamaz."));
         mesaj_->setFocus();
         return false;
     }
-    const UyeKapsami kapsam = secim_->kapsam();
+    const UyeKapsami kapsam = secim()->kapsam();
     const Sonuc<int> sayi = depo_.uyeSayisi(kapsam);
     if (!sayi) {
         uyar(sayi.hata());

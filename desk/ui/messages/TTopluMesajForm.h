@@ -9,12 +9,11 @@ class QProgressBar;
 
 namespace velkora::desk {
 
-class TTopluMesajForm : public MesajPenceresi {
+class TTopluMesajForm : public TopluMesajPenceresi {
     Q_OBJECT
 public:
     TTopluMesajForm(MesajDeposu &depo, UyeSecici secici, QWidget *ebeveyn = nullptr);
 
-    UyeSecimGrubu *secim() const { return secim_; }
     QComboBox *hazirSablon() const { return sablon_; }
     QPlainTextEdit *mesaj() const { return mesaj_; }
     QPushButton *adEkle() const { return adEkle_; }
@@ -32,7 +31,6 @@ public:
 
 private:
     MesajDeposu &depo_;
-    UyeSecimGrubu *secim_;
     QComboBox *sablon_;
     QPlainTextEdit *mesaj_;
     QPushButton *adEkle_;

@@ -12,24 +12,18 @@
 namespace velkora::desk {
 
 TTopluMesajPlanForm::TTopluMesajPlanForm(MesajDeposu &depo, UyeSecici secici, QWidget *ebeveyn)
-    : MesajPenceresi(ebeveyn), depo_(depo) {
+    : TopluMesajPenceresi(QStringLiteral("Mesaj gönderilecek üyeleri seçin"), std::move(secici),
+                          QStringLiteral("Mesaj bilgilerini girin"), ebeveyn),
+      depo_(depo) {
     setObjectName(QStringLiteral("TTopluMesajPlanForm"));
     setWindowTitle(QStringLiteral("Toplu Mesaj Planı Atama"));
-    auto *k = new QVBoxLayout(this);
-    secim_ = new UyeSecimGrubu(QStringLiteral("Mesaj gönderilecek üyeleri seçin"), std::move(secici), this);
-    secim_->setUyarici([this](const QString &m) { uyar(m); });
-    k->addWidget(secim_);
-    auto *adim2 = new QGroupBox(QStringLiteral("Adım 2"), this);
-    auto *a2 = new QVBoxLayout(adim2);
-    a2->addWidget(new QLabel(QStringLiteral("Mesaj bilgilerini girin"), adim2));
-    bilgi_ = new PlanBilgileri(false, adim2);
-    a2->addWidget(bilgi_);
-    k->addWidget(adim2);
+    bilgi_ = new PlanBilgileri(false, adim2_);
+    adim2Duzeni_->addWidget(bilgi_);
     ilerleme_ = new QProgressBar(this);
     ilerleme_->setRange(0, 100);
     ilerleme_->setValue(0);
     ilerleme_->hide();
-    k->addWidget(ilerleme_);
+    duzen_->addWidget(ilerleme_);
     auto *b = new QHBoxLayout;
     b->addStretch();
     kaydet_ = new QPushButton(QStringLiteral("Kaydet ve Kapat"), this);
@@ -37,21 +31,16 @@ TTopluMesajPlanForm::TTopluMesajPlanForm(MesajDeposu &depo, UyeSecici secici, QW
     iptal_->setAutoDefault(false);
     b->addWidget(kaydet_);
     b->addWidget(iptal_);
-    k->addLayout(b);
+    duzen_->addLayout(b);
 
-    const auto ozel = depo_.ozelGunler();
-    if (ozel) bilgi_->ozellikler()->ozelGunleriDoldur(*ozel);
-    else uyar(ozel.hata());
+    ozelGunleriYukle(depo_, bilgi_->ozellikler());
     connect(bilgi_, &PlanBilgileri::degisti, this, [this] { degisti_ = true; });
     connect(kaydet_, &QPushButton::clicked, this, &TTopluMesajPlanForm::kaydet);
     connect(iptal_, &QPushButton::clicked, this, &TTopluMesajPlanForm::reject);
 }
 
 bool TTopluMesajPlanForm::kaydet() {
-    if (!secim_->secimVar()) {
-        uyar(QStringLiteral("Öncelikle üyeleri seçmeniz gerekmektedir.Lütfen Adım 1'e bakın"));
-        return false;
-    }
+    if (!uyeSecildi(QStringLiteral("Öncelikle üyeleri seçmeniz gerekmektedir.Lütfen Adım 1'e bakın"))) return false;
     Sonuc<MesajPlani> p = bilgi_->plan(MesajPlani{});
     if (p) p = planHazirla(*p, true); // checked before anything is written
     if (!p) {
@@ -62,7 +51,7 @@ bool TTopluMesajPlanForm::kaydet() {
     ilerleme_->show();
     kaydet_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Sonuc<int> n = depo_.topluPlanAta(*p, secim_->kapsam());
+    const Sonuc<int> n = depo_.topluPlanAta(*p, secim()->kapsam());
     QApplication::restoreOverrideCursor();
     kaydet_->setEnabled(true);
     if (!n) {

@@ -8,12 +8,11 @@ class QProgressBar;
 
 namespace velkora::desk {
 
-class TTopluMesajPlanForm : public MesajPenceresi {
+class TTopluMesajPlanForm : public TopluMesajPenceresi {
     Q_OBJECT
 public:
     TTopluMesajPlanForm(MesajDeposu &depo, UyeSecici secici, QWidget *ebeveyn = nullptr);
 
-    UyeSecimGrubu *secim() const { return secim_; }
     PlanBilgileri *bilgiler() const { return bilgi_; }
     QProgressBar *ilerleme() const { return ilerleme_; }
     QPushButton *kaydetButonu() const { return kaydet_; }
@@ -26,7 +25,6 @@ public:
 
 private:
     MesajDeposu &depo_;
-    UyeSecimGrubu *secim_;
     PlanBilgileri *bilgi_;
     QProgressBar *ilerleme_;
     QPushButton *kaydet_;

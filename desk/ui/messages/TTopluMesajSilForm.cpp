@@ -9,19 +9,13 @@
 namespace velkora::desk {
 
 TTopluMesajSilForm::TTopluMesajSilForm(MesajDeposu &depo, UyeSecici secici, QWidget *ebeveyn)
-    : MesajPenceresi(ebeveyn), depo_(depo) {
+    : TopluMesajPenceresi(QStringLiteral("Mesajları silinecek üyeleri seçin"), std::move(secici),
+                          QStringLiteral("Silinecek Mesaj bilgilerini girin"), ebeveyn),
+      depo_(depo) {
     setObjectName(QStringLiteral("TTopluMesajSilForm"));
     setWindowTitle(QStringLiteral("Toplu Mesaj Sil"));
-    auto *k = new QVBoxLayout(this);
-    secim_ = new UyeSecimGrubu(QStringLiteral("Mesajları silinecek üyeleri seçin"), std::move(secici), this);
-    secim_->setUyarici([this](const QString &m) { uyar(m); });
-    k->addWidget(secim_);
-    auto *adim2 = new QGroupBox(QStringLiteral("Adım 2"), this);
-    auto *a2 = new QVBoxLayout(adim2);
-    a2->addWidget(new QLabel(QStringLiteral("Silinecek Mesaj bilgilerini girin"), adim2));
-    ozellik_ = new PlanOzellikleri(true, adim2);
-    a2->addWidget(ozellik_);
-    k->addWidget(adim2);
+    ozellik_ = new PlanOzellikleri(true, adim2_);
+    adim2Duzeni_->addWidget(ozellik_);
     auto *b = new QHBoxLayout;
     b->addStretch();
     sil_ = new QPushButton(QStringLiteral("Mesajları Sil"), this);
@@ -30,25 +24,20 @@ TTopluMesajSilForm::TTopluMesajSilForm(MesajDeposu &depo, UyeSecici secici, QWid
     iptal_->setAutoDefault(false);
     b->addWidget(sil_);
     b->addWidget(iptal_);
-    k->addLayout(b);
-    const auto ozel = depo_.ozelGunler();
-    if (ozel) ozellik_->ozelGunleriDoldur(*ozel);
-    else uyar(ozel.hata());
+    duzen_->addLayout(b);
+    ozelGunleriYukle(depo_, ozellik_);
     connect(sil_, &QPushButton::clicked, this, &TTopluMesajSilForm::sil);
     connect(iptal_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TTopluMesajSilForm::sil() {
-    if (!secim_->secimVar()) {
-        uyar(QStringLiteral("Öncelikle üyeleri seçmeniz gerekmektedir.Lütfen Adım 1'e bakın"));
-        return false;
-    }
+    if (!uyeSecildi(QStringLiteral("Öncelikle üyeleri seçmeniz gerekmektedir.Lütfen Adım 1'e bakın"))) return false;
     const Sonuc<MesajPlani> p = ozellik_->uygula(MesajPlani{});
     if (!p) {
         uyar(p.hata());
         return false;
     }
-    const UyeKapsami kapsam = secim_->kapsam();
+    const UyeKapsami kapsam = secim()->kapsam();
     const Sonuc<int> uyeSayisi = depo_.uyeSayisi(kapsam);
     if (!uyeSayisi) {
         uyar(uyeSayisi.hata());

@@ -6,12 +6,11 @@
 
 namespace velkora::desk {
 
-class TTopluMesajSilForm : public MesajPenceresi {
+class TTopluMesajSilForm : public TopluMesajPenceresi {
     Q_OBJECT
 public:
     TTopluMesajSilForm(MesajDeposu &depo, UyeSecici secici, QWidget *ebeveyn = nullptr);
 
-    UyeSecimGrubu *secim() const { return secim_; }
     PlanOzellikleri *ozellikler() const { return ozellik_; }
     QPushButton *silButonu() const { return sil_; }
     QPushButton *iptalButonu() const { return iptal_; }
@@ -21,7 +20,6 @@ public:
 
 private:
     MesajDeposu &depo_;
-    UyeSecimGrubu *secim_;
     PlanOzellikleri *ozellik_;
     QPushButton *sil_;
     QPushButton *iptal_;

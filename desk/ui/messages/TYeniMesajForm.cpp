@@ -37,9 +37,7 @@ void TYeniMesajForm::kur(int planId) {
     b->addWidget(iptal_);
     k->addLayout(b);
 
-    const auto ozel = depo_.ozelGunler();
-    if (ozel) bilgi_->ozellikler()->ozelGunleriDoldur(*ozel);
-    else uyar(ozel.hata());
+    ozelGunleriYukle(depo_, bilgi_->ozellikler());
     plan_.Personel_ID = uyeId_;
     if (planId > 0) {
         const auto p = depo_.plan(planId);
