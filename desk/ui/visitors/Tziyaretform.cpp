@@ -7,17 +7,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace velkora::desk {
@@ -46,16 +43,10 @@ Tziyaretform::Tziyaretform(ZiyaretOrtami &ortam, Mod mod, int ziyaretId, QWidget
         ortam_.pencereAc(f);
         return f.secilen();
     };
-    // The areas dataset: the door groups with their hourly price.
-    const auto k = ortam_.depo.kapiGruplari();
-    if (k) kapilar_ = *k;
-    for (const KapiGrubu &g : kapilar_) alan_->addItem(g.kapi_adi, g.id);
-    alan_->setCurrentIndex(-1);
+    alanGrubu_->setZiyaret(ziyaretId_);
     if (mod_ == Yeni) yenikayit();
     else kayitduzenle();
-    dolduruluyor_ = true;
-    alanTarih_->setDate(ortam_.saat().date());
-    dolduruluyor_ = false;
+    alanGrubu_->bugunuGoster();
     aktif_ = true;
 }
 
@@ -152,49 +143,7 @@ void Tziyaretform::kur() {
     ust->addWidget(ziyaret, 2);
     ana->addLayout(ust);
 
-    alanGrubu_ = new QGroupBox(QStringLiteral("Girişe izin verilen alanlar "), this);
-    auto *ag = new QVBoxLayout(alanGrubu_);
-    auto *anav = new QHBoxLayout;
-    for (const char *b : {"Ekle", "Sil", "Düzenle", "Kaydet", "Vazgeç", "Yenile"}) {
-        auto *p = new QPushButton(QString::fromUtf8(b), this);
-        p->setAutoDefault(false);
-        p->setObjectName(QStringLiteral("alan/") + p->text());
-        alanButonlari_.append(p);
-        anav->addWidget(p);
-    }
-    anav->addStretch();
-    ag->addLayout(anav);
-    auto *ai = new QHBoxLayout;
-    alanlar_ = new QTableWidget(this);
-    alanlar_->setObjectName(QStringLiteral("alanlar"));
-    saltOkunurIzgara(alanlar_, {QStringLiteral("Giriş Alanları"), QStringLiteral("Süre"), QStringLiteral("Ücret")});
-    alanlar_->setColumnWidth(0, 200);
-    auto *izgaraKutusu = new QVBoxLayout;
-    izgaraKutusu->addWidget(alanlar_);
-    alanToplam_ = new QLabel(this);
-    alanToplam_->setObjectName(QStringLiteral("alanToplam"));
-    izgaraKutusu->addWidget(alanToplam_);
-    ai->addLayout(izgaraKutusu, 3);
-    auto *af = new QFormLayout;
-    alan_ = new QComboBox(this);
-    alan_->setObjectName(QStringLiteral("Giriş Alanı"));
-    af->addRow(QStringLiteral("Giriş Alanı"), alan_);
-    alanTarih_ = new QDateEdit(this);
-    alanTarih_->setCalendarPopup(true);
-    alanTarih_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    af->addRow(QStringLiteral("Tarih"), alanTarih_);
-    sureSecim_ = new QComboBox(this);
-    sureSecim_->addItems(sureSecenekleri());
-    af->addRow(QString(), sureSecim_);
-    sure_ = new QTimeEdit(this);
-    sure_->setObjectName(QStringLiteral("İçeride Kalma Süresi"));
-    sure_->setDisplayFormat(QStringLiteral("HH:mm"));
-    af->addRow(QStringLiteral("İçeride Kalma Süresi"), sure_);
-    ucret_ = new QLabel(this);
-    ucret_->setObjectName(QStringLiteral("Ücreti"));
-    af->addRow(QStringLiteral("Ücreti"), ucret_);
-    ai->addLayout(af, 2);
-    ag->addLayout(ai);
+    alanGrubu_ = new ZiyaretAlanlariGrubu(ortam_, this);
     ana->addWidget(alanGrubu_, 1);
 
     auto *alt = new QHBoxLayout;
@@ -243,40 +192,13 @@ void Tziyaretform::kur() {
         if ((!degisti_ || ortam_.soru(this, kKapatSorusu)) && (mod_ == Duzenle || kaydedildi_)) kayitduzenle();
     });
 
-    connect(alanlar_, &QTableWidget::currentCellChanged, this, [this](int r, int, int onceki) {
-        if (r != onceki && !dolduruluyor_) alanSecildi();
-    });
-    connect(alan_, &QComboBox::currentIndexChanged, this, [this] {
-        alanDuzenlendi();
-        UcretHesapla();
-    });
-    connect(alanTarih_, &QDateEdit::dateChanged, this, &Tziyaretform::alanDuzenlendi);
-    connect(sureSecim_, &QComboBox::activated, this, &Tziyaretform::sureSecildi);
-    connect(sure_, &QTimeEdit::timeChanged, this, [this] {
-        alanDuzenlendi();
-        UcretHesapla();
-    });
-    auto alanButonu = [this](const QString &b) {
-        for (QPushButton *p : alanButonlari_)
-            if (p->text() == b) return p;
-        return static_cast<QPushButton *>(nullptr);
-    };
-    connect(alanButonu(QStringLiteral("Ekle")), &QPushButton::clicked, this, &Tziyaretform::alanEkle);
-    connect(alanButonu(QStringLiteral("Sil")), &QPushButton::clicked, this, &Tziyaretform::alanSil);
-    connect(alanButonu(QStringLiteral("Düzenle")), &QPushButton::clicked, this, [this] { alan_->setFocus(); });
-    connect(alanButonu(QStringLiteral("Kaydet")), &QPushButton::clicked, this, [this] { alanKaydet(); });
-    connect(alanButonu(QStringLiteral("Vazgeç")), &QPushButton::clicked, this, &Tziyaretform::alanSecildi);
-    connect(alanButonu(QStringLiteral("Yenile")), &QPushButton::clicked, this, &Tziyaretform::alanlariYukle);
+    connect(alanGrubu_, &ZiyaretAlanlariGrubu::toplamDegisti, this, &Tziyaretform::toplamDegisti);
 }
 
 QLineEdit *Tziyaretform::kutu(const QString &baslik) const { return kutular_.value(baslik); }
 
 QPushButton *Tziyaretform::buton(const QString &baslik) const {
-    if (baslik.startsWith(QStringLiteral("alan/"))) {
-        for (QPushButton *p : alanButonlari_)
-            if (p->objectName() == baslik) return p;
-        return nullptr;
-    }
+    if (baslik.startsWith(QStringLiteral("alan/"))) return alanGrubu_->buton(baslik);
     for (QPushButton *p : butonlar_)
         if (p->text() == baslik) return p;
     return nullptr;
@@ -284,10 +206,6 @@ QPushButton *Tziyaretform::buton(const QString &baslik) const {
 
 void Tziyaretform::duzenlendi() {
     if (!dolduruluyor_) degisti_ = true;
-}
-
-void Tziyaretform::alanDuzenlendi() {
-    if (!dolduruluyor_) alanDegisti_ = true;
 }
 
 void Tziyaretform::yenikayit() {
@@ -305,6 +223,7 @@ void Tziyaretform::yenikayit() {
         return;
     }
     ziyaretId_ = *id;
+    alanGrubu_->setZiyaret(ziyaretId_);
     if (const auto z = ortam_.depo.ziyaret(ziyaretId_)) yukle(*z);
     cikisYapB_->hide();
     iade_->hide();
@@ -325,18 +244,14 @@ void Tziyaretform::kayitduzenle() {
     notlar_->clear();
     if (z->ziyaretci_id > 0) {
         if (const auto v = ortam_.depo.ziyaretciBul(z->ziyaretci_id)) {
-            ad_->setText(v->adisoyadi);
-            kimlik_->setText(v->kimlikno);
-            telefon_->setText(v->telefon);
-            cep_->setText(v->cep);
-            notlar_->setPlainText(v->aciklama);
+            ziyaretciGoster(*v);
         }
     }
     dolduruluyor_ = false;
     yukle(*z);
     hatirlananKart_ = z->kartno;
     alanGrubu_->setEnabled(true);
-    alanlariYukle();
+    alanGrubu_->alanlariYukle();
 }
 
 void Tziyaretform::yukle(const Ziyaret &z) {
@@ -419,7 +334,7 @@ bool Tziyaretform::kaydet() {
 }
 
 void Tziyaretform::kaydetVeKapat() {
-    if (alanDegisti_ && alanGrubu_->isEnabled() && alan_->currentIndex() >= 0 && !alanKaydet()) return;
+    if (alanGrubu_->degisti() && alanGrubu_->isEnabled() && alanGrubu_->alanSecili() && !alanKaydet()) return;
     if (!kaydet()) return;
     kapaniyor_ = true;
     accept();
@@ -440,12 +355,16 @@ void Tziyaretform::ziyaretciSecClick() {
         ortam_.mesaj(this, windowTitle(), v.hata());
         return;
     }
-    ad_->setText(v->adisoyadi);
-    kimlik_->setText(v->kimlikno);
-    telefon_->setText(v->telefon);
-    cep_->setText(v->cep);
-    notlar_->setPlainText(v->aciklama);
+    ziyaretciGoster(*v);
     degisti_ = true;
+}
+
+void Tziyaretform::ziyaretciGoster(const Ziyaretci &v) {
+    ad_->setText(v.adisoyadi);
+    kimlik_->setText(v.kimlikno);
+    telefon_->setText(v.telefon);
+    cep_->setText(v.cep);
+    notlar_->setPlainText(v.aciklama);
 }
 
 void Tziyaretform::tumuOdendi() {
@@ -496,7 +415,7 @@ void Tziyaretform::iptal() {
         return;
     }
     kayitduzenle();
-    alanSecildi();
+    alanGrubu_->alanSecildi();
 }
 
 bool Tziyaretform::kapanabilir() {
@@ -513,7 +432,7 @@ bool Tziyaretform::kapanabilir() {
         }
         return true;
     }
-    if ((degisti_ || alanDegisti_) && !ortam_.soru(this, kKapatSorusu)) return false;
+    if ((degisti_ || alanGrubu_->degisti()) && !ortam_.soru(this, kKapatSorusu)) return false;
     return true;
 }
 
@@ -534,131 +453,12 @@ void Tziyaretform::closeEvent(QCloseEvent *e) {
     QDialog::closeEvent(e);
 }
 
-// ---- areas
-
-void Tziyaretform::alanlariYukle() {
-    const auto l = ortam_.depo.alanlar(ziyaretId_);
-    if (!l) {
-        ortam_.mesaj(this, windowTitle(), l.hata());
-        return;
-    }
-    alanListesi_ = *l;
+// The store wrote the visit's new total after an area changed.
+void Tziyaretform::toplamDegisti(Binde toplam) {
     dolduruluyor_ = true;
-    alanlar_->setRowCount(int(alanListesi_.size()));
-    Binde toplam = 0;
-    for (int i = 0; i < alanListesi_.size(); ++i) {
-        const ZiyaretAlani &a = alanListesi_[i];
-        alanlar_->setItem(i, 0, hucre(a.alanAdi, a.id));
-        alanlar_->setItem(i, 1, hucre(a.sure.toString(QStringLiteral("HH:mm"))));
-        auto *u = hucre(paraGorunumu(a.ucret));
-        u->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        alanlar_->setItem(i, 2, u);
-        toplam += a.ucret;
-    }
-    dolduruluyor_ = false;
-    alanToplam_->setText(QStringLiteral("%1 alan — toplam ücret %2").arg(alanListesi_.size()).arg(paraGorunumu(toplam)));
-    if (!alanListesi_.isEmpty()) alanlar_->selectRow(0);
-    alanSecildi();
-}
-
-void Tziyaretform::alanSecildi() {
-    const int r = alanlar_->currentRow();
-    dolduruluyor_ = true;
-    if (r >= 0 && r < alanListesi_.size()) {
-        const ZiyaretAlani &a = alanListesi_[r];
-        alanId_ = a.id;
-        alan_->setCurrentIndex(alan_->findData(a.Alan_ID));
-        alanTarih_->setDate(a.tarih.isValid() ? a.tarih : ortam_.saat().date());
-        sure_->setTime(a.sure);
-        ucret_->setText(paraGorunumu(a.ucret));
-    } else {
-        alanId_ = 0;
-        alan_->setCurrentIndex(-1);
-        sure_->setTime(QTime(0, 0));
-        ucret_->setText(paraGorunumu(0));
-    }
-    sureSecim_->setCurrentIndex(0);
-    sure_->setEnabled(true);
-    dolduruluyor_ = false;
-    alanDegisti_ = false;
-}
-
-void Tziyaretform::alanEkle() {
-    alanlar_->clearSelection();
-    dolduruluyor_ = true;
-    alanId_ = 0;
-    alan_->setCurrentIndex(-1);
-    alanTarih_->setDate(ortam_.saat().date());
-    sure_->setTime(QTime(0, 0));
-    sureSecim_->setCurrentIndex(0);
-    sure_->setEnabled(true);
-    ucret_->setText(paraGorunumu(0));
-    dolduruluyor_ = false;
-    alanDegisti_ = true;
-    alan_->setFocus();
-}
-
-void Tziyaretform::sureSecildi(int secim) {
-    const auto s = secimSuresi(secim);
-    sure_->setEnabled(!s);
-    if (s) {
-        sure_->setTime(*s);
-        alanDegisti_ = true;
-        UcretHesapla();
-    }
-}
-
-void Tziyaretform::UcretHesapla() {
-    if (dolduruluyor_) return;
-    const int id = alan_->currentData().toInt();
-    Binde saatlik = 0;
-    for (const KapiGrubu &g : kapilar_)
-        if (g.id == id) saatlik = g.ucret;
-    ucret_->setText(paraGorunumu(desk::UcretHesapla(saatlik, sure_->time())));
-}
-
-bool Tziyaretform::alanKaydet() {
-    if (alan_->currentIndex() < 0) {
-        ortam_.mesaj(this, windowTitle(), QStringLiteral("Giriş Alanı seçiniz."));
-        return false;
-    }
-    ZiyaretAlani a;
-    a.id = alanId_;
-    a.ziyaret_id = ziyaretId_;
-    a.Alan_ID = alan_->currentData().toInt();
-    a.tarih = alanTarih_->date();
-    a.sure = sure_->time();
-    const Sonuc<Binde> s = ortam_.depo.alanKaydet(a);
-    if (!s) {
-        ortam_.mesaj(this, windowTitle(), s.hata());
-        return false;
-    }
-    // `ToplamUcretiHesapla`: the store wrote the visit's new total.
-    const bool kirli = degisti_;
-    dolduruluyor_ = true;
-    toplam_->setText(paraGorunumu(*s));
-    dolduruluyor_ = false;
-    degisti_ = kirli;
-    KalanHesapla();
-    alanDegisti_ = false;
-    alanlariYukle();
-    return true;
-}
-
-void Tziyaretform::alanSil() {
-    const int r = alanlar_->currentRow();
-    if (r < 0 || r >= alanListesi_.size()) return;
-    if (!ortam_.soru(this, QStringLiteral("Bu giriş alanını silmek istediğinizden emin misiniz? "))) return;
-    const Sonuc<Binde> s = ortam_.depo.alanSil(alanListesi_[r].id);
-    if (!s) {
-        ortam_.mesaj(this, windowTitle(), s.hata());
-        return;
-    }
-    dolduruluyor_ = true;
-    toplam_->setText(paraGorunumu(*s));
+    toplam_->setText(paraGorunumu(toplam));
     dolduruluyor_ = false;
     KalanHesapla();
-    alanlariYukle();
 }
 
 } // namespace velkora::desk

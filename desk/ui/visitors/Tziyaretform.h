@@ -5,6 +5,7 @@
 // the visit, check-out frees it. A new visit closed without ever being saved
 // is removed again, with its card, so nobody is left "inside".
 
+#include "desk/ui/visitors/ZiyaretAlanlariGrubu.h"
 #include "desk/ui/visitors/ZiyaretOrtami.h"
 
 class QCheckBox;
@@ -36,12 +37,12 @@ public:
     QPushButton *buton(const QString &baslik) const;
     QCheckBox *cikisKutusu() const { return cikis_; }
     QCheckBox *iadeKutusu() const { return iade_; }
-    QTableWidget *alanIzgarasi() const { return alanlar_; }
-    QComboBox *alanKutusu() const { return alan_; }
-    QComboBox *sureSecimi() const { return sureSecim_; }
-    QTimeEdit *sureKutusu() const { return sure_; }
-    QLabel *ucretEtiketi() const { return ucret_; }
-    QGroupBox *alanGrubu() const { return alanGrubu_; }
+    QTableWidget *alanIzgarasi() const { return alanGrubu_->izgara(); }
+    QComboBox *alanKutusu() const { return alanGrubu_->alanKutusu(); }
+    QComboBox *sureSecimi() const { return alanGrubu_->sureSecimi(); }
+    QTimeEdit *sureKutusu() const { return alanGrubu_->sureKutusu(); }
+    QLabel *ucretEtiketi() const { return alanGrubu_->ucretEtiketi(); }
+    ZiyaretAlanlariGrubu *alanGrubu() const { return alanGrubu_; }
     // The card picker is opened through here (tests answer for it).
     void setKartSec(std::function<QString(const QString &hatirlanan)> f) { kartSec_ = std::move(f); }
     void setZiyaretciSec(std::function<int()> f) { ziyaretciSec_ = std::move(f); }
@@ -56,10 +57,7 @@ public:
     void iadeeditClick();
     void ziyaretSil(bool iadeEdilmeyenKartiBirak = true); // after the question(s)
     void iptal();
-    void alanEkle();
-    bool alanKaydet();
-    void alanSil();
-    void UcretHesapla();    // the fee of the area being edited
+    bool alanKaydet() { return alanGrubu_->alanKaydet(); }
     void KalanHesapla();
 
     // Closing (Esc, the window's close): asks about unsaved edits first.
@@ -74,11 +72,9 @@ private:
     void kayitduzenle();
     void yukle(const Ziyaret &z);
     void durumGoster();
-    void alanlariYukle();
-    void alanSecildi();
-    void sureSecildi(int secim);
+    void ziyaretciGoster(const Ziyaretci &v);
     void duzenlendi();
-    void alanDuzenlendi();
+    void toplamDegisti(Binde toplam);
     std::optional<Binde> tutar(QLineEdit *e, const QString &alan);
     // True when the window may close (asks about unsaved edits; a new visit
     // never saved is removed).
@@ -92,28 +88,17 @@ private:
     int kartIade_ = 0;
     bool aktif_ = false;
     bool degisti_ = false;
-    bool alanDegisti_ = false;
     bool kaydedildi_ = false; // saved at least once (a new visit)
     bool dolduruluyor_ = false;
     bool kapaniyor_ = false;
-    int alanId_ = 0; // the area row in the editor (0: new)
-    QList<ZiyaretAlani> alanListesi_;
-    QList<KapiGrubu> kapilar_;
 
     QLineEdit *ad_, *kimlik_, *telefon_, *cep_, *ziyaretNo_, *kartNo_, *toplam_, *odenen_, *kalan_;
     QPlainTextEdit *notlar_, *aciklama_;
     QDateEdit *tarih_;
     QCheckBox *cikis_, *iade_;
     QPushButton *kartSecB_, *cikisYapB_;
-    QGroupBox *alanGrubu_;
-    QTableWidget *alanlar_;
-    QLabel *alanToplam_;
-    QComboBox *alan_, *sureSecim_;
-    QDateEdit *alanTarih_;
-    QTimeEdit *sure_;
-    QLabel *ucret_;
+    ZiyaretAlanlariGrubu *alanGrubu_;
     QList<QPushButton *> butonlar_;
-    QList<QPushButton *> alanButonlari_;
     QHash<QString, QLineEdit *> kutular_;
     std::function<QString(const QString &)> kartSec_;
     std::function<int()> ziyaretciSec_;
