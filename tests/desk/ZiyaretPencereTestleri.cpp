@@ -214,6 +214,20 @@ private slots:
         QCOMPARE(s.kart(QStringLiteral("0044")), QStringLiteral("0/0"));
     }
 
+    void kaydedilenYeniZiyaretSormadanKapanir() {
+        // Nothing typed since the save, no area touched: closing asks nothing.
+        Site s;
+        Tziyaretform f(*s.ortam, Tziyaretform::Yeni);
+        f.show();
+        yaz(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Can"));
+        QVERIFY(f.kaydet());
+        s.cevap = false;
+        f.reject();
+        QVERIFY2(s.sorular.isEmpty(), qPrintable(s.sorular.join(u'|')));
+        QVERIFY(!f.isVisible());
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM ziyaretci_kartlari")).toInt(), 1);
+    }
+
     void kaydedilmedenKapananVeIptalEdilenZiyaretIzBirakmaz() {
         Site s;
         {

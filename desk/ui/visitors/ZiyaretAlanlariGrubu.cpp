@@ -76,11 +76,15 @@ ZiyaretAlanlariGrubu::ZiyaretAlanlariGrubu(ZiyaretOrtami &ortam, QWidget *ebevey
     connect(buton(QStringLiteral("alan/Vazgeç")), &QPushButton::clicked, this, &ZiyaretAlanlariGrubu::alanSecildi);
     connect(buton(QStringLiteral("alan/Yenile")), &QPushButton::clicked, this, &ZiyaretAlanlariGrubu::alanlariYukle);
 
-    // The areas dataset: the door groups with their hourly price.
+    // The areas dataset: the door groups with their hourly price. Filling the
+    // list is no edit (closing a saved visit must not ask about an area).
     const auto k = ortam_.depo.kapiGruplari();
     if (k) kapilar_ = *k;
+    dolduruluyor_ = true;
     for (const KapiGrubu &g : kapilar_) alan_->addItem(g.kapi_adi, g.id);
     alan_->setCurrentIndex(-1);
+    ucret_->setText(paraGorunumu(0));
+    dolduruluyor_ = false;
 }
 
 QPushButton *ZiyaretAlanlariGrubu::buton(const QString &ad) const {
