@@ -17,6 +17,8 @@ MasaOturumu::MasaOturumu(QString ayarKlasoru, QObject *ebeveyn)
 
 MasaOturumu::~MasaOturumu() = default;
 
+Para MasaOturumu::kontorBirimFiyati() const { return Para::binde(qRound64(ini_.ayarlar().KontorUcreti * 1000.0)); }
+
 QString MasaOturumu::belgelerKlasoru() const { return QDir(klasor_).filePath(QStringLiteral("Documents")); }
 
 bool MasaOturumu::belgelerKlasoruKur(QString *hata) {

@@ -10,6 +10,7 @@
 #include "db/Sonuc.h"
 #include "desk/main/KullaniciDeposu.h"
 #include "desk/main/Yetkiler.h"
+#include "helpers/Para.h"
 
 #include <QObject>
 #include <QString>
@@ -53,6 +54,8 @@ public:
     VelkoraIni &ini() { return ini_; }
     // The program-wide values (the credit price and extra hours change at once).
     const DavranisAyarlari &ayarlar() const { return ini_.ayarlar(); }
+    // `KontorUcreti` as the credit sale charges it.
+    Para kontorBirimFiyati() const;
 
     // "Documents" in the settings folder, created when missing.
     bool belgelerKlasoruKur(QString *hata = nullptr);

@@ -1,11 +1,12 @@
 // The desk's messages as Pulsend gets them: the test SMS body for each gateway
-// operator, and a bulk message written by the desk and sent by `Pulsend --pass`
+// operator, the test SMS and mail sent to real peers, and a bulk message written by the desk and sent by `Pulsend --pass`
 // to a local gateway.
 
 #include "data/MesajAyarlari.h"
 #include "db/BaglantiDenetcisi.h"
 #include "desk/messages/MesajDeposu.h"
 #include "desk/messages/MesajTesti.h"
+#include "desk/messages/TestGonderici.h"
 #include "tests/automessage/MesajTesti.h"
 #include "tests/automessage/TestEsleri.h"
 
@@ -59,6 +60,110 @@ TEST(TestSms, MesajKodlanmadanOnceKesilir) {
     EXPECT_EQ(portCoz(QStringLiteral("abc")), 587);
     EXPECT_EQ(portCoz(QStringLiteral(" 2525 ")), 2525);
     EXPECT_EQ(portCoz(QStringLiteral("70000")), 587);
+}
+
+// Typed values that cannot be sent are refused with their message and nothing
+// reaches the gateway or the mail server.
+TEST(TestGonderimi, EksikBilgiGonderilmez) {
+    TestAgGecidi gecit;
+    ASSERT_TRUE(gecit.dinliyor());
+    TestGonderici g;
+    SmsAyarlari sms;
+    sms.MesajOperatorNo = 2;
+    sms.MesajKalibi = MesajAyarlari::kVarsayilanKalip;
+    const TestSms tamSms{QStringLiteral("kulup"), QStringLiteral("p"), QStringLiteral("KULUP"),
+                         QStringLiteral("0532 111 22 33"), QStringLiteral("Deneme")};
+    struct SmsDurumu {
+        QString adres;
+        QString telefon;
+        QString mesaj;
+        const char *hata;
+    };
+    const SmsDurumu smsTablosu[] = {
+        {QStringLiteral("  "), tamSms.telefon, tamSms.mesaj, "Mesaj gönderme adresini giriniz."},
+        {gecit.adres(), QStringLiteral("12"), tamSms.mesaj, "Geçerli bir telefon numarası giriniz."},
+        {gecit.adres(), QStringLiteral("abc"), tamSms.mesaj, "Geçerli bir telefon numarası giriniz."},
+        {gecit.adres(), tamSms.telefon, QStringLiteral("   "), "Mesaj içeriğini giriniz."},
+    };
+    for (const SmsDurumu &d : smsTablosu) {
+        TestSms t = tamSms;
+        t.telefon = d.telefon;
+        t.mesaj = d.mesaj;
+        const Sonuc<> s = g.smsGonder(sms, d.adres, t);
+        EXPECT_FALSE(s) << d.hata;
+        EXPECT_EQ(s.hata(), QString::fromUtf8(d.hata));
+        EXPECT_FALSE(g.smsSuruyor());
+    }
+
+    MailAyarlari mail;
+    mail.YanitlamaAdresi = QStringLiteral("kulup@example.com");
+    const TestMail tamMail{QStringLiteral("127.0.0.1"), QStringLiteral("posta"), QStringLiteral("gizli"),
+                           QString::number(kapaliPort()), QStringLiteral("uye@example.com"), QStringLiteral("Deneme")};
+    struct MailDurumu {
+        QString alici;
+        QString sunucu;
+        QString yanitlama;
+        const char *hata;
+    };
+    const MailDurumu mailTablosu[] = {
+        {QStringLiteral("uye@"), tamMail.sunucu, mail.YanitlamaAdresi, "Geçerli bir mail adresi giriniz."},
+        {tamMail.alici, QStringLiteral(" "), mail.YanitlamaAdresi, "SMTP mail sunucusunu giriniz."},
+        {tamMail.alici, tamMail.sunucu, QString(), "Test maili kayıtlı \"Kimden\" adresinden gönderilir"},
+    };
+    for (const MailDurumu &d : mailTablosu) {
+        TestMail m = tamMail;
+        m.alici = d.alici;
+        m.sunucu = d.sunucu;
+        MailAyarlari a = mail;
+        a.YanitlamaAdresi = d.yanitlama;
+        const Sonuc<> s = g.mailGonder(a, m);
+        EXPECT_FALSE(s) << d.hata;
+        EXPECT_TRUE(s.hata().startsWith(QString::fromUtf8(d.hata))) << s.hata().toStdString();
+        EXPECT_FALSE(g.mailSuruyor());
+    }
+    bekle([] { return false; }, 200); // a request would have arrived by now
+    EXPECT_TRUE(gecit.istekler.isEmpty());
+}
+
+// The gateway's reply is read with the operator the SMS went out with; a
+// second SMS while the first waits is refused, and a test still waiting when
+// the sender goes is cancelled rather than left running.
+TEST(TestGonderimi, SmsYanitiVeBekleyenTest) {
+    TestAgGecidi gecit;
+    ASSERT_TRUE(gecit.dinliyor());
+    SmsAyarlari sms;
+    sms.MesajOperatorNo = 2;
+    sms.MesajKalibi = MesajAyarlari::kVarsayilanKalip;
+    const TestSms t{QStringLiteral("kulup"), QStringLiteral("p"), QStringLiteral("KULUP"),
+                    QStringLiteral("0532 111 22 33"), QStringLiteral("Deneme")};
+    auto g = std::make_unique<TestGonderici>();
+    QStringList sonuclar;
+    QObject::connect(g.get(), &TestGonderici::smsBitti, [&](const QString &m) { sonuclar << m; });
+
+    gecit.yanitlar = {QStringLiteral("ID:12 OK 1")};
+    ASSERT_TRUE(g->smsGonder(sms, gecit.adres(QStringLiteral("/toplusms.asp")), t));
+    ASSERT_TRUE(bekle([&] { return !sonuclar.isEmpty(); }, 15000));
+    EXPECT_TRUE(sonuclar[0].startsWith(QStringLiteral("SMS ağ geçidi mesajı kabul etti."))) << sonuclar[0].toStdString();
+    EXPECT_TRUE(sonuclar[0].endsWith(QStringLiteral("ID:12 OK 1")));
+    ASSERT_EQ(gecit.istekler.size(), 1);
+    EXPECT_TRUE(gecit.istekler[0].govde.contains("numaralar=05321112233&baslik=KULUP"));
+
+    gecit.yanitlar = {QStringLiteral("ID:13 HATA kredi yok")};
+    ASSERT_TRUE(g->smsGonder(sms, gecit.adres(), t));
+    ASSERT_TRUE(bekle([&] { return sonuclar.size() == 2; }, 15000));
+    EXPECT_TRUE(sonuclar[1].startsWith(QStringLiteral("SMS ağ geçidi mesajı reddetti."))) << sonuclar[1].toStdString();
+
+    gecit.yanitlar.clear(); // the gateway keeps the next request unanswered
+    ASSERT_TRUE(g->smsGonder(sms, gecit.adres(), t));
+    ASSERT_TRUE(bekle([&] { return gecit.istekler.size() == 3; }, 15000));
+    EXPECT_TRUE(g->smsSuruyor());
+    const Sonuc<> ikinci = g->smsGonder(sms, gecit.adres(), t);
+    EXPECT_FALSE(ikinci);
+    EXPECT_EQ(ikinci.hata(), QStringLiteral("Önceki test SMS'i henüz sonuçlanmadı."));
+    g.reset(); // returns: the waiting request was cancelled
+    bekle([] { return false; }, 200);
+    EXPECT_EQ(sonuclar.size(), 2);
+    EXPECT_EQ(gecit.istekler.size(), 3);
 }
 
 class TopluMesajUctanUca : public MesajTesti {};

@@ -8,6 +8,7 @@
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
 #include "desk/messages/MesajDeposu.h"
+#include "desk/messages/TestGonderici.h"
 #include "desk/ui/messages/TMesajAyarForm.h"
 #include "desk/ui/messages/TTopluMesajForm.h"
 #include "desk/ui/messages/TTopluMesajPlanForm.h"
@@ -46,6 +47,7 @@ namespace {
 struct Ortam : test::GeciciVeritabani {
     std::unique_ptr<BaglantiDenetcisi> baglanti;
     std::unique_ptr<MesajDeposu> depo;
+    TestGonderici test;
     QStringList mesajlar;
     QStringList sorular;
     bool cevap = true;
@@ -113,7 +115,7 @@ private slots:
     void tiplerEtiketlerVeSilme() {
         Ortam o;
         MesajAyarlari tutulan;
-        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_));
+        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_), o.test);
         o.bagla(f);
         f.show();
         QCOMPARE(f.windowTitle(), QStringLiteral("Mesaj Gönderim Ayarları"));
@@ -176,7 +178,7 @@ private slots:
     void degisiklikKaybolmaz() {
         Ortam o;
         MesajAyarlari tutulan;
-        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_));
+        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_), o.test);
         o.bagla(f);
         f.tipListesi()->setCurrentCell(1, 0);
         f.kalip()->setPlainText(QStringLiteral("Bugün ödeme günü [ADI]"));
@@ -195,7 +197,7 @@ private slots:
         MesajAyarlari tutulan = MesajAyarlari::yukle(k.path(), Program::Velkora, GizliDepo(anahtar_));
         o.sql(QStringLiteral("INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, Ozluk_Alani, Sabit) VALUES (7, 'Eski', 1, "
                              "'EskiSutun', 0)"));
-        TMesajAyarForm f(*o.depo, tutulan, k.path(), GizliDepo(anahtar_));
+        TMesajAyarForm f(*o.depo, tutulan, k.path(), GizliDepo(anahtar_), o.test);
         o.bagla(f);
         QCOMPARE(f.ozlukAlani()->count(), 1); // number 21 is not offered here
         QCOMPARE(f.ozlukAlani()->itemText(0), QStringLiteral("Doğum Tarihi"));
@@ -213,7 +215,7 @@ private slots:
         QTemporaryDir k;
         iniYaz(k.path(), "[MesajAyar]\nGonderen=KULUP\n[OzelAlanlar]\nAlan21=giristarihi\n");
         MesajAyarlari tutulan = MesajAyarlari::yukle(k.path(), Program::Velkora, GizliDepo(anahtar_));
-        TMesajAyarForm f(*o.depo, tutulan, k.path(), GizliDepo(anahtar_));
+        TMesajAyarForm f(*o.depo, tutulan, k.path(), GizliDepo(anahtar_), o.test);
         o.bagla(f);
         QCOMPARE(f.tarihAlanlari()->rowCount(), 0);
         QCOMPARE(f.ozlukAlani()->count(), 0);
@@ -254,7 +256,7 @@ private slots:
         Ortam o;
         MesajAyarlari tutulan;
         tutulan.sms.Adres = QStringLiteral("http://eski/toplusms.asp");
-        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_));
+        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_), o.test);
         o.bagla(f);
         QCOMPARE(f.alan(QStringLiteral("smsParola"))->echoMode(), QLineEdit::Password);
         QCOMPARE(f.alan(QStringLiteral("mailParola"))->echoMode(), QLineEdit::Password);
@@ -290,7 +292,7 @@ private slots:
         MesajAyarlari tutulan;
         tutulan.sms.MesajOperatorNo = 2;
         tutulan.sms.MesajKalibi = MesajAyarlari::kVarsayilanKalip;
-        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_));
+        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_), o.test);
         o.bagla(f);
         f.alan(QStringLiteral("smsAdres"))->setText(gecit.adres(QStringLiteral("/toplusms.asp")));
         f.alan(QStringLiteral("smsKullanici"))->setText(QStringLiteral("kulup"));
@@ -323,7 +325,7 @@ private slots:
         QVERIFY(smtp.baslat(QStringLiteral("posta"), QStringLiteral("gizli")));
         MesajAyarlari tutulan;
         tutulan.mail.Kimden = tutulan.mail.YanitlamaAdresi = QStringLiteral("kulup@example.com");
-        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_));
+        TMesajAyarForm f(*o.depo, tutulan, klasor_.path(), GizliDepo(anahtar_), o.test);
         o.bagla(f);
         f.alan(QStringLiteral("mailSunucu"))->setText(QStringLiteral("127.0.0.1"));
         f.alan(QStringLiteral("mailPort"))->setText(QString::number(smtp.port()));

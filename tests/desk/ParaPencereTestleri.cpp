@@ -74,9 +74,10 @@ void fitnessAlani(Site &s) {
 
 // The wizard for member 1, shown; its messages are kept and every question is answered "Evet".
 struct Sihirbaz {
+    UyelikDeposu depo;
     TUyelikForm f;
     QStringList mesajlar;
-    explicit Sihirbaz(Site &s) : f(s.oturum->baglanti(), 1) {
+    explicit Sihirbaz(Site &s) : depo(s.oturum->baglanti()), f(depo, 1) {
         f.setMesajGoster([this](const QString &m) { mesajlar << m; });
         f.setSoru([](const QString &) { return true; });
         f.show();
@@ -103,7 +104,8 @@ private slots:
         s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret, aciklama) VALUES "
                              "(1, 1, 'Yıllık', 1000, 'Bir yıl')"));
         s.sql(QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (3, 'Ana Giriş')"));
-        TUyelikForm f(s.oturum->baglanti(), 1);
+        UyelikDeposu depo(s.oturum->baglanti());
+        TUyelikForm f(depo, 1);
         QStringList mesajlar;
         f.setMesajGoster([&](const QString &m) { mesajlar << m; });
         f.setSoru([](const QString &) { return true; });
@@ -176,7 +178,8 @@ private slots:
         QVERIFY(s.bagla());
         s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Havuz')"));
         s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Yıllık', 95000)"));
-        TUyelikForm f(s.oturum->baglanti(), 1);
+        UyelikDeposu depo(s.oturum->baglanti());
+        TUyelikForm f(depo, 1);
         QStringList sorular, mesajlar;
         bool cevap = false;
         f.setSoru([&](const QString &m) { sorular << m; return cevap; });
@@ -272,7 +275,8 @@ private slots:
         s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES "
                              "(1, 1, 'Kurumsal', 1234567.891), (2, 1, 'Yıllık', 95000)"));
         {
-            TUyelikForm f(s.oturum->baglanti(), 1);
+            UyelikDeposu depo(s.oturum->baglanti());
+            TUyelikForm f(depo, 1);
             QStringList mesajlar;
             f.setMesajGoster([&](const QString &m) { mesajlar << m; });
             f.show();
@@ -295,7 +299,8 @@ private slots:
         s.sql(QStringLiteral("DELETE FROM odeme_plani"));
         s.sql(QStringLiteral("DELETE FROM uyelik_kayitlari"));
 
-        TUyelikForm f(s.oturum->baglanti(), 1);
+        UyelikDeposu depo(s.oturum->baglanti());
+        TUyelikForm f(depo, 1);
         QStringList mesajlar;
         f.setMesajGoster([&](const QString &m) { mesajlar << m; });
         f.setOdemeSor([] { return std::make_optional(std::make_pair(*Para::coz(QStringLiteral("31.666,67")),
@@ -334,8 +339,9 @@ private slots:
         QVERIFY(s.bagla());
         s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
         s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Yıllık', 750)"));
+        UyelikDeposu satislar(s.oturum->baglanti());
         auto sihirbaz = [&](auto &&adimlar) {
-            auto f = std::make_unique<TUyelikForm>(*s.oturum, 1);
+            auto f = std::make_unique<TUyelikForm>(satislar, 1, &s.oturum->yarimSatislar());
             f->setMesajGoster([](const QString &m) { QFAIL(qPrintable(m)); });
             f->show();
             if (!QTest::qWaitForWindowExposed(f.get())) return 0;
@@ -427,7 +433,8 @@ private slots:
         QVERIFY(s.bagla());
         s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Fitness')"));
         s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Aylık', 300)"));
-        TUyelikForm f(s.oturum->baglanti(), 1);
+        UyelikDeposu depo(s.oturum->baglanti());
+        TUyelikForm f(depo, 1);
         QStringList sorular;
         bool cevap = false;
         f.setSoru([&](const QString &m) { sorular << m; return cevap; });
@@ -508,7 +515,8 @@ private slots:
     void fiyatIkiYondeVeSatis() {
         Site s;
         QVERIFY(s.bagla());
-        TKontorForm f(*s.oturum, 1);
+        KontorDeposu depo(s.oturum->baglanti());
+        TKontorForm f(depo, 1, s.oturum->kontorBirimFiyati());
         QStringList mesajlar;
         f.setMesajGoster([&](const QString &m) { mesajlar << m; });
         f.setSoru([](const QString &) { return true; });
@@ -584,7 +592,7 @@ private slots:
         const auto taksitlerOnce = s.deger(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', Ucret, ':', Odenen, ':', "
                                                            "Kalan) ORDER BY id) FROM odeme_plani")).toString();
 
-        TPersonelUyelikForm f(s.oturum->baglanti(), 1, QStringLiteral("Ada"), QStringLiteral("Kaya"));
+        TPersonelUyelikForm f(depo, 1, QStringLiteral("Ada"), QStringLiteral("Kaya"));
         QStringList mesajlar;
         f.setMesajGoster([&](const QString &m) { mesajlar << m; });
         f.show();

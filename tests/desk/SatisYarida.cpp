@@ -17,7 +17,8 @@ int main(int argc, char **argv) {
     if (argc < 2) return 2;
     MasaOturumu oturum(QString::fromLocal8Bit(argv[1]));
     if (!oturum.baglan()) return 3;
-    TUyelikForm f(oturum, 1);
+    UyelikDeposu depo(oturum.baglanti());
+    TUyelikForm f(depo, 1, &oturum.yarimSatislar());
     f.setMesajGoster([](const QString &m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
     f.show();
     f.alanKutusu()->setCurrentIndex(1);

@@ -305,7 +305,8 @@ private slots:
               {b});
         Tpersonelform &p = s.ac();
         QTRY_COMPARE(p.seciliUyeId(), a);
-        p.odemeYap = [&](int id) { uyeOdemesiAl(&p, *s.baglanti, id); };
+        OdemeDeposu odemeler(*s.baglanti);
+        p.odemeYap = [&](int id) { uyeOdemesiAl(&p, odemeler, id); };
         QTableView *liste = p.uyeListesi();
         auto vurgulu = [liste] {
             const QModelIndexList r = liste->selectionModel()->selectedRows();

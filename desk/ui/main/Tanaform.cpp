@@ -8,12 +8,14 @@
 #include "desk/main/KullaniciDeposu.h"
 #include "desk/main/MasaOturumu.h"
 #include "desk/messages/MesajDeposu.h"
+#include "desk/messages/TestGonderici.h"
 #include "desk/ui/Mesajlar.h"
 #include "desk/ui/Resimler.h"
 #include "desk/ui/main/Tbaglanform.h"
 #include "desk/ui/members/Tbolumform.h"
 #include "desk/ui/main/TfrmSplash.h"
 #include "desk/ui/main/TGenelAyarForm.h"
+#include "desk/ui/main/YanPanel.h"
 #include "desk/ui/members/TGunlukGecisForm.h"
 #include "desk/ui/main/Tkullaniciform.h"
 #include "desk/ui/messages/TMesajAyarForm.h"
@@ -43,6 +45,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,17 +55,13 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTableView>
-#include <QTextEdit>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolBox>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace velkora::desk {
 
@@ -214,83 +213,29 @@ void Tanaform::merkeziKur() {
     orta->addWidget(izgara_);
     orta->setStretchFactor(1, 1);
     bol->addWidget(orta);
-    bol->addWidget(yanPaneliKur());
+    yanPanel_ = new YanPanel;
+    bol->addWidget(yanPanel_);
     bol->setStretchFactor(1, 1);
     setCentralWidget(bol);
 }
 
-QWidget *Tanaform::yanPaneliKur() {
-    yanPanel_ = new QWidget;
-    yanPanel_->setObjectName(QStringLiteral("yanPanel"));
-    yanPanel_->setFixedWidth(185);
-    yanPanel_->setAutoFillBackground(true);
-    QPalette p = yanPanel_->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    yanPanel_->setPalette(p);
-    auto *k = new QVBoxLayout(yanPanel_);
-    k->setContentsMargins(4, 4, 4, 4);
-    k->setSpacing(2);
-    for (int n = 0; n < 5; ++n) {
-        auto *slot = new QWidget(yanPanel_);
-        auto *h = new QHBoxLayout(slot);
-        h->setContentsMargins(0, 0, 0, 0);
-        slotResim_[n] = new QLabel(slot);
-        slotResim_[n]->setFixedSize(64, 76);
-        slotResim_[n]->setPixmap(bosFoto(QSize(64, 76)));
-        slotResim_[n]->setScaledContents(true);
-        auto *v = new QVBoxLayout;
-        slotKart_[n] = new QLabel(slot);
-        slotKart_[n]->setObjectName(QStringLiteral("slotKart%1").arg(n + 1));
-        slotIsim_[n] = new QLabel(slot);
-        slotIsim_[n]->setObjectName(QStringLiteral("slotIsim%1").arg(n + 1));
-        slotIsim_[n]->setWordWrap(true);
-        QFont f = slotIsim_[n]->font();
-        f.setBold(true);
-        slotIsim_[n]->setFont(f);
-        v->addWidget(slotKart_[n]);
-        v->addWidget(slotIsim_[n]);
-        v->addWidget(new QLabel(slot)); // the third label stays empty
-        v->addStretch();
-        h->addWidget(slotResim_[n]);
-        h->addLayout(v, 1);
-        k->addWidget(slot);
-    }
-    k->addStretch();
-    uyariPaneli_ = new QWidget(yanPanel_);
-    auto *u = new QVBoxLayout(uyariPaneli_);
-    u->setContentsMargins(0, 0, 0, 0);
-    uyariBaslik_ = new QPushButton(QStringLiteral("Uyarıları Göster"), uyariPaneli_);
-    uyariBaslik_->setStyleSheet(QStringLiteral("QPushButton { background: #1b4f8a; color: white; font-weight: bold; "
-                                                "border: none; padding: 4px; }"));
-    connect(uyariBaslik_, &QPushButton::clicked, this, &Tanaform::uyariPaneliBoyutu);
-    uyariKaydirma_ = new QScrollArea(uyariPaneli_);
-    uyariKaydirma_->setWidgetResizable(true);
-    // The entries follow the panel's width, so each close button stays in view.
-    uyariKaydirma_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    uyariIcerik_ = new QWidget;
-    uyariIcerik_->setObjectName(QStringLiteral("uyarilar"));
-    uyariDuzen_ = new QVBoxLayout(uyariIcerik_);
-    uyariDuzen_->setContentsMargins(0, 0, 0, 0);
-    uyariDuzen_->setSpacing(2);
-    uyariDuzen_->addStretch();
-    uyariKaydirma_->setWidget(uyariIcerik_);
-    u->addWidget(uyariBaslik_);
-    u->addWidget(uyariKaydirma_, 1);
-    uyariPaneli_->setFixedHeight(120);
-    k->addWidget(uyariPaneli_);
-    return yanPanel_;
-}
-
 QAction *Tanaform::eylem(Yer yer, const QString &baslik) const { return eylemler_.value(anahtar(yer, baslik)); }
+QLabel *Tanaform::slotKart(int n) const { return yanPanel_->slotKart(n); }
+QLabel *Tanaform::slotIsim(int n) const { return yanPanel_->slotIsim(n); }
+QLabel *Tanaform::slotResim(int n) const { return yanPanel_->slotResim(n); }
+QWidget *Tanaform::uyariListesi() const { return yanPanel_->uyariListesi(); }
+QPushButton *Tanaform::uyariBasligi() const { return yanPanel_->uyariBasligi(); }
 
 void Tanaform::oturumuBaslat() {
     if (basladi_) return;
     basladi_ = true;
     denetci_ = std::make_unique<AnaPencereDenetcisi>(oturum_.ini().baglanti(), oturum_.baglanti(), oturum_.ayarlar());
     connect(denetci_.get(), &AnaPencereDenetcisi::hareketlerGeldi, model_, &HareketModeli::uygula);
-    connect(denetci_.get(), &AnaPencereDenetcisi::slotDegisti, this, &Tanaform::slotGoster);
-    connect(denetci_.get(), &AnaPencereDenetcisi::uyariEklendi, this, &Tanaform::uyariEkle);
-    connect(denetci_.get(), &AnaPencereDenetcisi::uyariKaldirildi, this, &Tanaform::uyariKaldir);
+    connect(denetci_.get(), &AnaPencereDenetcisi::slotDegisti, yanPanel_, &YanPanel::slotGoster);
+    connect(denetci_.get(), &AnaPencereDenetcisi::uyariEklendi, yanPanel_, &YanPanel::uyariEkle);
+    connect(denetci_.get(), &AnaPencereDenetcisi::uyariKaldirildi, yanPanel_, &YanPanel::uyariKaldir);
+    connect(yanPanel_, &YanPanel::uyariKapatIstendi, denetci_.get(), &AnaPencereDenetcisi::uyariKapat);
+    connect(denetci_.get(), &AnaPencereDenetcisi::hataOlustu, yanPanel_, &YanPanel::kapatmaBasarisiz);
     connect(denetci_.get(), &AnaPencereDenetcisi::hataOlustu, this,
             [this](const QString &m) { mesaj_(QMessageBox::Warning, QString(), m); });
     connect(guncelle_, &QCheckBox::toggled, denetci_.get(), &AnaPencereDenetcisi::setAkisAcik);
@@ -452,7 +397,8 @@ void Tanaform::girdiSec(const Girdi &g) {
         return;
     case Giris::Rapor: {
         raporNo_ = g.raporNo;
-        rapor::TRaporForm f(oturum_.ini().baglanti(), true, uyeSecici(oturum_.baglanti()), this);
+        UyeSecimDeposu secim(oturum_.baglanti());
+        rapor::TRaporForm f(oturum_.ini().baglanti(), true, uyeSecici(secim), this);
         f.setObjectName(QStringLiteral("TRaporForm"));
         f.belgeKlasoru = oturum_.belgelerKlasoru();
         f.hazirla(rapor::RaporTuru(g.raporNo));
@@ -479,25 +425,29 @@ void Tanaform::girdiSec(const Girdi &g) {
             for (const QString &u : uyarilar) mesaj_(QMessageBox::Warning, QString(), u);
         }
         MesajDeposu depo(oturum_.baglanti());
-        TMesajAyarForm f(depo, *mesajAyarlari_, oturum_.ayarKlasoru(), oturum_.gizliDepo(), this);
+        TestGonderici test;
+        TMesajAyarForm f(depo, *mesajAyarlari_, oturum_.ayarKlasoru(), oturum_.gizliDepo(), test, this);
         pencereAc_(f);
         return;
     }
     case Giris::TopluMesaj: {
         MesajDeposu depo(oturum_.baglanti());
-        TTopluMesajForm f(depo, uyeSecici(oturum_.baglanti()), this);
+        UyeSecimDeposu secim(oturum_.baglanti());
+        TTopluMesajForm f(depo, uyeSecici(secim), this);
         pencereAc_(f);
         return;
     }
     case Giris::ZamanlanmisMesajPlanlari: {
         MesajDeposu depo(oturum_.baglanti());
-        TTopluMesajPlanForm f(depo, uyeSecici(oturum_.baglanti()), this);
+        UyeSecimDeposu secim(oturum_.baglanti());
+        TTopluMesajPlanForm f(depo, uyeSecici(secim), this);
         pencereAc_(f);
         return;
     }
     case Giris::TopluMesajPlaniSilme: {
         MesajDeposu depo(oturum_.baglanti());
-        TTopluMesajSilForm f(depo, uyeSecici(oturum_.baglanti()), this);
+        UyeSecimDeposu secim(oturum_.baglanti());
+        TTopluMesajSilForm f(depo, uyeSecici(secim), this);
         pencereAc_(f);
         return;
     }
@@ -546,19 +496,25 @@ void Tanaform::kapiAyarlariniAc() {
 // member's rows again when the hook returns.
 void Tanaform::uyeKancalariniBagla(Tpersonelform &f) {
     f.uyelikEkle = [this, &f](int personelId) {
-        TUyelikForm s(oturum_, personelId, &f);
+        UyelikDeposu depo(oturum_.baglanti());
+        TUyelikForm s(depo, personelId, &oturum_.yarimSatislar(), &f);
         pencereAc_(s);
     };
     f.uyelikDuzenle = [this, &f](int personelId) {
         UyeDeposu uyeler(oturum_.baglanti(), oturum_.yetkiler());
         const auto satir = uyeler.listeSatiri(personelId);
         const UyeListeSatiri uye = satir && *satir ? **satir : UyeListeSatiri{};
-        TPersonelUyelikForm u(oturum_.baglanti(), personelId, uye.adi, uye.soyadi, &f);
+        UyelikDeposu depo(oturum_.baglanti());
+        TPersonelUyelikForm u(depo, personelId, uye.adi, uye.soyadi, &f);
         pencereAc_(u);
     };
-    f.odemeYap = [this, &f](int personelId) { uyeOdemesiAl(&f, oturum_.baglanti(), personelId); };
+    f.odemeYap = [this, &f](int personelId) {
+        OdemeDeposu depo(oturum_.baglanti());
+        uyeOdemesiAl(&f, depo, personelId);
+    };
     f.kontorSat = [this, &f](int personelId) {
-        TKontorForm k(oturum_, personelId, &f);
+        KontorDeposu depo(oturum_.baglanti());
+        TKontorForm k(depo, personelId, oturum_.kontorBirimFiyati(), &f);
         pencereAc_(k);
     };
     f.mesajPlaniEkle = [this, &f](int personelId) {
@@ -613,66 +569,6 @@ void Tanaform::closeEvent(QCloseEvent *e) {
     if (istasyon_) istasyon_->baglantilarikes();
     e->accept();
     QApplication::quit();
-}
-
-void Tanaform::slotGoster(int n, const QString &kart, const QString &isim, const QByteArray &resim) {
-    slotKart_[n]->setText(kart);
-    slotIsim_[n]->setText(isim);
-    QPixmap p;
-    if (resim.isEmpty() || !p.loadFromData(resim)) p = bosFoto(QSize(64, 76));
-    slotResim_[n]->setPixmap(p);
-}
-
-void Tanaform::uyariEkle(const UyariSatiri &u) {
-    auto *dis = new QFrame(uyariIcerik_);
-    dis->setObjectName(QStringLiteral("Uyari%1").arg(u.id));
-    dis->setProperty("uyariId", u.id);
-    dis->setFixedHeight(80);
-    dis->setFrameShape(QFrame::StyledPanel);
-    auto *k = new QVBoxLayout(dis);
-    k->setContentsMargins(0, 0, 0, 0);
-    k->setSpacing(0);
-    auto *ust = new QWidget(dis);
-    ust->setObjectName(QStringLiteral("UyariUstPanel%1").arg(u.id));
-    auto *baslik = new QLabel(desk::uyariBasligi(u), ust);
-    baslik->setGeometry(4, 2, 140, 22);
-    // A long name is cut rather than pushing the close button out of the panel.
-    baslik->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    baslik->setToolTip(baslik->text());
-    auto *kapat = new QToolButton(ust);
-    kapat->setObjectName(QStringLiteral("UyariKapaButon%1").arg(u.id));
-    kapat->setText(QStringLiteral("×"));
-    kapat->setProperty("uyariId", u.id);
-    kapat->setFixedSize(23, 22);
-    ust->setFixedHeight(28);
-    auto *uh = new QHBoxLayout(ust);
-    uh->setContentsMargins(4, 2, 4, 0);
-    uh->addWidget(baslik, 1);
-    uh->addWidget(kapat, 0, Qt::AlignTop | Qt::AlignRight);
-    auto *metin = new QTextEdit(dis);
-    metin->setReadOnly(true);
-    metin->setPlainText(u.mesaj);
-    metin->setAlignment(Qt::AlignCenter);
-    metin->setFixedHeight(50);
-    metin->setStyleSheet(QStringLiteral("background: #ffffdd;"));
-    k->addWidget(ust);
-    k->addWidget(metin);
-    connect(kapat, &QToolButton::clicked, this, [this, id = u.id, kapat] {
-        kapat->setEnabled(false);
-        denetci_->uyariKapat(id);
-    });
-    connect(denetci_.get(), &AnaPencereDenetcisi::hataOlustu, kapat, [kapat] { kapat->setEnabled(true); });
-    uyariDuzen_->insertWidget(uyariDuzen_->count() - 1, dis);
-}
-
-void Tanaform::uyariKaldir(quint32 id) {
-    if (QFrame *f = uyariIcerik_->findChild<QFrame *>(QStringLiteral("Uyari%1").arg(id))) f->deleteLater();
-}
-
-void Tanaform::uyariPaneliBoyutu() {
-    uyariBuyuk_ = !uyariBuyuk_;
-    uyariPaneli_->setFixedHeight(uyariBuyuk_ ? yanPanel_->height() - 8 : 120);
-    uyariBaslik_->setText(uyariBuyuk_ ? QStringLiteral("Uyarıları Gizle") : QStringLiteral("Uyarıları Göster"));
 }
 
 } // namespace velkora::desk

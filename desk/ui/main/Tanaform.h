@@ -18,11 +18,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QScrollArea;
 class QSystemTrayIcon;
 class QTableView;
 class QToolBox;
-class QVBoxLayout;
 
 namespace velkora {
 class MesajAyarlari;
@@ -36,7 +34,7 @@ class HareketModeli;
 class MasaOturumu;
 class Tbaglanform;
 class Tpersonelform;
-struct UyariSatiri;
+class YanPanel;
 
 class Tanaform : public QMainWindow {
     Q_OBJECT
@@ -71,11 +69,12 @@ public:
     QCheckBox *tabloyuGuncelle() const { return guncelle_; }
     AnaPencereDenetcisi *denetci() const { return denetci_.get(); }
     CihazIstasyonu *istasyon() const { return istasyon_.get(); }
-    QLabel *slotKart(int n) const { return slotKart_[n]; }
-    QLabel *slotIsim(int n) const { return slotIsim_[n]; }
-    QLabel *slotResim(int n) const { return slotResim_[n]; }
-    QWidget *uyariListesi() const { return uyariIcerik_; }
-    QPushButton *uyariBasligi() const { return uyariBaslik_; }
+    YanPanel *yanPanel() const { return yanPanel_; }
+    QLabel *slotKart(int n) const;
+    QLabel *slotIsim(int n) const;
+    QLabel *slotResim(int n) const;
+    QWidget *uyariListesi() const;
+    QPushButton *uyariBasligi() const;
     QFrame *testPaneli() const { return testPaneli_; }
     QWidget *testKutulari() const { return testKutulari_; }
     QLineEdit *testKart() const { return testKart_; }
@@ -92,14 +91,9 @@ protected:
 private:
     void menuleriKur();
     void merkeziKur();
-    QWidget *yanPaneliKur();
     void istasyonuKur();
     void kapiAyarlariniAc();
     void uyeKancalariniBagla(Tpersonelform &f);
-    void uyariEkle(const UyariSatiri &u);
-    void uyariKaldir(quint32 id);
-    void uyariPaneliBoyutu();
-    void slotGoster(int n, const QString &kart, const QString &isim, const QByteArray &resim);
     void bitir();
 
     MasaOturumu &oturum_;
@@ -114,16 +108,7 @@ private:
     QTableView *izgara_ = nullptr;
     HareketModeli *model_ = nullptr;
     QCheckBox *guncelle_ = nullptr;
-    QWidget *yanPanel_ = nullptr;
-    QLabel *slotResim_[5] = {};
-    QLabel *slotKart_[5] = {};
-    QLabel *slotIsim_[5] = {};
-    QWidget *uyariPaneli_ = nullptr;
-    QPushButton *uyariBaslik_ = nullptr;
-    QScrollArea *uyariKaydirma_ = nullptr;
-    QWidget *uyariIcerik_ = nullptr;
-    QVBoxLayout *uyariDuzen_ = nullptr;
-    bool uyariBuyuk_ = false;
+    YanPanel *yanPanel_ = nullptr;
     QFrame *testPaneli_ = nullptr;
     QWidget *testKutulari_ = nullptr;
     QLineEdit *testKart_ = nullptr;

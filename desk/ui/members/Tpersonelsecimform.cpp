@@ -286,8 +286,7 @@ void Tpersonelsecimform::tamam() {
     accept();
 }
 
-std::optional<QList<int>> uyeSecimiYap(BaglantiDenetcisi &baglanti, QWidget *ebeveyn) {
-    UyeSecimDeposu depo(baglanti);
+std::optional<QList<int>> uyeSecimiYap(UyeSecimDeposu &depo, QWidget *ebeveyn) {
     Tpersonelsecimform f(depo, ebeveyn);
     if (!f.yuklemeHatasi().isEmpty()) {
         mesajGoster(ebeveyn, QMessageBox::Warning, QStringLiteral("UYARI"), f.yuklemeHatasi());
@@ -297,8 +296,8 @@ std::optional<QList<int>> uyeSecimiYap(BaglantiDenetcisi &baglanti, QWidget *ebe
     return f.sonuc();
 }
 
-std::function<std::optional<QList<int>>(QWidget *)> uyeSecici(BaglantiDenetcisi &baglanti) {
-    return [&baglanti](QWidget *ebeveyn) { return uyeSecimiYap(baglanti, ebeveyn); };
+std::function<std::optional<QList<int>>(QWidget *)> uyeSecici(UyeSecimDeposu &depo) {
+    return [&depo](QWidget *ebeveyn) { return uyeSecimiYap(depo, ebeveyn); };
 }
 
 } // namespace velkora::desk

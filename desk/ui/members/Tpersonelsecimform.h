@@ -5,8 +5,9 @@
 // (or the rows selected), which the caller binds as values. An empty list
 // means nobody.
 //
-//   TRaporForm f(ayar, yetki, uyeSecici(oturum.baglanti()));
-//   if (auto idler = uyeSecimiYap(oturum.baglanti(), this)) ...
+//   UyeSecimDeposu secim(oturum.baglanti());
+//   TRaporForm f(ayar, yetki, uyeSecici(secim));
+//   if (auto idler = uyeSecimiYap(secim, this)) ...
 
 #include "desk/members/UyeSecimi.h"
 
@@ -19,10 +20,6 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
-
-namespace velkora {
-class BaglantiDenetcisi;
-}
 
 namespace velkora::desk {
 
@@ -85,10 +82,11 @@ private:
     std::function<void(const QString &)> mesaj_;
 };
 
-// Opens the dialog modally on the session's connection: the chosen ids, or
-// nullopt when it was cancelled (or could not read the members; the user was told).
-std::optional<QList<int>> uyeSecimiYap(BaglantiDenetcisi &baglanti, QWidget *ebeveyn);
-// The same as a callback for windows that take one (reports, bulk messages).
-std::function<std::optional<QList<int>>(QWidget *)> uyeSecici(BaglantiDenetcisi &baglanti);
+// Opens the dialog modally over the store: the chosen ids, or nullopt when it
+// was cancelled (or could not read the members; the user was told).
+std::optional<QList<int>> uyeSecimiYap(UyeSecimDeposu &depo, QWidget *ebeveyn);
+// The same as a callback for windows that take one (reports, bulk messages);
+// the store must outlive the callback.
+std::function<std::optional<QList<int>>(QWidget *)> uyeSecici(UyeSecimDeposu &depo);
 
 } // namespace velkora::desk

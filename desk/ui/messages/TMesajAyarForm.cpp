@@ -1,9 +1,7 @@
 #include "desk/ui/messages/TMesajAyarForm.h"
 
-#include "automessage/MesajFonksiyonlari.h"
-#include "automessage/SmsGecidi.h"
 #include "desk/messages/MesajTesti.h"
-#include "helpers/Yardimcilar.h"
+#include "desk/messages/TestGonderici.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,20 +15,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace velkora::desk {
 
 namespace {
 const QString kSilSorusu = QStringLiteral("Bu kaydı silmek istediğinizden emin misiniz?");
-// A gateway reply shown to the user is cut to this length.
-constexpr int kYanitBoyu = 300;
 } // namespace
 
 TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QString klasor, GizliDepo gizli,
-                               QWidget *ebeveyn)
+                               TestGonderici &gonderici, QWidget *ebeveyn)
     : MesajPenceresi(ebeveyn), depo_(depo), tutulan_(tutulan), klasor_(std::move(klasor)), gizli_(std::move(gizli)),
-      http_(std::make_unique<HttpIstemci>()) {
+      test_(gonderici) {
     setObjectName(QStringLiteral("TMesajAyarForm"));
     setWindowTitle(QStringLiteral("Mesaj Gönderim Ayarları"));
     resize(1000, 640);
@@ -184,24 +179,14 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
     sayaclariBagla(kalip_, yazilan_, kalan_);
     ayarlariGoster(true, true);
 
-    posta_ = new QFutureWatcher<PostaSonucu>(this);
-    connect(posta_, &QFutureWatcher<PostaSonucu>::finished, this, [this] {
+    // A test started here and ending after the window closed is shown nowhere.
+    connect(&test_, &TestGonderici::mailBitti, this, [this](const QString &m) {
         mailGonder_->setEnabled(true);
-        const PostaSonucu s = posta_->result();
-        if (s.tamam) uyar(QStringLiteral("Mail gönderildi."));
-        else uyar(QStringLiteral("Mail gönderilemedi.\n\n") + GunlukIcin(s.hata, kYanitBoyu));
+        uyar(m);
     });
-    connect(http_.get(), &HttpIstemci::yanitGeldi, this, [this](const QString &govde) {
+    connect(&test_, &TestGonderici::smsBitti, this, [this](const QString &m) {
         smsGonder_->setEnabled(true);
-        const int d = YanitOku(tutulan_.sms.MesajOperatorNo, govde);
-        const QString anlam = d == Gonderildi   ? QStringLiteral("SMS ağ geçidi mesajı kabul etti.")
-                              : d == Reddedildi ? QStringLiteral("SMS ağ geçidi mesajı reddetti.")
-                                                : QStringLiteral("SMS ağ geçidinin yanıtı tanınmadı.");
-        uyar(anlam + QStringLiteral("\n\nAğ geçidinin yanıtı: ") + GunlukIcin(govde, kYanitBoyu));
-    });
-    connect(http_.get(), &HttpIstemci::hataOlustu, this, [this](const QString &hata, bool) {
-        smsGonder_->setEnabled(true);
-        uyar(QStringLiteral("SMS gönderilemedi.\n\n") + GunlukIcin(hata, kYanitBoyu));
+        uyar(m);
     });
 
     // Type fields: any edit puts the record into editing.
@@ -258,16 +243,11 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
     tipleriYenile();
 }
 
-TMesajAyarForm::~TMesajAyarForm() {
-    // A running test ends before the window goes.
-    postaIptal_->store(true);
-    posta_->waitForFinished();
-    http_->iptalEt();
-}
+TMesajAyarForm::~TMesajAyarForm() = default;
 
 QPushButton *TMesajAyarForm::buton(const QString &baslik) const { return butonlar_.value(baslik); }
 QLineEdit *TMesajAyarForm::alan(const QString &ad) const { return alanlar_.value(ad); }
-bool TMesajAyarForm::testSuruyor() const { return posta_->isRunning() || http_->mesgul(); }
+bool TMesajAyarForm::testSuruyor() const { return test_.mailSuruyor() || test_.smsSuruyor(); }
 
 // ---- member date fields ----
 
@@ -518,39 +498,26 @@ void TMesajAyarForm::mailKaydetTikla() {
 }
 
 void TMesajAyarForm::smsGonderTikla() {
+    if (test_.smsSuruyor()) return; // its button comes back with the answer
     TestSms t;
     t.kullanici = alan(QStringLiteral("smsKullanici"))->text();
     t.parola = alan(QStringLiteral("smsParola"))->text();
     t.gonderen = alan(QStringLiteral("smsGonderen"))->text();
     t.telefon = alan(QStringLiteral("testTelefon"))->text().trimmed();
     t.mesaj = alan(QStringLiteral("testMesaj"))->text();
-    const QString adres = alan(QStringLiteral("smsAdres"))->text().trimmed();
-    if (adres.isEmpty()) return uyar(QStringLiteral("Mesaj gönderme adresini giriniz."));
-    if (!TelefonKullanilir(TelefonNo(t.telefon))) return uyar(QStringLiteral("Geçerli bir telefon numarası giriniz."));
-    if (t.mesaj.trimmed().isEmpty()) return uyar(QStringLiteral("Mesaj içeriğini giriniz."));
-    if (!http_->gonder(adres, testSmsGovdesi(tutulan_.sms, t))) return; // the previous test is still running
+    const Sonuc<> s = test_.smsGonder(tutulan_.sms, alan(QStringLiteral("smsAdres"))->text(), t);
+    if (!s) return uyar(s.hata());
     smsGonder_->setEnabled(false);
 }
 
 void TMesajAyarForm::mailGonderTikla() {
-    if (posta_->isRunning()) return;
-    const QString alici = alan(QStringLiteral("testMail"))->text().trimmed();
-    if (!MailGecerli(alici)) return uyar(QStringLiteral("Geçerli bir mail adresi giriniz."));
-    if (alan(QStringLiteral("mailSunucu"))->text().trimmed().isEmpty())
-        return uyar(QStringLiteral("SMTP mail sunucusunu giriniz."));
-    if (!MailGecerli(tutulan_.mail.YanitlamaAdresi))
-        return uyar(QStringLiteral("Test maili kayıtlı \"Kimden\" adresinden gönderilir; önce mail ayarlarında "
-                                   "\"Kimden\" adresini girip kaydediniz."));
-    const MailAyarlari a = testMailAyari(tutulan_.mail, alan(QStringLiteral("mailSunucu"))->text(),
-                                         alan(QStringLiteral("mailKullanici"))->text(),
-                                         alan(QStringLiteral("mailParola"))->text(), alan(QStringLiteral("mailPort"))->text());
-    Eposta e;
-    e.alici = alici;
-    e.konu = QStringLiteral("Test Maili");
-    e.govde = alan(QStringLiteral("testMesaj"))->text();
-    auto iptal = postaIptal_;
+    if (test_.mailSuruyor()) return;
+    const TestMail m{alan(QStringLiteral("mailSunucu"))->text(), alan(QStringLiteral("mailKullanici"))->text(),
+                     alan(QStringLiteral("mailParola"))->text(),  alan(QStringLiteral("mailPort"))->text(),
+                     alan(QStringLiteral("testMail"))->text(),    alan(QStringLiteral("testMesaj"))->text()};
+    const Sonuc<> s = test_.mailGonder(tutulan_.mail, m);
+    if (!s) return uyar(s.hata());
     mailGonder_->setEnabled(false);
-    posta_->setFuture(QtConcurrent::run([a, e, iptal] { return epostaGonder(a, e, 60, iptal.get()); }));
 }
 
 } // namespace velkora::desk

@@ -1,34 +1,28 @@
 #pragma once
 // "Mesaj Gönderim Ayarları": the message types with their templates, the SMS
 // gateway and mail settings (MesajAyar.ini, passwords sealed), and a test SMS
-// and test e-mail sent through Pulsend's own clients, with the gateway's reply
-// or the mail error shown.
+// and test e-mail (sent by TestGonderici), with the gateway's reply or the
+// mail error shown.
 
-#include "automessage/Postaci.h"
 #include "data/GizliDepo.h"
 #include "data/MesajAyarlari.h"
 #include "desk/ui/messages/MesajPencereOrtak.h"
-
-#include <QFutureWatcher>
-#include <atomic>
-#include <memory>
 
 class QDateEdit;
 class QFormLayout;
 class QTableWidget;
 
-namespace velkora {
-class HttpIstemci;
-}
-
 namespace velkora::desk {
+
+class TestGonderici;
 
 class TMesajAyarForm : public MesajPenceresi {
     Q_OBJECT
 public:
     // tutulan: the settings the program holds (read once at its start); saving
-    // updates them and the file in klasor.
-    TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QString klasor, GizliDepo gizli,
+    // updates them and the file in klasor. `test` sends the test messages; it
+    // outlives the window.
+    TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QString klasor, GizliDepo gizli, TestGonderici &test,
                    QWidget *ebeveyn = nullptr);
     ~TMesajAyarForm() override;
 
@@ -106,9 +100,7 @@ private:
     QTableWidget *tarihAlanlari_;
     QStringList uyeTarihSutunlari_; // the date columns of the member table
     QPushButton *smsKaydet_, *smsIptal_, *mailKaydet_, *mailIptal_, *smsGonder_, *mailGonder_;
-    std::unique_ptr<HttpIstemci> http_;
-    QFutureWatcher<PostaSonucu> *posta_;
-    std::shared_ptr<std::atomic_bool> postaIptal_ = std::make_shared<std::atomic_bool>(false);
+    TestGonderici &test_;
 };
 
 } // namespace velkora::desk

@@ -1,6 +1,5 @@
 #include "desk/ui/money/TKontorForm.h"
 
-#include "desk/main/MasaOturumu.h"
 #include "desk/ui/Mesajlar.h"
 #include "desk/ui/ParaKutusu.h"
 
@@ -33,20 +32,8 @@ QLineEdit *tutarKutusu(QWidget *ebeveyn, bool salt) {
 }
 } // namespace
 
-TKontorForm::TKontorForm(MasaOturumu &oturum, int personelId, QWidget *ebeveyn) : QDialog(ebeveyn) {
-    depo_ = std::make_unique<KontorDeposu>(oturum.baglanti());
-    kur(personelId, Para::binde(qRound64(oturum.ayarlar().KontorUcreti * 1000.0)));
-}
-
-TKontorForm::TKontorForm(BaglantiDenetcisi &baglanti, int personelId, Para birimFiyat, QWidget *ebeveyn)
-    : QDialog(ebeveyn) {
-    depo_ = std::make_unique<KontorDeposu>(baglanti);
-    kur(personelId, birimFiyat);
-}
-
-void TKontorForm::kur(int personelId, Para birim) {
-    personelId_ = personelId;
-    birimFiyat_ = birim;
+TKontorForm::TKontorForm(KontorDeposu &depo, int personelId, Para birimFiyat, QWidget *ebeveyn)
+    : QDialog(ebeveyn), depo_(depo), personelId_(personelId), birimFiyat_(birimFiyat) {
     setObjectName(QStringLiteral("TKontorForm"));
     setWindowTitle(QStringLiteral("Kontör İşlemleri"));
     mesaj_ = [this](const QString &m) { mesajGoster(this, QMessageBox::Warning, QStringLiteral("UYARI"), m); };
@@ -67,7 +54,7 @@ void TKontorForm::kur(int personelId, Para birim) {
     miktar_->setAlignment(Qt::AlignRight);
     tarih_ = yeniTarihKutusu(s1, QDate::currentDate());
     birim_ = tutarKutusu(s1, true);
-    birim_->setText(birim.tamMetin());
+    birim_->setText(birimFiyat_.tamMetin());
     iskonto_ = new QSpinBox(s1);
     iskonto_->setRange(0, 100);
     ucret1_ = tutarKutusu(s1, false);
@@ -125,7 +112,7 @@ void TKontorForm::kur(int personelId, Para birim) {
     connect(iptal1, &QPushButton::clicked, this, &TKontorForm::reject);
     connect(iptal2, &QPushButton::clicked, this, &TKontorForm::reject);
 
-    const Sonuc<int> d = depo_->uyeIskontosu(personelId);
+    const Sonuc<int> d = depo_.uyeIskontosu(personelId);
     if (d) iskonto_->setValue(std::clamp(*d, 0, 100));
     else mesaj_(d.hata());
     fiyatiMiktardanHesapla();
@@ -201,7 +188,7 @@ void TKontorForm::cxButton1Click() {
     s.ucret = fiyat;
     s.odenen = *odenen;
     s.odemeTarihi = odemeTarihi_->date();
-    const Sonuc<> r = depo_->sat(s);
+    const Sonuc<> r = depo_.sat(s);
     if (!r) return mesaj_(r.hata());
     QDialog::accept();
 }

@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <functional>
-#include <memory>
 
 class QDateEdit;
 class QLineEdit;
@@ -17,16 +16,12 @@ class QStackedWidget;
 
 namespace velkora::desk {
 
-class MasaOturumu;
-
 class TKontorForm : public QDialog {
     Q_OBJECT
 public:
-    // The unit price is the session's `KontorUcreti` in memory; the discount
-    // the member's `iskonto`.
-    TKontorForm(MasaOturumu &oturum, int personelId, QWidget *ebeveyn = nullptr);
-    // The same with a given unit price (tests, or a caller holding the setting).
-    TKontorForm(BaglantiDenetcisi &baglanti, int personelId, Para birimFiyat, QWidget *ebeveyn = nullptr);
+    // `birimFiyat`: the credit price the program holds (`KontorUcreti`); the
+    // discount is the member's `iskonto`. The store outlives the window.
+    TKontorForm(KontorDeposu &depo, int personelId, Para birimFiyat, QWidget *ebeveyn = nullptr);
 
     int adim() const; // 1 or 2
     QLineEdit *miktarKutusu() const { return miktar_; }
@@ -51,13 +46,12 @@ public slots:
     void reject() override;
 
 private:
-    void kur(int personelId, Para birim);
     void fiyatiMiktardanHesapla();
     void miktariFiyattanHesapla();
     void kalaniHesapla();
     qint64 miktar() const;
 
-    std::unique_ptr<KontorDeposu> depo_;
+    KontorDeposu &depo_;
     int personelId_ = 0;
     Para birimFiyat_;
     QStackedWidget *adimlar_;

@@ -153,8 +153,7 @@ void TOdemeSecimForm::secVeKaydet() {
     accept();
 }
 
-bool uyeOdemesiAl(QWidget *ebeveyn, BaglantiDenetcisi &baglanti, int personelId) {
-    OdemeDeposu depo(baglanti);
+bool uyeOdemesiAl(QWidget *ebeveyn, OdemeDeposu &depo, int personelId) {
     const auto uye = depo.uye(personelId);
     const auto gorulen = depo.acikTaksitler(personelId);
     if (!uye || !gorulen || !*uye) {

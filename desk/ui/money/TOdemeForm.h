@@ -15,10 +15,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace velkora {
-class BaglantiDenetcisi;
-}
-
 namespace velkora::desk {
 
 class TOdemeForm : public QDialog {
@@ -89,6 +85,6 @@ private:
 // `personelId`; when the open instalments change while it is open and money
 // would be left unallocated, the user is asked before anything is written.
 // True when a payment was recorded.
-bool uyeOdemesiAl(QWidget *ebeveyn, BaglantiDenetcisi &baglanti, int personelId);
+bool uyeOdemesiAl(QWidget *ebeveyn, OdemeDeposu &depo, int personelId);
 
 } // namespace velkora::desk

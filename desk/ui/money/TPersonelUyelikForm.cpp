@@ -35,9 +35,9 @@ void hucre(QTableWidget *t, int satir, int sutun, const QString &metin, bool say
 QString tarihMetni(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 } // namespace
 
-TPersonelUyelikForm::TPersonelUyelikForm(BaglantiDenetcisi &baglanti, int personelId, const QString &adi,
+TPersonelUyelikForm::TPersonelUyelikForm(UyelikDeposu &depo, int personelId, const QString &adi,
                                          const QString &soyadi, QWidget *ebeveyn)
-    : QDialog(ebeveyn), depo_(std::make_unique<UyelikDeposu>(baglanti)), personelId_(personelId) {
+    : QDialog(ebeveyn), depo_(depo), personelId_(personelId) {
     setObjectName(QStringLiteral("TPersonelUyelikForm"));
     setWindowTitle(QStringLiteral("Personel Üyelik Bilgileri"));
     mesaj_ = [this](const QString &m) { mesajGoster(this, QMessageBox::Warning, QStringLiteral("UYARI"), m); };
@@ -116,11 +116,11 @@ TPersonelUyelikForm::TPersonelUyelikForm(BaglantiDenetcisi &baglanti, int person
     connect(kapat, &QPushButton::clicked, this, &TPersonelUyelikForm::accept);
 
     // The lookups: areas, levels (per area, on demand), doors and day schedules.
-    if (const auto a = depo_->alanlar()) alanListesi_ = *a;
+    if (const auto a = depo_.alanlar()) alanListesi_ = *a;
     else mesaj_(a.hata());
-    if (const auto k = depo_->kapiGruplari())
+    if (const auto k = depo_.kapiGruplari())
         for (const Secenek &s : *k) kapilar_.insert(s.id, s.ad);
-    if (const auto g = depo_->gunler())
+    if (const auto g = depo_.gunler())
         for (const Secenek &s : *g) gunler_.insert(s.id, s.ad);
     yenile();
 }
@@ -140,7 +140,7 @@ QString TPersonelUyelikForm::alanAdi(int alanId) const {
 
 const SatisDerecesi *TPersonelUyelikForm::derece(int alanId, int dereceId) {
     if (!dereceler_.contains(alanId)) {
-        const auto d = depo_->dereceler(alanId);
+        const auto d = depo_.dereceler(alanId);
         dereceler_.insert(alanId, d ? *d : QList<SatisDerecesi>{});
     }
     for (const SatisDerecesi &s : dereceler_[alanId])
@@ -151,7 +151,7 @@ const SatisDerecesi *TPersonelUyelikForm::derece(int alanId, int dereceId) {
 void TPersonelUyelikForm::yenile(int seciliId) {
     if (seciliId == 0) seciliId = seciliUyelikId();
     dereceler_.clear(); // a level's name or fee may have changed meanwhile
-    const auto l = depo_->uyelikler(personelId_);
+    const auto l = depo_.uyelikler(personelId_);
     if (!l) mesaj_(l.hata());
     uyelikListesi_ = l ? *l : QList<UyelikSatiri>{};
     const QSignalBlocker b(uyelikler_);
@@ -191,10 +191,10 @@ void TPersonelUyelikForm::uyelikSecildi() {
         if (a.id == u.alanId) alanMemo_->setPlainText(a.aciklama);
     if (const SatisDerecesi *d = derece(u.alanId, u.dereceId)) dereceMemo_->setPlainText(d->aciklama);
 
-    if (const auto b = depo_->planlanmamisBakiye(u.id)) bakiye_->setText(b->metin());
+    if (const auto b = depo_.planlanmamisBakiye(u.id)) bakiye_->setText(b->metin());
     else mesaj_(b.hata());
 
-    if (const auto t = depo_->taksitler(u.id)) {
+    if (const auto t = depo_.taksitler(u.id)) {
         taksitler_->setRowCount(int(t->size()));
         Para ucret, odenen, kalan;
         for (int i = 0; i < t->size(); ++i) {
@@ -213,7 +213,7 @@ void TPersonelUyelikForm::uyelikSecildi() {
     } else {
         mesaj_(t.hata());
     }
-    if (const auto o = depo_->odemeler(u.id)) {
+    if (const auto o = depo_.odemeler(u.id)) {
         odemeler_->setRowCount(int(o->size()));
         for (int i = 0; i < o->size(); ++i) {
             hucre(odemeler_, i, 0, tarihMetni((*o)[i].tarih));
@@ -222,7 +222,7 @@ void TPersonelUyelikForm::uyelikSecildi() {
     } else {
         mesaj_(o.hata());
     }
-    if (const auto p = depo_->planlar(u.id)) {
+    if (const auto p = depo_.planlar(u.id)) {
         planlar_->setRowCount(int(p->size()));
         for (int i = 0; i < p->size(); ++i) {
             const GirisPlani &g = (*p)[i];
@@ -241,12 +241,12 @@ void TPersonelUyelikForm::DuzenleButonClick() {
     const int id = seciliUyelikId();
     if (id == 0) return;
     // The row as it is now, not as it was listed: another desk may have paid meanwhile.
-    const Sonuc<UyelikSatiri> u = depo_->uyelik(id);
+    const Sonuc<UyelikSatiri> u = depo_.uyelik(id);
     if (!u) {
         mesaj_(u.hata());
         return yenile();
     }
-    TUyelikDuzenleForm d(*depo_, *u, this);
+    TUyelikDuzenleForm d(depo_, *u, this);
     duzenleAc_(d);
     yenile(id);
 }

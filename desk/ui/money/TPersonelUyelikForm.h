@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <functional>
-#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -24,8 +23,8 @@ class TUyelikDuzenleForm;
 class TPersonelUyelikForm : public QDialog {
     Q_OBJECT
 public:
-    // `adi`, `soyadi`: the member's names for the heading.
-    TPersonelUyelikForm(BaglantiDenetcisi &baglanti, int personelId, const QString &adi, const QString &soyadi,
+    // `adi`, `soyadi`: the member's names for the heading. The store outlives the window.
+    TPersonelUyelikForm(UyelikDeposu &depo, int personelId, const QString &adi, const QString &soyadi,
                         QWidget *ebeveyn = nullptr);
     ~TPersonelUyelikForm() override;
 
@@ -53,7 +52,7 @@ private:
     QString alanAdi(int alanId) const;
     const SatisDerecesi *derece(int alanId, int dereceId);
 
-    std::unique_ptr<UyelikDeposu> depo_;
+    UyelikDeposu &depo_;
     int personelId_;
     QList<UyelikSatiri> uyelikListesi_;
     QList<SatisAlani> alanListesi_;

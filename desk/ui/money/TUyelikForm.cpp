@@ -1,19 +1,17 @@
 #include "desk/ui/money/TUyelikForm.h"
 
-#include "desk/main/MasaOturumu.h"
 #include "desk/ui/Mesajlar.h"
 #include "desk/ui/ParaKutusu.h"
+#include "desk/ui/money/GirisPlaniEditoru.h"
 #include "desk/ui/money/TOdemeForm.h"
+#include "desk/ui/money/UyelikKutulari.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,36 +23,9 @@
 
 namespace velkora::desk {
 
+using namespace uyelik_kutulari;
+
 namespace {
-
-const char *const kGunAdlari[7] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
-
-QString tarihMetni(const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
-
-QDateEdit *tarihKutusu(QWidget *ebeveyn) {
-    auto *t = new QDateEdit(QDate::currentDate(), ebeveyn);
-    t->setCalendarPopup(true);
-    t->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return t;
-}
-
-QTableWidget *izgara(QWidget *ebeveyn, const QStringList &basliklar) {
-    auto *t = new QTableWidget(0, int(basliklar.size()), ebeveyn);
-    t->setHorizontalHeaderLabels(basliklar);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    return t;
-}
-
-QTableWidgetItem *hucre(const QString &metin, bool sayi, bool duzenlenir = false) {
-    auto *h = new QTableWidgetItem(metin);
-    if (sayi) h->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (!duzenlenir) h->setFlags(h->flags() & ~Qt::ItemIsEditable);
-    return h;
-}
 
 // A memo gets a vertical scroll bar from 8 lines on; its hint repeats its text.
 void notYaz(QPlainTextEdit *m, const QString &metin) {
@@ -65,28 +36,11 @@ void notYaz(QPlainTextEdit *m, const QString &metin) {
 
 } // namespace
 
-TUyelikForm::TUyelikForm(MasaOturumu &oturum, int personelId, QWidget *ebeveyn)
-    : QDialog(ebeveyn), depo_(std::make_unique<UyelikDeposu>(oturum.baglanti())), personelId_(personelId) {
-    kur();
-    sihirbaz_->setYarimSatislar(&oturum.yarimSatislar());
-}
+TUyelikForm::TUyelikForm(UyelikDeposu &depo, int personelId, YarimSatislar *yarimSatislar, QWidget *ebeveyn)
+    : QDialog(ebeveyn), depo_(depo), sihirbaz_(std::make_unique<UyelikSihirbazi>(depo, personelId)),
+      personelId_(personelId) {
+    if (yarimSatislar) sihirbaz_->setYarimSatislar(yarimSatislar);
 
-TUyelikForm::TUyelikForm(BaglantiDenetcisi &baglanti, int personelId, QWidget *ebeveyn)
-    : QDialog(ebeveyn), depo_(std::make_unique<UyelikDeposu>(baglanti)), personelId_(personelId) {
-    kur();
-}
-
-TUyelikForm::~TUyelikForm() = default;
-
-QPushButton *TUyelikForm::yeniButon(const QString &ad, const QString &baslik, QWidget *ebeveyn) {
-    auto *b = new QPushButton(baslik, ebeveyn);
-    b->setAutoDefault(false);
-    butonlar_.append({ad, b});
-    return b;
-}
-
-void TUyelikForm::kur() {
-    sihirbaz_ = std::make_unique<UyelikSihirbazi>(*depo_, personelId_);
     setObjectName(QStringLiteral("TUyelikForm"));
     setWindowTitle(QStringLiteral("Üyelik"));
     resize(860, 620);
@@ -116,6 +70,15 @@ void TUyelikForm::kur() {
     ana->addLayout(adimSatiri);
     ana->addWidget(sayfalar_, 1);
     sayfaGoster();
+}
+
+TUyelikForm::~TUyelikForm() = default;
+
+QPushButton *TUyelikForm::yeniButon(const QString &ad, const QString &baslik, QWidget *ebeveyn) {
+    auto *b = new QPushButton(baslik, ebeveyn);
+    b->setAutoDefault(false);
+    butonlar_.append({ad, b});
+    return b;
 }
 
 QWidget *TUyelikForm::uyelikSayfasi() {
@@ -263,45 +226,11 @@ QWidget *TUyelikForm::planSayfasi() {
     notlar->addWidget(alanAciklama3_);
     notlar->addWidget(dereceAciklama3_);
 
-    planlar_ = izgara(s, {QStringLiteral("Kapı Adı"), QStringLiteral("Tarihinden"), QStringLiteral("Tarihine")});
-    auto *pNav = new QHBoxLayout;
-    auto *pEkle = yeniButon(QStringLiteral("plan/Ekle"), QStringLiteral("Ekle"), s);
-    auto *pKaydet = yeniButon(QStringLiteral("plan/Kaydet"), QStringLiteral("Kaydet"), s);
-    auto *pSil = yeniButon(QStringLiteral("plan/Sil"), QStringLiteral("Sil"), s);
-    pNav->addWidget(new QLabel(QStringLiteral("Giriş Planları"), s));
-    pNav->addStretch();
-    pNav->addWidget(pEkle);
-    pNav->addWidget(pKaydet);
-    pNav->addWidget(pSil);
-
-    auto *editor = new QFormLayout;
-    kapi_ = new QComboBox(s);
-    tarihinden_ = tarihKutusu(s);
-    tarihine_ = tarihKutusu(s);
-    tarihine_->setDate(QDate::currentDate().addYears(1));
-    tumGunler_ = new QCheckBox(QStringLiteral("Sınırsız giriş hakkı ver"), s);
-    editor->addRow(QStringLiteral("Kapı Adı"), kapi_);
-    editor->addRow(QStringLiteral("Tarihinden"), tarihinden_);
-    editor->addRow(QStringLiteral("Tarihine"), tarihine_);
-    editor->addRow(QString(), tumGunler_);
-    auto *gunlerKutusu = new QGroupBox(QStringLiteral("Günler "), s);
-    auto *gl = new QGridLayout(gunlerKutusu);
-    const auto gunler = depo_->gunler();
-    for (int i = 0; i < 7; ++i) {
-        gunKutulari_[i] = new QComboBox(gunlerKutusu);
-        gunKutulari_[i]->addItem(QString(), 0);
-        if (gunler)
-            for (const Secenek &g : *gunler) gunKutulari_[i]->addItem(g.ad, g.id);
-        gl->addWidget(new QLabel(QString::fromUtf8(kGunAdlari[i]), gunlerKutusu), i, 0);
-        gl->addWidget(gunKutulari_[i], i, 1);
-        connect(gunKutulari_[i], &QComboBox::currentIndexChanged, this, [this] { planDegisti_ = !dolduruluyor_ || planDegisti_; });
-    }
-    connect(tumGunler_, &QCheckBox::toggled, gunlerKutusu, &QWidget::setDisabled);
-    if (const auto k = depo_->kapiGruplari())
-        for (const Secenek &g : *k) kapi_->addItem(g.ad, g.id);
-    auto *editorSatiri = new QHBoxLayout;
-    editorSatiri->addLayout(editor, 1);
-    editorSatiri->addWidget(gunlerKutusu, 1);
+    plan_ = new GirisPlaniEditoru(
+        depo_, [this](const QString &m) { mesaj_(m); }, [this](const QString &m) { return soru_(m); }, s);
+    butonlar_.append({QStringLiteral("plan/Ekle"), plan_->ekleButonu()});
+    butonlar_.append({QStringLiteral("plan/Kaydet"), plan_->kaydetButonu()});
+    butonlar_.append({QStringLiteral("plan/Sil"), plan_->silButonu()});
 
     auto *butonlar = new QHBoxLayout;
     auto *onceki = yeniButon(QStringLiteral("3/Önceki Sayfa"), QStringLiteral("Önceki Sayfa"), s);
@@ -314,25 +243,9 @@ QWidget *TUyelikForm::planSayfasi() {
     auto *v = new QVBoxLayout(s);
     v->addLayout(basliklar);
     v->addLayout(notlar);
-    v->addLayout(pNav);
-    v->addWidget(planlar_, 1);
-    v->addLayout(editorSatiri);
+    v->addWidget(plan_, 1);
     v->addLayout(butonlar);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{kapi_, tarihinden_, tarihine_, tumGunler_}) {
-        if (auto *c = qobject_cast<QComboBox *>(w))
-            connect(c, &QComboBox::currentIndexChanged, this, [this] { if (!dolduruluyor_) planDegisti_ = true; });
-        if (auto *d = qobject_cast<QDateEdit *>(w))
-            connect(d, &QDateEdit::dateChanged, this, [this] { if (!dolduruluyor_) planDegisti_ = true; });
-        if (auto *c = qobject_cast<QCheckBox *>(w))
-            connect(c, &QCheckBox::toggled, this, [this] { if (!dolduruluyor_) planDegisti_ = true; });
-    }
-    connect(planlar_, &QTableWidget::currentCellChanged, this, [this](int r, int, int onceki, int) {
-        if (r != onceki && !dolduruluyor_) planiEditoreYaz();
-    });
-    connect(pEkle, &QPushButton::clicked, this, &TUyelikForm::planEkle);
-    connect(pKaydet, &QPushButton::clicked, this, &TUyelikForm::planKaydet);
-    connect(pSil, &QPushButton::clicked, this, &TUyelikForm::planSil);
     connect(onceki, &QPushButton::clicked, this, &TUyelikForm::OncekiButon3Click);
     connect(kaydet, &QPushButton::clicked, this, &TUyelikForm::KayitButon3Click);
     connect(iptal, &QPushButton::clicked, this, &TUyelikForm::IptalButonClick);
@@ -340,6 +253,11 @@ QWidget *TUyelikForm::planSayfasi() {
 }
 
 int TUyelikForm::sayfa() const { return sayfalar_->currentIndex() + 1; }
+QTableWidget *TUyelikForm::planIzgarasi() const { return plan_->izgara(); }
+QComboBox *TUyelikForm::kapiKutusu() const { return plan_->kapiKutusu(); }
+QDateEdit *TUyelikForm::tarihindenKutusu() const { return plan_->tarihindenKutusu(); }
+QDateEdit *TUyelikForm::tarihineKutusu() const { return plan_->tarihineKutusu(); }
+QCheckBox *TUyelikForm::tumGunlerKutusu() const { return plan_->tumGunlerKutusu(); }
 
 QLineEdit *TUyelikForm::kutu(const QString &baslik) const {
     if (baslik == QStringLiteral("Üyelik Ücreti")) return ucret_;
@@ -415,7 +333,7 @@ void TUyelikForm::sayfaGoster() {
         dereceBaslik_->setText(sihirbaz_->derece() ? sihirbaz_->derece()->DereceAdi : QString());
         notYaz(alanAciklama3_, sihirbaz_->alan() ? sihirbaz_->alan()->aciklama : QString());
         notYaz(dereceAciklama3_, sihirbaz_->derece() ? sihirbaz_->derece()->aciklama : QString());
-        planlariYenile();
+        plan_->yenile(sihirbaz_->uyelikId());
     }
 }
 
@@ -492,7 +410,7 @@ void TUyelikForm::KayitButon2Click() {
 }
 
 void TUyelikForm::OncekiButon3Click() {
-    if (planDegisti_ && !soru_(QStringLiteral("Giriş planındaki değişiklikler kaydedilmedi. Yine de önceki sayfaya "
+    if (plan_->degisti() && !soru_(QStringLiteral("Giriş planındaki değişiklikler kaydedilmedi. Yine de önceki sayfaya "
                                               "dönülsün mü?")))
         return;
     if (hata(sihirbaz_->plandanGeriDon())) return;
@@ -501,9 +419,9 @@ void TUyelikForm::OncekiButon3Click() {
 
 void TUyelikForm::KayitButon3Click() {
     // The entry plan being edited (or prepared by "Ekle") is written first, once.
-    if (planDegisti_) {
-        planKaydet();
-        if (planDegisti_) return; // refused: the message was shown, the wizard stays
+    if (plan_->degisti()) {
+        plan_->kaydet();
+        if (plan_->degisti()) return; // refused: the message was shown, the wizard stays
     }
     sihirbaz_->kapatmayaIzinVer();
     accept();
@@ -516,7 +434,7 @@ void TUyelikForm::IptalButonClick() {
 }
 
 void TUyelikForm::taksitleriYenile() {
-    const auto t = depo_->taksitler(sihirbaz_->uyelikId());
+    const auto t = depo_.taksitler(sihirbaz_->uyelikId());
     if (!t) return mesaj_(t.hata());
     taksitListesi_ = *t;
     dolduruluyor_ = true;
@@ -540,7 +458,7 @@ void TUyelikForm::taksitleriYenile() {
 }
 
 void TUyelikForm::odemeleriYenile() {
-    const auto l = depo_->odemeler(sihirbaz_->uyelikId());
+    const auto l = depo_.odemeler(sihirbaz_->uyelikId());
     if (!l) return mesaj_(l.hata());
     odemeListesi_ = *l;
     odemeler_->setRowCount(int(odemeListesi_.size()));
@@ -571,12 +489,12 @@ void TUyelikForm::taksitHucresiDegisti(int satir, int sutun) {
     } else {
         return;
     }
-    hata(depo_->taksitDegistir(t.id, tarih, ucret));
+    hata(depo_.taksitDegistir(t.id, tarih, ucret));
     taksitleriYenile();
 }
 
 void TUyelikForm::taksitEkle() {
-    const auto s = depo_->taksitEkle(sihirbaz_->uyelikId(), QDate::currentDate(), Para(), sihirbaz_->alanMetni());
+    const auto s = depo_.taksitEkle(sihirbaz_->uyelikId(), QDate::currentDate(), Para(), sihirbaz_->alanMetni());
     if (!s) mesaj_(s.hata());
     taksitleriYenile();
     taksitler_->setCurrentCell(taksitler_->rowCount() - 1, 1);
@@ -587,13 +505,13 @@ void TUyelikForm::taksitSil() {
     if (r < 0 || r >= taksitListesi_.size()) return;
     if (!soru_(QStringLiteral("Kayıt silinsin mi?"))) return;
     const int id = taksitListesi_[r].id;
-    const auto sayi = depo_->odemeSayisi(id);
+    const auto sayi = depo_.odemeSayisi(id);
     if (!sayi) return mesaj_(sayi.hata());
     bool aktar = false;
     if (*sayi > 0)
         aktar = soru_(QStringLiteral("Bu kayıta ait yapılmış ödemeler var. Bu ödemeler bir sonraki Ödeme Planına "
                                      "aktarılsın mı?"));
-    hata(depo_->taksitSil(id, aktar));
+    hata(depo_.taksitSil(id, aktar));
     taksitleriYenile();
     odemeleriYenile();
 }
@@ -604,7 +522,7 @@ void TUyelikForm::odemeEkle() {
     const TaksitBilgisi &t = taksitListesi_[r >= 0 && r < taksitListesi_.size() ? r : 0];
     const auto cevap = odemeSor_();
     if (!cevap) return;
-    const auto s = depo_->odemeEkle(sihirbaz_->uyelikId(), t.id, cevap->second, cevap->first);
+    const auto s = depo_.odemeEkle(sihirbaz_->uyelikId(), t.id, cevap->second, cevap->first);
     if (!s) mesaj_(s.hata());
     taksitleriYenile();
     odemeleriYenile();
@@ -614,89 +532,13 @@ void TUyelikForm::odemeSil() {
     const int r = odemeler_->currentRow();
     if (r < 0 || r >= odemeListesi_.size()) return;
     if (!soru_(QStringLiteral("Kayıt silinsin mi?"))) return;
-    hata(depo_->odemeSil(odemeListesi_[r].id));
+    hata(depo_.odemeSil(odemeListesi_[r].id));
     taksitleriYenile();
     odemeleriYenile();
 }
 
-void TUyelikForm::planlariYenile() {
-    const auto l = depo_->planlar(sihirbaz_->uyelikId());
-    if (!l) return mesaj_(l.hata());
-    planListesi_ = *l;
-    dolduruluyor_ = true;
-    planlar_->setRowCount(int(planListesi_.size()));
-    int secili = -1;
-    for (int r = 0; r < planListesi_.size(); ++r) {
-        const GirisPlani &p = planListesi_[r];
-        const int k = kapi_->findData(p.kapiNo);
-        planlar_->setItem(r, 0, hucre(k >= 0 ? kapi_->itemText(k) : QString::number(p.kapiNo), false));
-        planlar_->setItem(r, 1, hucre(tarihMetni(p.tarihinden), false));
-        planlar_->setItem(r, 2, hucre(tarihMetni(p.tarihine), false));
-        if (p.id == planId_) secili = r;
-    }
-    // The row in the editor stays the current one; a plan gone meanwhile leaves a new one.
-    if (secili < 0) planId_ = 0;
-    planlar_->setCurrentCell(secili, secili < 0 ? -1 : 0);
-    dolduruluyor_ = false;
-    planDegisti_ = false;
-}
-
-void TUyelikForm::planiEditoreYaz() {
-    const int r = planlar_->currentRow();
-    if (r < 0 || r >= planListesi_.size()) return;
-    const GirisPlani &p = planListesi_[r];
-    dolduruluyor_ = true;
-    planId_ = p.id;
-    kapi_->setCurrentIndex(kapi_->findData(p.kapiNo));
-    tarihinden_->setDate(p.tarihinden);
-    tarihine_->setDate(p.tarihine);
-    tumGunler_->setChecked(p.tumGunler);
-    for (int i = 0; i < 7; ++i) gunKutulari_[i]->setCurrentIndex(std::max(0, gunKutulari_[i]->findData(p.gunler[i])));
-    dolduruluyor_ = false;
-    planDegisti_ = false;
-}
-
-GirisPlani TUyelikForm::editordekiPlan() const {
-    GirisPlani p;
-    p.id = planId_;
-    p.kapiNo = kapi_->currentData().toInt();
-    p.tarihinden = tarihinden_->date();
-    p.tarihine = tarihine_->date();
-    p.tumGunler = tumGunler_->isChecked();
-    for (int i = 0; i < 7; ++i) p.gunler[i] = gunKutulari_[i]->currentData().toInt();
-    return p;
-}
-
-void TUyelikForm::planEkle() {
-    // Only prepares a new plan in the editor; "Kaydet" (or "Kaydet ve Kapat") writes it.
-    dolduruluyor_ = true;
-    planId_ = 0;
-    planlar_->clearSelection();
-    planlar_->setCurrentCell(-1, -1);
-    kapi_->setCurrentIndex(kapi_->count() > 0 ? 0 : -1);
-    tarihinden_->setDate(QDate::currentDate());
-    tarihine_->setDate(QDate::currentDate().addYears(1));
-    tumGunler_->setChecked(false);
-    for (QComboBox *g : gunKutulari_) g->setCurrentIndex(0);
-    dolduruluyor_ = false;
-    planDegisti_ = false;
-    kapi_->setFocus();
-}
-
-void TUyelikForm::planKaydet() {
-    const auto s = depo_->planKaydet(sihirbaz_->uyelikId(), editordekiPlan());
-    if (!s) return mesaj_(s.hata());
-    planId_ = *s;
-    planlariYenile();
-}
-
-void TUyelikForm::planSil() {
-    const int r = planlar_->currentRow();
-    if (r < 0 || r >= planListesi_.size()) return;
-    if (!soru_(QStringLiteral("Kayıt silinsin mi?"))) return;
-    if (planListesi_[r].id == planId_) planId_ = 0;
-    hata(depo_->planSil(planListesi_[r].id));
-    planlariYenile();
-}
+void TUyelikForm::planEkle() { plan_->ekle(); }
+void TUyelikForm::planKaydet() { plan_->kaydet(); }
+void TUyelikForm::planSil() { plan_->sil(); }
 
 } // namespace velkora::desk

@@ -21,19 +21,18 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 
-namespace velkora {
-class BaglantiDenetcisi;
-}
-
 namespace velkora::desk {
 
-class MasaOturumu;
+class GirisPlaniEditoru;
+class YarimSatislar;
 
 class TUyelikForm : public QDialog {
     Q_OBJECT
 public:
-    TUyelikForm(MasaOturumu &oturum, int personelId, QWidget *ebeveyn = nullptr);
-    TUyelikForm(BaglantiDenetcisi &baglanti, int personelId, QWidget *ebeveyn = nullptr);
+    // `yarimSatislar`: where the desk notes the sale in progress (none: not noted).
+    // The store and the notes outlive the window.
+    TUyelikForm(UyelikDeposu &depo, int personelId, YarimSatislar *yarimSatislar = nullptr,
+                QWidget *ebeveyn = nullptr);
     ~TUyelikForm() override;
 
     UyelikSihirbazi &sihirbaz() { return *sihirbaz_; }
@@ -48,7 +47,7 @@ public:
     QDateEdit *ilkTaksitKutusu() const { return ilkTaksit_; }
     QTableWidget *taksitIzgarasi() const { return taksitler_; }
     QTableWidget *odemeIzgarasi() const { return odemeler_; }
-    QTableWidget *planIzgarasi() const { return planlar_; }
+    QTableWidget *planIzgarasi() const;
     QLabel *taksitAltToplam() const { return taksitAlt_; }
     QGroupBox *adimKutusu(int i) const { return adimKutulari_[i - 1]; }
     // A button by its caption on the page shown (or "taksit/Ekle", "odeme/Sil", "plan/Ekle").
@@ -58,10 +57,11 @@ public:
     // The payment dialog of the payment navigator's Insert (tests answer it).
     void setOdemeSor(std::function<std::optional<std::pair<Para, QDate>>()> f) { odemeSor_ = std::move(f); }
     // Page 3's plan editor.
-    QComboBox *kapiKutusu() const { return kapi_; }
-    QDateEdit *tarihindenKutusu() const { return tarihinden_; }
-    QDateEdit *tarihineKutusu() const { return tarihine_; }
-    QCheckBox *tumGunlerKutusu() const { return tumGunler_; }
+    GirisPlaniEditoru *planEditoru() const { return plan_; }
+    QComboBox *kapiKutusu() const;
+    QDateEdit *tarihindenKutusu() const;
+    QDateEdit *tarihineKutusu() const;
+    QCheckBox *tumGunlerKutusu() const;
 
     void KayitButon1Click();
     void TumunuOdeButonClick();
@@ -87,7 +87,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void kur();
     QWidget *uyelikSayfasi();
     QWidget *odemeSayfasi();
     QWidget *planSayfasi();
@@ -98,23 +97,17 @@ private:
     void kalaniYaz();
     void taksitleriYenile();
     void odemeleriYenile();
-    void planlariYenile();
-    void planiEditoreYaz();
-    GirisPlani editordekiPlan() const;
     void taksitHucresiDegisti(int satir, int sutun);
     bool hata(const Sonuc<> &s);
     QPushButton *yeniButon(const QString &ad, const QString &baslik, QWidget *ebeveyn);
 
-    std::unique_ptr<UyelikDeposu> depo_;
+    UyelikDeposu &depo_;
     std::unique_ptr<UyelikSihirbazi> sihirbaz_;
     int personelId_;
     bool baslatildi_ = false;
     bool dolduruluyor_ = false;
-    bool planDegisti_ = false;
-    int planId_ = 0; // the entry plan in the editor (0: a new one, written by "Kaydet")
     QList<TaksitBilgisi> taksitListesi_;
     QList<OdemeBilgisi> odemeListesi_;
-    QList<GirisPlani> planListesi_;
 
     QGroupBox *adimKutulari_[3] = {};
     QStackedWidget *sayfalar_ = nullptr;
@@ -122,16 +115,13 @@ private:
     QLineEdit *ucret_ = nullptr, *iskonto_ = nullptr, *odenen_ = nullptr, *kalan_ = nullptr;
     QDateEdit *tarih_ = nullptr;
     QPlainTextEdit *alanAciklama_ = nullptr, *dereceAciklama_ = nullptr;
-    QTableWidget *taksitler_ = nullptr, *odemeler_ = nullptr, *planlar_ = nullptr;
+    QTableWidget *taksitler_ = nullptr, *odemeler_ = nullptr;
     QLabel *taksitAlt_ = nullptr, *uyelikKalan_ = nullptr;
     QLineEdit *taksitSayisi_ = nullptr;
     QDateEdit *ilkTaksit_ = nullptr;
     QLabel *alanBaslik_ = nullptr, *dereceBaslik_ = nullptr;
     QPlainTextEdit *alanAciklama3_ = nullptr, *dereceAciklama3_ = nullptr;
-    QComboBox *kapi_ = nullptr;
-    QDateEdit *tarihinden_ = nullptr, *tarihine_ = nullptr;
-    QCheckBox *tumGunler_ = nullptr;
-    QComboBox *gunKutulari_[7] = {};
+    GirisPlaniEditoru *plan_ = nullptr;
     QList<QPair<QString, QPushButton *>> butonlar_;
 
     std::function<void(const QString &)> mesaj_;
