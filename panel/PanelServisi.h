@@ -61,7 +61,7 @@ public:
     void kapanisBaslat();
 
     // Channel report, on the user-interface thread.
-    void UpdateState(int cihazNo, bool bagli);
+    void kanalDurumuGeldi(int cihazNo, bool bagli);
     // Shows a verdict on a terminal by a short-lived worker (any thread).
     void cihazagonder(int cihazNo, int karar, const QString &kartNo, const QString &ad);
 
