@@ -53,8 +53,8 @@ CihazIstasyonu::CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarla
     // Every terminal may be connecting at once at start.
     isciler_.setMaxThreadCount(16);
     kararIscileri_.setMaxThreadCount(8);
-    Timer1_.setInterval(250);
-    connect(&Timer1_, &QTimer::timeout, this, &CihazIstasyonu::Timer1Timer);
+    denetimSaati_.setInterval(250);
+    connect(&denetimSaati_, &QTimer::timeout, this, &CihazIstasyonu::denetimAdimi);
     // The engine holds the connection it was made with: a new one after a reconnect.
     connect(&baglanti_, &BaglantiDenetcisi::kuruldu, this, &CihazIstasyonu::motorKur);
     // MW: a poll list that could not be read during an outage is read again.
@@ -74,7 +74,7 @@ CihazIstasyonu::CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarla
 
 CihazIstasyonu::~CihazIstasyonu() {
     kapandi_ = true;
-    Timer1_.stop();
+    denetimSaati_.stop();
     portDenemesi_.stop();
     egs_.reset();
     mw_.reset();
@@ -186,13 +186,13 @@ Sonuc<> CihazIstasyonu::baslat() {
                        gunluk(QStringLiteral("%1 (%2): %3").arg(r.cihazadi).arg(r.cihazno)
                                   .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")));
                        if (--bekleyenBaglanti_ == 0) {
-                           Timer1_.start();
+                           denetimSaati_.start();
                            emit baslangicBitti();
                        }
                    });
     }
     if (bekleyenBaglanti_ == 0) {
-        Timer1_.start();
+        denetimSaati_.start();
         emit baslangicBitti();
     }
     return {};
@@ -228,7 +228,7 @@ void CihazIstasyonu::terminalBirak(int cihazNo) {
     }, [](bool) {});
 }
 
-Sonuc<> CihazIstasyonu::baglanbutonClick(int cihazNo) {
+Sonuc<> CihazIstasyonu::cihazaBaglan(int cihazNo) {
     if (ayarlar_.cihazmodel != 0) return Sonuc<>::basarisiz(QStringLiteral("Bu bilgisayar ZK cihaz istasyonu değil."));
     bool tamam = false;
     const QList<Satir> satirlar = satirlariOku(&tamam);
@@ -249,10 +249,10 @@ Sonuc<> CihazIstasyonu::baglanbutonClick(int cihazNo) {
     return {};
 }
 
-void CihazIstasyonu::Timer1Timer() {
+void CihazIstasyonu::denetimAdimi() {
     ++sayac_;
     if (denetimde_ || !denetimZamani(sayac_, aralik_)) return;
-    Timer1_.stop();
+    denetimSaati_.stop();
     denetimde_ = true;
     ilkDenetim_ = sayac_ == 2 * aralik_ + 1;
     if (sayac_ > 10000) sayac_ = 2 * aralik_ + 4;
@@ -305,7 +305,7 @@ void CihazIstasyonu::denetimSatiri() {
         return;
     }
     denetimde_ = false;
-    if (!kapandi_) Timer1_.start();
+    if (!kapandi_) denetimSaati_.start();
     emit denetimBitti();
 }
 
@@ -472,7 +472,7 @@ void CihazIstasyonu::egsAdreslemeyiKes() {
 }
 
 void CihazIstasyonu::baglantilarikes() {
-    Timer1_.stop();
+    denetimSaati_.stop();
     portDenemesi_.stop();
     if (egs_) egs_->kapat();
     if (mw_) mw_->kapat();

@@ -72,7 +72,7 @@ TEST_F(IstasyonTest, SayacTasmasiIlkDenetimiTekrarlamaz) {
     CihazIstasyonu ist(*baglanti_, a);
     ist.setSayac(10020);
     QSignalSpy bitti(&ist, &CihazIstasyonu::denetimBitti);
-    ist.Timer1Timer(); // 10021: a pass, the counter set back
+    ist.denetimAdimi(); // 10021: a pass, the counter set back
     EXPECT_EQ(ist.sayac(), 124);
     ASSERT_TRUE(olaylarlaBekle([&] { return bitti.count() == 1; }, 5000));
 }
