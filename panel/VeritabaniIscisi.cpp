@@ -2,7 +2,7 @@
 
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 #include "helpers/Gunluk.h"
 #include "helpers/Yardimcilar.h"
 

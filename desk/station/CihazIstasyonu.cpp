@@ -8,7 +8,7 @@
 #include "devices/zk/KartOkuma.h"
 #include "devices/zk/KartOkumaKoprusu.h"
 #include "devices/zk/Terminal.h"
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
