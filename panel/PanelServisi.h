@@ -10,7 +10,7 @@
 #include "data/Ayarlar.h"
 #include "devices/zk/KartOkumaKoprusu.h"
 #include "devices/zk/Terminal.h"
-#include "panel/BaglantiKanal.h"
+#include "panel/TBaglantiKanal.h"
 #include "data/CihazDeposu.h"
 #include "panel/KararGosterici.h"
 #include "panel/Okuma.h"
