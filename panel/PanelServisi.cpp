@@ -52,8 +52,8 @@ PanelServisi::~PanelServisi() {
     isciyiDurdur();
 }
 
-void PanelServisi::gunluk(const QString &satir) {
-    qCInfo(lcPanel).noquote() << satir;
+void PanelServisi::gunluk(const QString &satir, const QLoggingCategory &kategori) {
+    qCInfo(kategori).noquote() << satir;
     emit gunlukSatiri(satir);
 }
 
@@ -198,7 +198,8 @@ void PanelServisi::kanallariKur(const QList<CihazSatiri> &satirlar) {
 void PanelServisi::kanalDurumuGeldi(int cihazNo, bool bagli) {
     const int durum = bagli ? 1 : 2;
     gunluk(QStringLiteral("Cihaz %1: %2").arg(cihazNo).arg(bagli ? QStringLiteral("Bağlantı Kuruldu")
-                                                                  : QStringLiteral("Bağ. Kurulamadı")));
+                                                                  : QStringLiteral("Bağ. Kurulamadı")),
+           lcZk());
     emit durumDegisti(cihazNo, durum);
     if (isci_)
         QMetaObject::invokeMethod(isci_.get(), [i = isci_.get(), cihazNo, bagli] { i->durumYaz(cihazNo, bagli); });

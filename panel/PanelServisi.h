@@ -10,6 +10,7 @@
 #include "data/Ayarlar.h"
 #include "devices/zk/KartOkumaKoprusu.h"
 #include "devices/zk/Terminal.h"
+#include "helpers/Gunluk.h"
 #include "panel/TBaglantiKanal.h"
 #include "data/CihazDeposu.h"
 #include "panel/KararGosterici.h"
@@ -120,7 +121,8 @@ private:
     void kapanisiDenetle();
     void yenilemeAdimi();
     void isciyiDurdur();
-    void gunluk(const QString &satir);
+    // Terminal links go under velkora.zk, the rest under velkora.panel.
+    void gunluk(const QString &satir, const QLoggingCategory &kategori = lcPanel());
 
     // From a terminal's reader thread: stamp the read, hand it to the worker
     // and watch its deadline here.

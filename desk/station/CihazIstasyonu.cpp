@@ -85,8 +85,9 @@ CihazIstasyonu::~CihazIstasyonu() {
     kopruler_.clear();
 }
 
-void CihazIstasyonu::gunluk(const QString &satir) {
-    qCInfo(lcDesk).noquote() << satir;
+void CihazIstasyonu::gunluk(const QString &satir, const QLoggingCategory &kategori, bool uyari) {
+    if (uyari) qCWarning(kategori).noquote() << satir;
+    else qCInfo(kategori).noquote() << satir;
     emit gunlukSatiri(satir);
 }
 
@@ -184,7 +185,8 @@ Sonuc<> CihazIstasyonu::baslat() {
                        y.durum = ok ? 1 : 2;
                        durumYaz(y);
                        gunluk(QStringLiteral("%1 (%2): %3").arg(r.cihazadi).arg(r.cihazno)
-                                  .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")));
+                                  .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")),
+                              lcZk());
                        if (--bekleyenBaglanti_ == 0) {
                            denetimSaati_.start();
                            emit baslangicBitti();
@@ -220,7 +222,7 @@ void CihazIstasyonu::terminalHazirla(int cihazNo) {
 void CihazIstasyonu::terminalBirak(int cihazNo) {
     std::shared_ptr<zk::Terminal> t = terminaller_.take(cihazNo);
     if (!t) return;
-    gunluk(QStringLiteral("%1 numaralı cihaz silindi; bağlantısı kesiliyor").arg(cihazNo));
+    gunluk(QStringLiteral("%1 numaralı cihaz silindi; bağlantısı kesiliyor").arg(cihazNo), lcZk());
     // Disconnecting may wait on the line: off this thread, the terminal kept alive until then.
     arkaPlanda([t] {
         t->baglantiyiKes();
@@ -244,7 +246,8 @@ Sonuc<> CihazIstasyonu::cihazaBaglan(int cihazNo) {
                    y.durum = ok ? 1 : 2;
                    durumYaz(y);
                    gunluk(QStringLiteral("%1 (%2): %3").arg(satir.cihazadi).arg(satir.cihazno)
-                              .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")));
+                              .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")),
+                          lcZk());
                });
     return {};
 }
@@ -321,7 +324,8 @@ void CihazIstasyonu::denemeYap(int indeks, std::function<void(bool)> sonra) {
                [this, s, sonra = std::move(sonra)](bool ok) {
                    emit baglantiBitti();
                    gunluk(QStringLiteral("%1 (%2): yeniden bağlanma %3").arg(s.cihazadi).arg(s.cihazno)
-                              .arg(ok ? QStringLiteral("başarılı") : QStringLiteral("başarısız")));
+                              .arg(ok ? QStringLiteral("başarılı") : QStringLiteral("başarısız")),
+                          lcZk());
                    sonra(ok);
                });
 }
@@ -341,18 +345,21 @@ void CihazIstasyonu::soruSor(int indeks) {
 void CihazIstasyonu::kartOkundu(const QString &kartMetni, int cihazNo, int gecisTipi) {
     if (!motor_ || !baglanti_.bagli()) {
         gunluk(QStringLiteral("Veritabanı bağlantısı yok: kart %1, cihaz %2 değerlendirilemedi (kapı açılmadı)")
-                   .arg(kartMetni).arg(cihazNo));
+                   .arg(kartMetni).arg(cihazNo),
+               lcEngine(), true);
         return;
     }
     try {
         motor_->GecisKontrol(kartMetni, cihazNo, gecisTipi);
     } catch (const VeritabaniHatasi &e) {
         gunluk(QStringLiteral("Kart %1, cihaz %2: veritabanı hatası (kapı açılmadı): %3")
-                   .arg(kartMetni).arg(cihazNo).arg(e.hata().text()));
+                   .arg(kartMetni).arg(cihazNo).arg(e.hata().text()),
+               lcEngine(), true);
         baglanti_.hataBildir(e);
     } catch (const std::exception &e) {
         gunluk(QStringLiteral("Kart %1, cihaz %2 işlenemedi (kapı açılmadı): %3")
-                   .arg(kartMetni).arg(cihazNo).arg(QString::fromUtf8(e.what())));
+                   .arg(kartMetni).arg(cihazNo).arg(QString::fromUtf8(e.what())),
+               lcEngine(), true);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "data/CihazSatiri.h"
 #include "devices/zk/KartOkuma.h"
 #include "db/Sonuc.h"
+#include "helpers/Gunluk.h"
 
 #include <QHash>
 #include <QList>
@@ -147,7 +148,9 @@ private:
     void denetimSatiri();
     void denemeYap(int indeks, std::function<void(bool)> sonra);
     void soruSor(int indeks);
-    void gunluk(const QString &satir);
+    // A line of the station's log, also shown in the main window's status bar:
+    // terminal links go under velkora.zk, card reads under velkora.engine.
+    void gunluk(const QString &satir, const QLoggingCategory &kategori = lcDesk(), bool uyari = false);
     std::shared_ptr<zk::Terminal> terminalKur(int cihazNo);
     Sonuc<> seriBaslat();
     bool seriHazir() const;
