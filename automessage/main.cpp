@@ -6,7 +6,7 @@
 // instance runs on the database), 3 no database connection, 4 the gateway or
 // the SMTP server could not be reached (those messages stay queued), 64 usage.
 
-#include "automessage/MesajAnaForm.h"
+#include "automessage/TMesajAnaForm.h"
 #include "automessage/MesajServisi.h"
 #include "data/AyarKlasoru.h"
 #include "helpers/QtCevirisi.h"

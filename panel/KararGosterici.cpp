@@ -6,19 +6,6 @@
 
 namespace velkora::panel {
 
-bool GosterimSirasi::sirayiBekle(quint64 bilet, int azamiMs) {
-    std::unique_lock k(m_);
-    return cv_.wait_for(k, std::chrono::milliseconds(azamiMs), [&] { return siradaki_ >= bilet; });
-}
-
-void GosterimSirasi::bitti(quint64 bilet) {
-    {
-        std::lock_guard k(m_);
-        if (bilet >= siradaki_) siradaki_ = bilet + 1;
-    }
-    cv_.notify_all();
-}
-
 KararGosterici::KararGosterici(std::shared_ptr<zk::Terminal> terminal, std::shared_ptr<GosterimSirasi> sira,
                                zk::KararGosterimi gosterim)
     : terminal_(std::move(terminal)), sira_(std::move(sira)), bilet_(sira_->bilet()), g_(std::move(gosterim)) {}

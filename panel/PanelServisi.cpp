@@ -52,8 +52,8 @@ PanelServisi::~PanelServisi() {
     isciyiDurdur();
 }
 
-void PanelServisi::gunluk(const QString &satir) {
-    qCInfo(lcPanel).noquote() << satir;
+void PanelServisi::gunluk(const QString &satir, const QLoggingCategory &kategori) {
+    qCInfo(kategori).noquote() << satir;
     emit gunlukSatiri(satir);
 }
 
@@ -183,7 +183,7 @@ void PanelServisi::kanallariKur(const QList<CihazSatiri> &satirlar) {
             k = new TBaglantiKanal(t, no, int(liste_.size()), r.baudrate, r.portno, r.makineno, aktif, sdkSurumu_,
                                    this);
         k->setAralikCarpani(10);
-        connect(k, &TBaglantiKanal::durumBildir, this, &PanelServisi::UpdateState, Qt::QueuedConnection);
+        connect(k, &TBaglantiKanal::durumBildir, this, &PanelServisi::kanalDurumuGeldi, Qt::QueuedConnection);
         connect(k, &TBaglantiKanal::bitti, this, &PanelServisi::kanalBitti, Qt::QueuedConnection);
         {
             QMutexLocker kilit(&terminalKilidi_);
@@ -195,10 +195,11 @@ void PanelServisi::kanallariKur(const QList<CihazSatiri> &satirlar) {
     gunluk(QStringLiteral("%1 cihaz için bağlantı kanalı başlatıldı").arg(liste_.size()));
 }
 
-void PanelServisi::UpdateState(int cihazNo, bool bagli) {
+void PanelServisi::kanalDurumuGeldi(int cihazNo, bool bagli) {
     const int durum = bagli ? 1 : 2;
     gunluk(QStringLiteral("Cihaz %1: %2").arg(cihazNo).arg(bagli ? QStringLiteral("Bağlantı Kuruldu")
-                                                                  : QStringLiteral("Bağ. Kurulamadı")));
+                                                                  : QStringLiteral("Bağ. Kurulamadı")),
+           lcZk());
     emit durumDegisti(cihazNo, durum);
     if (isci_)
         QMetaObject::invokeMethod(isci_.get(), [i = isci_.get(), cihazNo, bagli] { i->durumYaz(cihazNo, bagli); });

@@ -10,7 +10,8 @@
 #include "data/Ayarlar.h"
 #include "devices/zk/KartOkumaKoprusu.h"
 #include "devices/zk/Terminal.h"
-#include "panel/BaglantiKanal.h"
+#include "helpers/Gunluk.h"
+#include "panel/TBaglantiKanal.h"
 #include "data/CihazDeposu.h"
 #include "panel/KararGosterici.h"
 #include "panel/Okuma.h"
@@ -61,7 +62,7 @@ public:
     void kapanisBaslat();
 
     // Channel report, on the user-interface thread.
-    void UpdateState(int cihazNo, bool bagli);
+    void kanalDurumuGeldi(int cihazNo, bool bagli);
     // Shows a verdict on a terminal by a short-lived worker (any thread).
     void cihazagonder(int cihazNo, int karar, const QString &kartNo, const QString &ad);
 
@@ -120,7 +121,8 @@ private:
     void kapanisiDenetle();
     void yenilemeAdimi();
     void isciyiDurdur();
-    void gunluk(const QString &satir);
+    // Terminal links go under velkora.zk, the rest under velkora.panel.
+    void gunluk(const QString &satir, const QLoggingCategory &kategori = lcPanel());
 
     // From a terminal's reader thread: stamp the read, hand it to the worker
     // and watch its deadline here.

@@ -2,7 +2,7 @@
 
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 #include "helpers/Gunluk.h"
 #include "helpers/Yardimcilar.h"
 
@@ -42,9 +42,9 @@ VeritabaniIscisi::~VeritabaniIscisi() {
     denetci_.reset();
 }
 
-void VeritabaniIscisi::gunluk(const QString &satir, bool uyari) {
-    if (uyari) qCWarning(lcPanel).noquote() << satir;
-    else qCInfo(lcPanel).noquote() << satir;
+void VeritabaniIscisi::gunluk(const QString &satir, bool uyari, const QLoggingCategory &kategori) {
+    if (uyari) qCWarning(kategori).noquote() << satir;
+    else qCInfo(kategori).noquote() << satir;
     emit gunlukSatiri(satir);
 }
 
@@ -178,7 +178,8 @@ void VeritabaniIscisi::okumaIsle(const Okuma &o) {
                        .arg(o.cihazNo)
                        .arg(o.kart, r->isim, r->izin == 1 ? QStringLiteral("izin verildi")
                                                           : QStringLiteral("izin verilmedi"))
-                       .arg(r->mesaj));
+                       .arg(r->mesaj),
+                   false, lcEngine());
         else
             o.gosterimiAl(); // a repeat read: dropped without trace, nothing shown
     } catch (const VeritabaniHatasi &e) {
@@ -191,7 +192,8 @@ void VeritabaniIscisi::okumaIsle(const Okuma &o) {
         } else {
             // Any other database error decides nothing: no verdict, door shut.
             o.gosterimiAl();
-            gunluk(QStringLiteral("Okuma işlenemedi: %1 (kapı açılmadı)").arg(okumaAdi(o.kart, o.cihazNo)), true);
+            gunluk(QStringLiteral("Okuma işlenemedi: %1 (kapı açılmadı)").arg(okumaAdi(o.kart, o.cihazNo)), true,
+                   lcEngine());
         }
     } catch (const std::exception &e) {
         // A read the engine cannot take (an unknown verification method): door stays shut.
@@ -201,7 +203,7 @@ void VeritabaniIscisi::okumaIsle(const Okuma &o) {
                    .arg(o.cihazNo)
                    .arg(o.gecisTipi)
                    .arg(QString::fromUtf8(e.what())),
-               true);
+               true, lcEngine());
     }
     simdiki_ = nullptr;
     const qint64 us = sure.nsecsElapsed() / 1000;

@@ -17,6 +17,7 @@
 
 #include "data/Ayarlar.h"
 #include "data/CihazDeposu.h"
+#include "helpers/Gunluk.h"
 #include "panel/Okuma.h"
 #include "panel/OkumaDefteri.h"
 
@@ -83,7 +84,8 @@ signals:
     void gunlukSatiri(const QString &satir);
 
 private:
-    void gunluk(const QString &satir, bool uyari = false);
+    // Card reads and their verdicts go under velkora.engine, the rest under velkora.panel.
+    void gunluk(const QString &satir, bool uyari = false, const QLoggingCategory &kategori = lcPanel());
     void kuruldu();
     void koptu(const QString &neden);
     void motorlariKur();

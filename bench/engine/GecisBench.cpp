@@ -10,7 +10,7 @@
 // (VELKORA_BENCH_YENIDEN=1 generates it again).
 #include "bench/support/BenchOrtami.h"
 #include "db/Veritabani.h"
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -96,31 +96,4 @@ private:
     int tamamlanan_ = 0;
 };
 
-// Lives on the reading thread; its connection is made there.
-class AkisIscisi : public QObject {
-    Q_OBJECT
-public:
-    explicit AkisIscisi(BaglantiAyarlari ayar);
-    ~AkisIscisi() override;
-
-public slots:
-    void hareketOku(int silLimit, int silSayi);
-    void resimOku(const QSet<quint32> &bilinenler);
-    void uyariOku();
-    void sifirla();
-    void uyariUnut(quint32 id);
-    void bitir();
-
-signals:
-    void hareketlerHazir(const velkora::desk::AkisSonucu &sonuc);
-    void resimlerHazir(const velkora::desk::ResimSonucu &sonuc);
-    void uyarilarHazir(const QList<velkora::desk::UyariSatiri> &l);
-
-private:
-    bool hazirla();
-    BaglantiAyarlari ayar_;
-    struct Ic;
-    Ic *ic_ = nullptr;
-};
-
 } // namespace velkora::desk

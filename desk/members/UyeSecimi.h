@@ -8,31 +8,14 @@
 // the group criterion compares the member's `grup_kod` with the group's id,
 // the value the member card stores there.
 
-#include "db/Sonuc.h"
+#include "desk/members/UyeSecimDeposu.h"
 
 #include <QList>
 #include <QString>
 #include <array>
 #include <utility>
 
-namespace velkora {
-class BaglantiDenetcisi;
-}
-
 namespace velkora::desk {
-
-struct SecimUyesi {
-    int id = 0;
-    QString kartno, adi, soyadi;
-    int grup_kod = 0; // 0: none
-    int Cinsiyet = 0; // 1 "Kadın", 2 "Erkek"
-};
-
-// One entry of a multi-choice list: the value compared and the text shown.
-struct SecimSecenegi {
-    int deger = 0;
-    QString metin;
-};
 
 struct SecimKriterleri {
     // The range counts only when both ends are given; card numbers of digits
@@ -41,23 +24,6 @@ struct SecimKriterleri {
     QList<int> gruplar;         // group ids; empty: "Farketmez"
     QList<int> ilgiAlanlari;    // interest codes; empty: "Farketmez"
     int cinsiyet = 0;           // 0 "Farketmez", 1 "Kadın", 2 "Erkek"
-};
-
-class UyeSecimDeposu {
-public:
-    explicit UyeSecimDeposu(BaglantiDenetcisi &baglanti) : baglanti_(baglanti) {}
-
-    // Every member's list columns, by card number.
-    Sonuc<QList<SecimUyesi>> uyeler();
-    // "Üyelik Grubu": value the group's id, text its name.
-    Sonuc<QList<SecimSecenegi>> gruplar();
-    // "İlgi Alanları": value the code, text the description, by code.
-    Sonuc<QList<SecimSecenegi>> ilgiAlanlari();
-    // The members who have at least one of the codes (each once).
-    Sonuc<QList<int>> ilgiAlaniUyeleri(const QList<int> &kodlar);
-
-private:
-    BaglantiDenetcisi &baglanti_;
 };
 
 class UyeSecimi {

@@ -52,7 +52,7 @@ Para dagitilmayan(const QList<Dagitim> &l) {
 }
 } // namespace
 
-Sonuc<QList<Dagitim>> OdemeDeposu::OdemeYap(int personelId, Para tutar, const QDate &tarih, const TaksitSecici &sec,
+Sonuc<QList<Dagitim>> OdemeDeposu::odemeKaydet(int personelId, Para tutar, const QDate &tarih, const TaksitSecici &sec,
                                             const std::optional<QList<AcikTaksit>> &gorulen,
                                             const std::function<bool(Para)> &fazlaSor) {
     using R = Sonuc<QList<Dagitim>>;

@@ -1,5 +1,5 @@
 #pragma once
-// The member card's payment allocation (`OdemeYap`): a payment spread over the
+// The member card's payment allocation (`odemeKaydet`): a payment spread over the
 // member's open instalments, the user choosing which one when two or more are
 // open. The choices are made first, on a list in memory; then everything is
 // written as one unit of work with conditional updates, so a payment another
@@ -52,7 +52,7 @@ public:
     // amount. When they changed meanwhile (another desk took a payment) and
     // money would be left unallocated, `fazlaSor` is asked with that amount
     // before anything is written; false records nothing (kFazlaReddi).
-    Sonuc<QList<Dagitim>> OdemeYap(int personelId, Para tutar, const QDate &tarih, const TaksitSecici &sec,
+    Sonuc<QList<Dagitim>> odemeKaydet(int personelId, Para tutar, const QDate &tarih, const TaksitSecici &sec,
                                    const std::optional<QList<AcikTaksit>> &gorulen = std::nullopt,
                                    const std::function<bool(Para fazla)> &fazlaSor = {});
 

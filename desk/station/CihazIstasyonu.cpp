@@ -8,7 +8,7 @@
 #include "devices/zk/KartOkuma.h"
 #include "devices/zk/KartOkumaKoprusu.h"
 #include "devices/zk/Terminal.h"
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -53,8 +53,8 @@ CihazIstasyonu::CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarla
     // Every terminal may be connecting at once at start.
     isciler_.setMaxThreadCount(16);
     kararIscileri_.setMaxThreadCount(8);
-    Timer1_.setInterval(250);
-    connect(&Timer1_, &QTimer::timeout, this, &CihazIstasyonu::Timer1Timer);
+    denetimSaati_.setInterval(250);
+    connect(&denetimSaati_, &QTimer::timeout, this, &CihazIstasyonu::denetimAdimi);
     // The engine holds the connection it was made with: a new one after a reconnect.
     connect(&baglanti_, &BaglantiDenetcisi::kuruldu, this, &CihazIstasyonu::motorKur);
     // MW: a poll list that could not be read during an outage is read again.
@@ -74,7 +74,7 @@ CihazIstasyonu::CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarla
 
 CihazIstasyonu::~CihazIstasyonu() {
     kapandi_ = true;
-    Timer1_.stop();
+    denetimSaati_.stop();
     portDenemesi_.stop();
     egs_.reset();
     mw_.reset();
@@ -85,8 +85,9 @@ CihazIstasyonu::~CihazIstasyonu() {
     kopruler_.clear();
 }
 
-void CihazIstasyonu::gunluk(const QString &satir) {
-    qCInfo(lcDesk).noquote() << satir;
+void CihazIstasyonu::gunluk(const QString &satir, const QLoggingCategory &kategori, bool uyari) {
+    if (uyari) qCWarning(kategori).noquote() << satir;
+    else qCInfo(kategori).noquote() << satir;
     emit gunlukSatiri(satir);
 }
 
@@ -184,15 +185,16 @@ Sonuc<> CihazIstasyonu::baslat() {
                        y.durum = ok ? 1 : 2;
                        durumYaz(y);
                        gunluk(QStringLiteral("%1 (%2): %3").arg(r.cihazadi).arg(r.cihazno)
-                                  .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")));
+                                  .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")),
+                              lcZk());
                        if (--bekleyenBaglanti_ == 0) {
-                           Timer1_.start();
+                           denetimSaati_.start();
                            emit baslangicBitti();
                        }
                    });
     }
     if (bekleyenBaglanti_ == 0) {
-        Timer1_.start();
+        denetimSaati_.start();
         emit baslangicBitti();
     }
     return {};
@@ -220,7 +222,7 @@ void CihazIstasyonu::terminalHazirla(int cihazNo) {
 void CihazIstasyonu::terminalBirak(int cihazNo) {
     std::shared_ptr<zk::Terminal> t = terminaller_.take(cihazNo);
     if (!t) return;
-    gunluk(QStringLiteral("%1 numaralı cihaz silindi; bağlantısı kesiliyor").arg(cihazNo));
+    gunluk(QStringLiteral("%1 numaralı cihaz silindi; bağlantısı kesiliyor").arg(cihazNo), lcZk());
     // Disconnecting may wait on the line: off this thread, the terminal kept alive until then.
     arkaPlanda([t] {
         t->baglantiyiKes();
@@ -228,7 +230,7 @@ void CihazIstasyonu::terminalBirak(int cihazNo) {
     }, [](bool) {});
 }
 
-Sonuc<> CihazIstasyonu::baglanbutonClick(int cihazNo) {
+Sonuc<> CihazIstasyonu::cihazaBaglan(int cihazNo) {
     if (ayarlar_.cihazmodel != 0) return Sonuc<>::basarisiz(QStringLiteral("Bu bilgisayar ZK cihaz istasyonu değil."));
     bool tamam = false;
     const QList<Satir> satirlar = satirlariOku(&tamam);
@@ -244,15 +246,16 @@ Sonuc<> CihazIstasyonu::baglanbutonClick(int cihazNo) {
                    y.durum = ok ? 1 : 2;
                    durumYaz(y);
                    gunluk(QStringLiteral("%1 (%2): %3").arg(satir.cihazadi).arg(satir.cihazno)
-                              .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")));
+                              .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")),
+                          lcZk());
                });
     return {};
 }
 
-void CihazIstasyonu::Timer1Timer() {
+void CihazIstasyonu::denetimAdimi() {
     ++sayac_;
     if (denetimde_ || !denetimZamani(sayac_, aralik_)) return;
-    Timer1_.stop();
+    denetimSaati_.stop();
     denetimde_ = true;
     ilkDenetim_ = sayac_ == 2 * aralik_ + 1;
     if (sayac_ > 10000) sayac_ = 2 * aralik_ + 4;
@@ -305,7 +308,7 @@ void CihazIstasyonu::denetimSatiri() {
         return;
     }
     denetimde_ = false;
-    if (!kapandi_) Timer1_.start();
+    if (!kapandi_) denetimSaati_.start();
     emit denetimBitti();
 }
 
@@ -321,7 +324,8 @@ void CihazIstasyonu::denemeYap(int indeks, std::function<void(bool)> sonra) {
                [this, s, sonra = std::move(sonra)](bool ok) {
                    emit baglantiBitti();
                    gunluk(QStringLiteral("%1 (%2): yeniden bağlanma %3").arg(s.cihazadi).arg(s.cihazno)
-                              .arg(ok ? QStringLiteral("başarılı") : QStringLiteral("başarısız")));
+                              .arg(ok ? QStringLiteral("başarılı") : QStringLiteral("başarısız")),
+                          lcZk());
                    sonra(ok);
                });
 }
@@ -341,18 +345,21 @@ void CihazIstasyonu::soruSor(int indeks) {
 void CihazIstasyonu::kartOkundu(const QString &kartMetni, int cihazNo, int gecisTipi) {
     if (!motor_ || !baglanti_.bagli()) {
         gunluk(QStringLiteral("Veritabanı bağlantısı yok: kart %1, cihaz %2 değerlendirilemedi (kapı açılmadı)")
-                   .arg(kartMetni).arg(cihazNo));
+                   .arg(kartMetni).arg(cihazNo),
+               lcEngine(), true);
         return;
     }
     try {
         motor_->GecisKontrol(kartMetni, cihazNo, gecisTipi);
     } catch (const VeritabaniHatasi &e) {
         gunluk(QStringLiteral("Kart %1, cihaz %2: veritabanı hatası (kapı açılmadı): %3")
-                   .arg(kartMetni).arg(cihazNo).arg(e.hata().text()));
+                   .arg(kartMetni).arg(cihazNo).arg(e.hata().text()),
+               lcEngine(), true);
         baglanti_.hataBildir(e);
     } catch (const std::exception &e) {
         gunluk(QStringLiteral("Kart %1, cihaz %2 işlenemedi (kapı açılmadı): %3")
-                   .arg(kartMetni).arg(cihazNo).arg(QString::fromUtf8(e.what())));
+                   .arg(kartMetni).arg(cihazNo).arg(QString::fromUtf8(e.what())),
+               lcEngine(), true);
     }
 }
 
@@ -472,7 +479,7 @@ void CihazIstasyonu::egsAdreslemeyiKes() {
 }
 
 void CihazIstasyonu::baglantilarikes() {
-    Timer1_.stop();
+    denetimSaati_.stop();
     portDenemesi_.stop();
     if (egs_) egs_->kapat();
     if (mw_) mw_->kapat();

@@ -12,6 +12,7 @@
 #include "data/CihazSatiri.h"
 #include "devices/zk/KartOkuma.h"
 #include "db/Sonuc.h"
+#include "helpers/Gunluk.h"
 
 #include <QHash>
 #include <QList>
@@ -91,7 +92,7 @@ public:
     void egsAdreslemeyiKes();
 
     // One supervisor tick (the timer calls it every 250 ms).
-    void Timer1Timer();
+    void denetimAdimi();
     int sayac() const { return sayac_; }
     void setSayac(int n) { sayac_ = n; } // tests
     int aralik() const { return aralik_; }
@@ -99,7 +100,7 @@ public:
 
     // "Bağlan" in the device window: connects one device now (its terminal is made
     // when it has none) and writes `durum`; the answer comes as durumDegisti.
-    Sonuc<> baglanbutonClick(int cihazNo);
+    Sonuc<> cihazaBaglan(int cihazNo);
     // A ZK device saved new in the device window: its terminal is made (not connected),
     // so the supervisor connects it when it is active.
     void terminalHazirla(int cihazNo);
@@ -147,7 +148,9 @@ private:
     void denetimSatiri();
     void denemeYap(int indeks, std::function<void(bool)> sonra);
     void soruSor(int indeks);
-    void gunluk(const QString &satir);
+    // A line of the station's log, also shown in the main window's status bar:
+    // terminal links go under velkora.zk, card reads under velkora.engine.
+    void gunluk(const QString &satir, const QLoggingCategory &kategori = lcDesk(), bool uyari = false);
     std::shared_ptr<zk::Terminal> terminalKur(int cihazNo);
     Sonuc<> seriBaslat();
     bool seriHazir() const;
@@ -163,7 +166,7 @@ private:
     std::vector<std::unique_ptr<zk::KartOkumaKoprusu>> kopruler_;
     QThreadPool isciler_;       // connects and probes
     QThreadPool kararIscileri_; // verdict displays
-    QTimer Timer1_;
+    QTimer denetimSaati_;
     int sayac_ = 0;
     int bekleyenBaglanti_ = 0;
     bool denetimde_ = false;

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QMutex>
+#include <optional>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -72,7 +74,7 @@ TEST_F(IstasyonTest, SayacTasmasiIlkDenetimiTekrarlamaz) {
     CihazIstasyonu ist(*baglanti_, a);
     ist.setSayac(10020);
     QSignalSpy bitti(&ist, &CihazIstasyonu::denetimBitti);
-    ist.Timer1Timer(); // 10021: a pass, the counter set back
+    ist.denetimAdimi(); // 10021: a pass, the counter set back
     EXPECT_EQ(ist.sayac(), 124);
     ASSERT_TRUE(olaylarlaBekle([&] { return bitti.count() == 1; }, 5000));
 }
@@ -193,6 +195,62 @@ TEST_F(IstasyonTest, DenetimSirasindaKapatilanCihazKapaliKalir) {
     const int once = int(denetimler.size());
     ASSERT_TRUE(olaylarlaBekle([&] { return denetimler.size() >= once + 2; }, 40000));
     EXPECT_EQ(sutun(QStringLiteral("aktif"), 1), 0);
+    ist.baglantilarikes();
+}
+
+
+// Log lines of the station, with their category and level.
+struct GunlukSatiri {
+    QString kategori;
+    QtMsgType tur;
+    QString metin;
+};
+QMutex gunlukKilidi;
+QList<GunlukSatiri> yakalanan;
+QtMessageHandler oncekiIsleyici = nullptr;
+
+class GunlukYakala {
+public:
+    GunlukYakala() {
+        yakalanan.clear();
+        oncekiIsleyici = qInstallMessageHandler([](QtMsgType tur, const QMessageLogContext &b, const QString &metin) {
+            {
+                QMutexLocker k(&gunlukKilidi);
+                yakalanan.append({QString::fromUtf8(b.category), tur, metin});
+            }
+            if (oncekiIsleyici) oncekiIsleyici(tur, b, metin);
+        });
+    }
+    ~GunlukYakala() { qInstallMessageHandler(oncekiIsleyici); }
+    // The first line holding `parca`, if any.
+    std::optional<GunlukSatiri> bul(const QString &parca) const {
+        QMutexLocker k(&gunlukKilidi);
+        for (const GunlukSatiri &s : yakalanan)
+            if (s.metin.contains(parca)) return s;
+        return std::nullopt;
+    }
+};
+
+// Terminal links are logged under velkora.zk, card reads the station could not
+// evaluate under velkora.engine (as warnings: the door stayed shut).
+TEST_F(IstasyonTest, BaglantiVeOkumaSatirlariKendiKategorilerinde) {
+    ZkSimSureci sim({"--terminals", "1"});
+    ASSERT_TRUE(sim.hazir());
+    cihazEkle(1, sim.port(1), 1);
+    GunlukYakala gunluk;
+    CihazIstasyonu ist(*baglanti_, DavranisAyarlari{});
+    ASSERT_TRUE(ist.cihazaBaglan(1));
+    ASSERT_TRUE(olaylarlaBekle([&] { return gunluk.bul(QStringLiteral("Bağlantı Kuruldu")).has_value(); }, 15000));
+    const auto baglanti = gunluk.bul(QStringLiteral("Bağlantı Kuruldu"));
+    EXPECT_EQ(baglanti->kategori, QStringLiteral("velkora.zk"));
+    EXPECT_EQ(baglanti->tur, QtInfoMsg);
+
+    // Not started: there is no engine yet, so the read is not evaluated.
+    ist.kartOkundu(QStringLiteral("00504"), 1, 2);
+    const auto okuma = gunluk.bul(QStringLiteral("kart 00504, cihaz 1 değerlendirilemedi"));
+    ASSERT_TRUE(okuma.has_value());
+    EXPECT_EQ(okuma->kategori, QStringLiteral("velkora.engine"));
+    EXPECT_EQ(okuma->tur, QtWarningMsg);
     ist.baglantilarikes();
 }
 

@@ -360,7 +360,7 @@ TEST_F(ParaDeposuTest, UyeKartiOdemesiUyeliginToplaminiGunceller) {
     ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("2")));
     OdemeDeposu odeme(*baglanti_);
     int soru = 0;
-    auto r = odeme.OdemeYap(1, P("650"), QDate(2025, 3, 2), [&](const QList<AcikTaksit> &l, Para) {
+    auto r = odeme.odemeKaydet(1, P("650"), QDate(2025, 3, 2), [&](const QList<AcikTaksit> &l, Para) {
         ++soru;
         return l[0].id;
     });
@@ -383,14 +383,14 @@ TEST_F(ParaDeposuTest, UyeKartiOdemesiUyeliginToplaminiGunceller) {
     EXPECT_EQ(para("SELECT Odenen FROM uyelik_kayitlari"), P("500"));
     tutarliOlmali();
     // Cancelled at the question: nothing recorded, and the user is told.
-    r = odeme.OdemeYap(1, P("50"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &, Para) { return -2; });
+    r = odeme.odemeKaydet(1, P("50"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &, Para) { return -2; });
     ASSERT_TRUE(r); // one open instalment left: no question asked
     sql("INSERT INTO odeme_plani (Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES (1, '2025-05-01', 10, 0, 10)");
     const int once = deger("SELECT COUNT(*) FROM odemeler").toInt();
-    r = odeme.OdemeYap(1, P("500"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &, Para) { return -2; });
+    r = odeme.odemeKaydet(1, P("500"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &, Para) { return -2; });
     EXPECT_EQ(r.hata(), kOdemeIptal);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odemeler").toInt(), once);
-    EXPECT_FALSE(odeme.OdemeYap(1, Para(), QDate(2025, 3, 2), {}));
+    EXPECT_FALSE(odeme.odemeKaydet(1, Para(), QDate(2025, 3, 2), {}));
 }
 
 TEST_F(ParaDeposuTest, IkiMasaAyniTaksitiOdeyemez) {
@@ -400,8 +400,8 @@ TEST_F(ParaDeposuTest, IkiMasaAyniTaksitiOdeyemez) {
     ASSERT_TRUE(ikinci.ac());
     OdemeDeposu a(*baglanti_), b(ikinci);
     // Desk A shows its dialog; meanwhile desk B pays March in full.
-    auto r = a.OdemeYap(1, P("100"), QDate(2025, 3, 2), [&](const QList<AcikTaksit> &l, Para) {
-        EXPECT_TRUE(b.OdemeYap(1, P("100"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &m, Para) { return m[0].id; }));
+    auto r = a.odemeKaydet(1, P("100"), QDate(2025, 3, 2), [&](const QList<AcikTaksit> &l, Para) {
+        EXPECT_TRUE(b.odemeKaydet(1, P("100"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &m, Para) { return m[0].id; }));
         return l[0].id;
     });
     EXPECT_FALSE(r);
@@ -420,10 +420,10 @@ TEST_F(ParaDeposuTest, GorulenTaksitDegistiyseAciktaKalacakParaSorulur) {
     const auto gorulen = a.acikTaksitler(1);
     ASSERT_TRUE(gorulen);
     ASSERT_EQ(gorulen->size(), 1);
-    ASSERT_TRUE(b.OdemeYap(1, P("810"), QDate(2025, 3, 2), hicSecme, *b.acikTaksitler(1)));
+    ASSERT_TRUE(b.odemeKaydet(1, P("810"), QDate(2025, 3, 2), hicSecme, *b.acikTaksitler(1)));
     QList<Para> sorulan;
     int yazilmisIken = -1;
-    auto r = a.OdemeYap(1, P("1000"), QDate(2025, 3, 2), hicSecme, *gorulen, [&](Para fazla) {
+    auto r = a.odemeKaydet(1, P("1000"), QDate(2025, 3, 2), hicSecme, *gorulen, [&](Para fazla) {
         sorulan << fazla;
         yazilmisIken = deger("SELECT COUNT(*) FROM odemeler").toInt();
         return false;
@@ -435,7 +435,7 @@ TEST_F(ParaDeposuTest, GorulenTaksitDegistiyseAciktaKalacakParaSorulur) {
     tutarliOlmali();
 
     // Asked again; meanwhile desk B plans a new instalment: the unit is refused whole.
-    r = a.OdemeYap(1, P("1000"), QDate(2025, 3, 2), hicSecme, *gorulen, [&](Para) {
+    r = a.odemeKaydet(1, P("1000"), QDate(2025, 3, 2), hicSecme, *gorulen, [&](Para) {
         sql("INSERT INTO odeme_plani (id, Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES (9, 1, '2025-05-01', 50, 0, 50)");
         return true;
     });
@@ -444,7 +444,7 @@ TEST_F(ParaDeposuTest, GorulenTaksitDegistiyseAciktaKalacakParaSorulur) {
     sql("DELETE FROM odeme_plani WHERE id = 9");
 
     // Agreed: the amount is recorded as unallocated.
-    r = a.OdemeYap(1, P("1000"), QDate(2025, 3, 2), hicSecme, *gorulen, [](Para) { return true; });
+    r = a.odemeKaydet(1, P("1000"), QDate(2025, 3, 2), hicSecme, *gorulen, [](Para) { return true; });
     ASSERT_TRUE(r) << r.hata().toStdString();
     EXPECT_EQ(para("SELECT SUM(Ucret) FROM odemeler WHERE Odeme_Plan_ID = -5"), P("1000"));
     tutarliOlmali();
@@ -452,7 +452,7 @@ TEST_F(ParaDeposuTest, GorulenTaksitDegistiyseAciktaKalacakParaSorulur) {
     // What the user saw still holds: an overpayment is recorded without a question.
     sql("INSERT INTO odeme_plani (id, Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES (10, 1, '2025-06-01', 100, 0, 100)");
     int soru = 0;
-    r = a.OdemeYap(1, P("150"), QDate(2025, 3, 2), hicSecme, *a.acikTaksitler(1), [&](Para) {
+    r = a.odemeKaydet(1, P("150"), QDate(2025, 3, 2), hicSecme, *a.acikTaksitler(1), [&](Para) {
         ++soru;
         return false;
     });
@@ -473,7 +473,7 @@ TEST_F(ParaDeposuTest, IkiMasaAyniAndaOdemeAlir) {
         if (!d.ac()) return;
         OdemeDeposu o(d);
         for (int deneme = 0; deneme < 3; ++deneme)
-            if (o.OdemeYap(1, P("60"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &l, Para) { return l[0].id; })) {
+            if (o.odemeKaydet(1, P("60"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &l, Para) { return l[0].id; })) {
                 ++basarili;
                 break;
             }
@@ -543,7 +543,7 @@ TEST_F(ParaDeposuTest, SilinenUyeyeParaYazilmaz) {
     OdemeDeposu odeme(*baglanti_);
     KontorDeposu kontor(*baglanti_);
     const std::pair<const char *, std::function<Sonuc<>()>> komutlar[] = {
-        {"OdemeYap", [&] { return yalin(odeme.OdemeYap(1, P("50"), QDate(2025, 3, 2), {})); }},
+        {"odemeKaydet", [&] { return yalin(odeme.odemeKaydet(1, P("50"), QDate(2025, 3, 2), {})); }},
         {"kontor sat", [&] { return kontor.sat({1, QDate(2025, 3, 1), 5, P("2"), 0, P("10"), P("4"), QDate(2025, 3, 2)}); }},
         {"uyelikAc", [&] { return yalin(depo.uyelikAc(1, QDate(2025, 3, 1))); }},
         {"odemeEkle", [&] { return yalin(depo.odemeEkle(uyelik, taksit, QDate(2025, 3, 2), P("50"))); }},
@@ -579,7 +579,7 @@ TEST_F(ParaDeposuTest, SilmeIleOdemeAyniAndaKarismaz) {
         OdemeDeposu o(d);
         KontorDeposu k(d);
         for (int n = 0; n < 200; ++n) {
-            const bool odendi = bool(o.OdemeYap(1, P("1"), QDate(2025, 3, 2), {}));
+            const bool odendi = bool(o.odemeKaydet(1, P("1"), QDate(2025, 3, 2), {}));
             const bool satildi = bool(k.sat({1, QDate(2025, 3, 1), 1, P("1"), 0, P("1"), P("1"), QDate(2025, 3, 2)}));
             if (!odendi && !satildi && silindi) break;
         }
@@ -621,7 +621,7 @@ TEST_F(ParaDeposuTest, DenetimTaksitsizKalaniBulur) {
     tutarliOlmali();
     // Paid beyond the plan is fine: the rest is covered.
     OdemeDeposu odeme(*baglanti_);
-    ASSERT_TRUE(odeme.OdemeYap(1, P("450"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &l, Para) { return l[0].id; }));
+    ASSERT_TRUE(odeme.odemeKaydet(1, P("450"), QDate(2025, 3, 2), [](const QList<AcikTaksit> &l, Para) { return l[0].id; }));
     tutarliOlmali();
 }
 

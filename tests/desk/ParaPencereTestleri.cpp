@@ -14,7 +14,7 @@
 #include "desk/ui/money/TUyelikForm.h"
 #include "desk/money/UyelikDeposu.h"
 #include "desk/money/YarimSatislar.h"
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 #include "tests/desk/MasaTestSitesi.h"
 #include "tests/support/TestVeritabani.h"
 

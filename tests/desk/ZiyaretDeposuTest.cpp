@@ -6,7 +6,7 @@
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
 #include "desk/visitors/ZiyaretDeposu.h"
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QThread>

@@ -3,7 +3,7 @@
 #include "data/Kurulum.h"
 #include "db/SqlBetik.h"
 #include "db/Veritabani.h"
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QThread>

@@ -1,6 +1,6 @@
 // read: evaluates card reads against the configured database exactly as a
 // door host would, and prints one JSON object per read.
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 #include "tools/velkora-ctl/Komut.h"
 
 #include <QFile>

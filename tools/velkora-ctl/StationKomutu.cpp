@@ -7,7 +7,7 @@
 #include "devices/egs/EgsIstasyonu.h"
 #include "devices/mw/MwIstasyonu.h"
 #include "devices/zk/Terminal.h"
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 #include "helpers/Gunluk.h"
 #include "helpers/Sinyaller.h"
 #include "tools/velkora-ctl/Komut.h"

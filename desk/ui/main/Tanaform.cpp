@@ -470,7 +470,7 @@ void Tanaform::kapiAyarlariniAc() {
     Tkapiayarform::Istasyon ist;
     CihazIstasyonu *i = istasyon_.get();
     if (i && model == 0) {
-        ist.baglan = [i](int no) { return i->baglanbutonClick(no); };
+        ist.baglan = [i](int no) { return i->cihazaBaglan(no); };
         ist.cihazEklendi = [i](int no) { i->terminalHazirla(no); };
         ist.cihazSilindi = [i](int no) { i->terminalBirak(no); };
     }

@@ -165,7 +165,7 @@ bool uyeOdemesiAl(QWidget *ebeveyn, OdemeDeposu &depo, int personelId) {
     form.setUye((*uye)->kartno, QStringLiteral("%1 %2").arg((*uye)->adi, (*uye)->soyadi).trimmed());
     if (form.exec() != QDialog::Accepted) return false;
     TOdemeSecimForm secim(ebeveyn);
-    const auto r = depo.OdemeYap(
+    const auto r = depo.odemeKaydet(
         personelId, form.tutar(), form.tarih(),
         [&](const QList<AcikTaksit> &l, Para kalan) { return secim.sec(l, kalan); }, *gorulen,
         [&](Para fazla) {

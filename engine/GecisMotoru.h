@@ -14,7 +14,7 @@
 //
 // Threading: call it on the thread that owns `db`, one read at a time (it is
 // not re-entrant). Two engines on two connections (two stations, or a desk and
-// a panel) may evaluate at the same time: see "Concurrency" in Fonksiyonlar.cpp.
+// a panel) may evaluate at the same time: see "Concurrency" in GecisMotoru.cpp.
 //
 // The engine changes two settings of its connection's session once, at the
 // first read: READ COMMITTED isolation (so a read that waited for a lock sees

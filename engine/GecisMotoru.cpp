@@ -1,4 +1,4 @@
-#include "engine/Fonksiyonlar.h"
+#include "engine/GecisMotoru.h"
 
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"

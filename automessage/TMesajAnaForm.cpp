@@ -1,4 +1,4 @@
-#include "automessage/MesajAnaForm.h"
+#include "automessage/TMesajAnaForm.h"
 
 #include "automessage/MesajServisi.h"
 

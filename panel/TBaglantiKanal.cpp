@@ -1,4 +1,4 @@
-#include "panel/BaglantiKanal.h"
+#include "panel/TBaglantiKanal.h"
 
 #include "devices/zk/KartOkuma.h"
 
