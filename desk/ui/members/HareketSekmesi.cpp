@@ -27,10 +27,7 @@ HareketSekmesi::HareketSekmesi(UyeSekmeOrtami &ortam) : UyeSekmesi(ortam) {
                 duzenle(yeni == 1);
                 return;
             }
-            const int g = satirId(gecisler_);
-            if (g == 0 || !o_.soru(kKayitSil)) return;
-            if (Sonuc<> r = depo().gecisSil(uyeId(), g); !r) o_.hata(r.hata());
-            yukle();
+            satirSil(satirId(gecisler_), &UyeDeposu::gecisSil);
         });
         p->setEnabled(yetki);
         nav->addWidget(p);

@@ -18,12 +18,8 @@ OdemeSekmesi::OdemeSekmesi(UyeSekmeOrtami &ortam, const std::function<void(int)>
     auto *v = new QVBoxLayout(this);
     auto *nav1 = new QHBoxLayout;
     nav1->addWidget(new QLabel(QStringLiteral("Taksitler"), this));
-    nav1->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("taksitSil"), [this] {
-        const int t = satirId(taksitler_);
-        if (t == 0 || !o_.soru(kKayitSil)) return;
-        if (Sonuc<> r = depo().taksitSil(uyeId(), t); !r) o_.hata(r.hata());
-        yukle();
-    }));
+    nav1->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("taksitSil"),
+                          [this] { satirSil(satirId(taksitler_), &UyeDeposu::taksitSil); }));
     nav1->addStretch();
     v->addLayout(nav1);
     taksitler_ = izgara({QStringLiteral("Tarih"), QStringLiteral("Ücret"), QStringLiteral("Ödenen "),
@@ -38,12 +34,8 @@ OdemeSekmesi::OdemeSekmesi(UyeSekmeOrtami &ortam, const std::function<void(int)>
     nav2->addWidget(new QLabel(QStringLiteral("Ödemeler"), this));
     nav2->addWidget(buton(QStringLiteral("Ödeme Yap"), QStringLiteral("odemeYap"),
                           [this, &odemeYap] { o_.kanca(odemeYap, QStringLiteral("Ödeme")); }));
-    nav2->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("odemeSil"), [this] {
-        const int o = satirId(odemeler_);
-        if (o == 0 || !o_.soru(kKayitSil)) return;
-        if (Sonuc<> r = depo().odemeSil(uyeId(), o); !r) o_.hata(r.hata());
-        yukle();
-    }));
+    nav2->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("odemeSil"),
+                          [this] { satirSil(satirId(odemeler_), &UyeDeposu::odemeSil); }));
     nav2->addStretch();
     v->addLayout(nav2);
     odemeler_ = izgara({QStringLiteral("Tarih"), QStringLiteral("Ücret"), QStringLiteral("Taksit")}, this,

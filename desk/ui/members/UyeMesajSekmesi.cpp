@@ -32,12 +32,8 @@ UyeMesajSekmesi::UyeMesajSekmesi(UyeSekmeOrtami &ortam, const std::function<void
                  QStringLiteral("Yeni Mesaj Kaydı Oluşturma"));
     };
     nav->addWidget(buton(QStringLiteral("Düzenle"), QStringLiteral("mesajDuzenle"), duzenleTikla));
-    nav->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("mesajSil"), [this] {
-        const int plan = satirId(mesajlar_);
-        if (plan == 0 || !o_.soru(kKayitSil)) return;
-        if (Sonuc<> r = depo().mesajPlaniSil(uyeId(), plan); !r) o_.hata(r.hata());
-        yukle();
-    }));
+    nav->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("mesajSil"),
+                         [this] { satirSil(satirId(mesajlar_), &UyeDeposu::mesajPlaniSil); }));
     nav->addStretch();
     v->addLayout(nav);
     v->addWidget(mesajlar_);

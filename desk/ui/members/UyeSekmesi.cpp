@@ -14,6 +14,12 @@ QPushButton *UyeSekmesi::buton(const QString &baslik, const QString &ad, std::fu
     return uyekarti::buton(this, baslik, ad, std::move(f));
 }
 
+void UyeSekmesi::satirSil(int satir, Sonuc<> (UyeDeposu::*sil)(int, int)) {
+    if (satir == 0 || !o_.soru(kKayitSil)) return;
+    if (Sonuc<> r = (depo().*sil)(uyeId(), satir); !r) o_.hata(r.hata());
+    yukle();
+}
+
 namespace uyekarti {
 
 QString tarihMetni(const QDate &d) { return d.isValid() ? d.toString(kTarihBicimi) : QString(); }

@@ -41,6 +41,8 @@ public:
 
 protected:
     QPushButton *buton(const QString &baslik, const QString &ad, std::function<void()> f);
+    // "Sil" on a grid row (0: none): the usual question, the store's delete, the tab read again.
+    void satirSil(int satir, Sonuc<> (UyeDeposu::*sil)(int uyeId, int satirId));
     int uyeId() const { return o_.uyeId(); }
     UyeDeposu &depo() const { return o_.depo; }
 

@@ -18,12 +18,8 @@ UyelikSekmesi::UyelikSekmesi(UyeSekmeOrtami &ortam, const std::function<void(int
     auto *nav = new QHBoxLayout;
     nav->addWidget(buton(QStringLiteral("Ekle"), QStringLiteral("uyelikEkle"),
                          [this, &ekle] { o_.kanca(ekle, QStringLiteral("Üyelik Kaydı")); }));
-    nav->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("uyelikSil"), [this] {
-        const int k = satirId(uyelikler_);
-        if (k == 0 || !o_.soru(kKayitSil)) return;
-        if (Sonuc<> r = depo().uyelikSil(uyeId(), k); !r) o_.hata(r.hata());
-        yukle();
-    }));
+    nav->addWidget(buton(QStringLiteral("Sil"), QStringLiteral("uyelikSil"),
+                         [this] { satirSil(satirId(uyelikler_), &UyeDeposu::uyelikSil); }));
     nav->addWidget(buton(QStringLiteral("Üyelik Bilgilerini Düzenle"), QStringLiteral("UyelikDuzenleButon"),
                          [this, &duzenle] { o_.kanca(duzenle, QStringLiteral("Üyelik Bilgileri")); }));
     nav->addStretch();
