@@ -11,6 +11,7 @@
 #include "helpers/Yardimcilar.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace velkora::desk {
@@ -44,7 +45,10 @@ QVariant yazilacakDeger(const UyeAlani &a, const QVariant &v) {
         return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(yazilacakMetin(a, v));
     case AlanTuru::Tarih: return tarihDegeri(v.toDate());
     case AlanTuru::Tamsayi: return bosIse(v, QMetaType::Int);
-    case AlanTuru::Ondalik: return bosIse(v, QMetaType::Double);
+    case AlanTuru::Ondalik:
+        // Crosses as the exact decimal text, never through binary floating point.
+        if (const std::optional<Para> p = ondalikDegeri(v); p && !v.isNull()) return p->sql();
+        return bosIse(v, QMetaType::Double);
     }
     return v;
 }
@@ -208,14 +212,13 @@ Sonuc<> uyeDenetle(const QVariantMap &degerler, bool yeni) {
             break;
         case AlanTuru::Ondalik:
             if (!v.isNull()) {
-                bool tamam = false;
-                const double x = v.toDouble(&tamam);
-                const double sinir = a->kolon == QLatin1String("iskonto") ? 100.0 : 999999999999.0;
-                const double alt = a->kolon == QLatin1String("iskonto") ? 0.0 : -sinir;
-                if (!tamam || !(x >= alt && x <= sinir))
-                    return hata(a->kolon == QLatin1String("iskonto")
-                                    ? QStringLiteral("\"%1\" 0 ile 100 arasında olmalı.").arg(a->baslik)
-                                    : QStringLiteral("\"%1\" geçerli bir tutar değil.").arg(a->baslik));
+                const bool oran = a->kolon == QLatin1String("iskonto");
+                const std::optional<Para> x = ondalikDegeri(v);
+                const Para sinir = oran ? Para::tam(100) : Para::tam(999'999'999'999);
+                const Para alt = oran ? Para() : -sinir;
+                if (!x || *x < alt || *x > sinir)
+                    return hata(oran ? QStringLiteral("\"%1\" 0 ile 100 arasında olmalı.").arg(a->baslik)
+                                     : QStringLiteral("\"%1\" geçerli bir tutar değil.").arg(a->baslik));
             }
             break;
         }
@@ -227,6 +230,19 @@ Sonuc<> uyeDenetle(const QVariantMap &degerler, bool yeni) {
     if ((yeni && gt == degerler.constEnd()) || (gt != degerler.constEnd() && !gt->toDate().isValid()))
         return hata(kBaslangicBos);
     return {};
+}
+
+std::optional<Para> ondalikDegeri(const QVariant &v) {
+    if (!v.isValid() || v.isNull()) return Para();
+    if (v.metaType() == QMetaType::fromType<Para>()) return v.value<Para>();
+    // A number is taken to the thousandth the column keeps; text only in the
+    // SQL form, where "1.500" is one and a half (never a thousands group).
+    static const QRegularExpression sqlBicimi(QStringLiteral("^-?\\d{1,12}(\\.\\d{1,3})?$"));
+    QString t = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                    ? QString::number(v.toDouble(), 'f', 3)
+                    : v.toString().trimmed();
+    if (!sqlBicimi.match(t).hasMatch()) return std::nullopt;
+    return Para::coz(t.replace(u'.', u','));
 }
 
 QString gecisMesaji(int kod) {

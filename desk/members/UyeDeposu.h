@@ -108,6 +108,11 @@ struct Uye {
 // their columns, numbers and dates must be valid. The message names the field.
 Sonuc<> uyeDenetle(const QVariantMap &degerler, bool yeni);
 
+// The value of a rate or amount column (`AylikGelir`, `iskonto`) as the store
+// takes and reads it: a Para, a number (to the nearest thousandth) or its SQL
+// text ("1234.500"); null is 0, nullopt for anything else.
+std::optional<Para> ondalikDegeri(const QVariant &v);
+
 // --- Detail rows ---
 
 struct Kod {

@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(s.alan("AylikGelir")->text(), QStringLiteral("1.234,567")); // shown as stored, not 1.234,57
         QVERIFY(!p.degistiMi()); // loaded values read back unchanged
         s.alan("adi")->setText(QStringLiteral("Yeni"));
-        QCOMPARE(p.degisenler().keys(), QStringList{QStringLiteral("adi")});
+        QCOMPARE(p.degisenler()->keys(), QStringList{QStringLiteral("adi")});
         // The doors charge credits and another station edits the job meanwhile.
         s.sql(QStringLiteral("UPDATE personel_kartlari SET kontor = kontor - 5, Meslek = 'Aşçı' WHERE id = ?"), {id});
         s.buton(QStringLiteral("uyeKaydet"))->click();

@@ -11,7 +11,9 @@
 // that the window is not in this version. After a hook returns the member's
 // row and tabs are read again (those dialogs change them).
 
-#include "desk/members/UyeDeposu.h"
+#include "desk/members/UyeKartiDenetcisi.h"
+#include "desk/ui/members/UyeAlanEditorleri.h"
+#include "desk/ui/members/UyeSekmesi.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
@@ -19,20 +21,18 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-class QTableWidget;
 class QTimer;
 
 namespace velkora::desk {
 
+class GenelSekmesi;
+class IlgiSekmesi;
+class KontorSekmesi;
 class UyeListeModeli;
 
 class Tpersonelform : public QDialog {
@@ -68,11 +68,12 @@ public:
     // Focuses a member and shows the details at once; false when refused
     // (unsaved changes kept) or not in the displayed list.
     bool uyeSec(int id);
-    int seciliUyeId() const { return uyeId_; }
-    bool yeniKayit() const { return yeni_; }
+    int seciliUyeId() const { return kart_.uyeId(); }
+    bool yeniKayit() const { return kart_.yeni(); }
     int gorunenUyeSayisi() const;
-    // Columns the user changed (column → value as it would be written).
-    QVariantMap degisenler(QString *hata = nullptr) const;
+    // Columns the user changed (column → value as it would be written); fails
+    // on a box that cannot be read, naming it.
+    Sonuc<QVariantMap> degisenler() const;
     bool degistiMi() const;
 
     // Member navigator.
@@ -84,7 +85,7 @@ public:
     // Photograph.
     bool resimYukle(const QString &dosya);
     void resimTemizle();
-    const QByteArray &resim() const { return resim_; }
+    const QByteArray &resim() const { return kart_.resim(); }
 
     // Interest areas ("-->", "<--", ">>>", "<<<").
     void ilgiEkle();
@@ -98,7 +99,7 @@ public:
     QLineEdit *aramaKutusu() const { return ara_; }
     QTableView *uyeListesi() const { return liste_; }
     QTabWidget *sayfalar() const { return sayfalar_; }
-    QLabel *resimKutusu() const { return resimKutusu_; }
+    QLabel *resimKutusu() const;
     // The form's editor of a column (QLineEdit, QComboBox or QPlainTextEdit).
     QWidget *alan(const QString &kolon) const;
 
@@ -107,18 +108,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    struct Editor;
-    QWidget *genelSayfa();
-    QWidget *ozlukSayfa();
-    QWidget *ilgiSayfa();
-    QWidget *mesajSayfa();
-    QWidget *uyelikSayfa();
-    QWidget *planSayfa();
-    QWidget *odemeSayfa();
-    QWidget *hareketSayfa();
-    QWidget *kontorSayfa();
-    QWidget *editorEkle(const QString &kolon);
-    QPushButton *buton(const QString &baslik, const QString &ad, std::function<void()> f);
     void kanca(const std::function<void(int)> &k, const QString &baslik);
 
     void listeGeldi();
@@ -126,30 +115,14 @@ private:
     void detayGoster();
     void odakDegisti();
     bool birakilabilir(); // asks about unsaved changes; false: stay
-    void formuDoldur(const Uye &u);
+    void kayitHatasi(const QString &metin, int tur);
+    void formuGoster(); // the boxes, photo and tabs from the controller
     void formuTemizle();
-    void resmiGoster();
     void sekmeYukle();
-    void sekmeleriSifirla();
     void satiriTazele(int id);
     void listeyeSec(int id);
     void secimiEsitle(); // the highlighted row is the member shown
     void hata(const QString &metin);
-
-    void ilgiYukle();
-    void mesajYukle();
-    void uyelikYukle();
-    void uyelikSecildi();
-    void planYukle();
-    void planSecildi();
-    void planKaydet();
-    void planEkle();
-    void planSil();
-    void odemeYukle();
-    void taksitDegisti(int satir, int sutun);
-    void gecisYukle();
-    void gecisDuzenle(bool yeni);
-    void kontorYukle();
 
     struct ListeCevabi {
         bool tamam = false;
@@ -157,9 +130,11 @@ private:
         QString hata;
         int tur = 0;
     };
-    void gruplariDoldur(const QList<Kod> &gruplar);
 
     UyeDeposu &depo_;
+    UyeKartiDenetcisi kart_;
+    UyeAlanEditorleri editorler_;
+    UyeSekmeOrtami ortam_;
     QFutureWatcher<ListeCevabi> listeIzleyici_;
     bool listeBekleniyor_ = false; // a read is under way (until its rows are shown)
     bool listeTekrar_ = false;     // asked again while a read was running
@@ -167,37 +142,19 @@ private:
     QTimer *listeYeniden_; // reads the list again while the server is out of reach
     UyeListesi uyeler_;
     UyeListeModeli *model_;
-    int uyeId_ = 0;    // the member shown (0: none, or a new one)
-    bool yeni_ = false; // a new member is being entered
-    bool dolduruluyor_ = false;
     bool odakGeriAliniyor_ = false;
     bool acildi_ = false;
-    Uye yuklenen_;
-    QByteArray resim_;
-    std::optional<QByteArray> resimDegisti_;
-    std::vector<Editor> editorler_;
-    QList<QWidget *> yuklenenSekmeler_;
 
     QLineEdit *ara_;
     QTableView *liste_;
     QTimer *detayZamanlayici_;
     QTabWidget *sayfalar_;
     QTabWidget *altSayfalar_;
-    QLabel *resimKutusu_;
-    QLabel *kontorEtiketi_;
-    QTableWidget *ilgiSol_, *ilgiSag_, *mesajlar_, *uyelikler_, *planlar_, *taksitler_, *odemeler_, *gecisler_,
-        *kontorlar_;
-    QLabel *taksitToplam_, *odemeToplam_;
-    QPlainTextEdit *uyelikMemo_, *dereceMemo_;
-    QComboBox *planKapi_;
-    QLineEdit *planBas_, *planBit_;
-    QCheckBox *sinirsiz_;
-    QGroupBox *gunKutusu_;
-    QComboBox *planGunleri_[7];
-    int planId_ = 0;
-    QList<QPushButton *> planButonlari_, gecisButonlari_;
-    QList<Kod> kapilar_, gunSablonlari_;
-    QList<CihazSecenegi> cihazlar_;
+    GenelSekmesi *genel_;
+    IlgiSekmesi *ilgi_;
+    KontorSekmesi *kontor_;
+    QList<UyeSekmesi *> sekmeler_;
+    QList<QWidget *> yuklenenSekmeler_;
 
     std::function<void(const QString &, const QString &)> mesaj_;
     std::function<bool(const QString &)> soru_;
