@@ -35,7 +35,7 @@ QLineEdit *tutarKutusu(QWidget *ebeveyn, bool salt) {
 
 TKontorForm::TKontorForm(MasaOturumu &oturum, int personelId, QWidget *ebeveyn) : QDialog(ebeveyn) {
     depo_ = std::make_unique<KontorDeposu>(oturum.baglanti());
-    kur(personelId, Para::binde(qRound64(oturum.ayarlar().KontorUcreti * 1000.0)));
+    kur(personelId, oturum.ayarlar().KontorUcreti);
 }
 
 TKontorForm::TKontorForm(BaglantiDenetcisi &baglanti, int personelId, Para birimFiyat, QWidget *ebeveyn)

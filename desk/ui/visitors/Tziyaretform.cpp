@@ -345,9 +345,9 @@ void Tziyaretform::yukle(const Ziyaret &z) {
     kartNo_->setText(z.kartno);
     tarih_->setDate(z.tarih_basla.date());
     aciklama_->setPlainText(z.aciklama);
-    toplam_->setText(paraGorunumu(z.toplamucret));
-    odenen_->setText(paraGorunumu(z.odenen));
-    kalan_->setText(paraGorunumu(z.kalan));
+    toplam_->setText(z.toplamucret.tamMetin());
+    odenen_->setText(z.odenen.tamMetin());
+    kalan_->setText(z.kalan.tamMetin());
     cikisDurum_ = z.cikis_durum;
     kartIade_ = z.kartiade;
     dolduruluyor_ = false;
@@ -370,9 +370,9 @@ void Tziyaretform::durumGoster() {
     }
 }
 
-std::optional<Binde> Tziyaretform::tutar(QLineEdit *e, const QString &alan) {
+std::optional<Para> Tziyaretform::tutar(QLineEdit *e, const QString &alan) {
     const auto t = paraCoz(e->text());
-    if (!t || *t < 0) {
+    if (!t || *t < Para()) {
         ortam_.mesaj(this, windowTitle(),
                      QStringLiteral("\"%1\" için \"%2\" geçerli bir tutar değil (örnek: 31,50).").arg(alan, e->text()));
         e->setFocus();
@@ -385,7 +385,7 @@ void Tziyaretform::KalanHesapla() {
     if (!aktif_) return;
     const auto t = paraCoz(toplam_->text());
     const auto o = paraCoz(odenen_->text());
-    if (t && o) kalan_->setText(paraGorunumu(*t - *o));
+    if (t && o) kalan_->setText((*t - *o).tamMetin());
 }
 
 bool Tziyaretform::kaydet() {
@@ -450,7 +450,7 @@ void Tziyaretform::ziyaretciSecClick() {
 
 void Tziyaretform::tumuOdendi() {
     odenen_->setText(toplam_->text());
-    kalan_->setText(paraGorunumu(0));
+    kalan_->setText(Para().tamMetin());
     degisti_ = true;
     kaydet();
 }
@@ -545,18 +545,18 @@ void Tziyaretform::alanlariYukle() {
     alanListesi_ = *l;
     dolduruluyor_ = true;
     alanlar_->setRowCount(int(alanListesi_.size()));
-    Binde toplam = 0;
+    Para toplam;
     for (int i = 0; i < alanListesi_.size(); ++i) {
         const ZiyaretAlani &a = alanListesi_[i];
         alanlar_->setItem(i, 0, hucre(a.alanAdi, a.id));
         alanlar_->setItem(i, 1, hucre(a.sure.toString(QStringLiteral("HH:mm"))));
-        auto *u = hucre(paraGorunumu(a.ucret));
+        auto *u = hucre(a.ucret.tamMetin());
         u->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         alanlar_->setItem(i, 2, u);
         toplam += a.ucret;
     }
     dolduruluyor_ = false;
-    alanToplam_->setText(QStringLiteral("%1 alan — toplam ücret %2").arg(alanListesi_.size()).arg(paraGorunumu(toplam)));
+    alanToplam_->setText(QStringLiteral("%1 alan — toplam ücret %2").arg(alanListesi_.size()).arg(toplam.tamMetin()));
     if (!alanListesi_.isEmpty()) alanlar_->selectRow(0);
     alanSecildi();
 }
@@ -570,12 +570,12 @@ void Tziyaretform::alanSecildi() {
         alan_->setCurrentIndex(alan_->findData(a.Alan_ID));
         alanTarih_->setDate(a.tarih.isValid() ? a.tarih : ortam_.saat().date());
         sure_->setTime(a.sure);
-        ucret_->setText(paraGorunumu(a.ucret));
+        ucret_->setText(a.ucret.tamMetin());
     } else {
         alanId_ = 0;
         alan_->setCurrentIndex(-1);
         sure_->setTime(QTime(0, 0));
-        ucret_->setText(paraGorunumu(0));
+        ucret_->setText(Para().tamMetin());
     }
     sureSecim_->setCurrentIndex(0);
     sure_->setEnabled(true);
@@ -592,7 +592,7 @@ void Tziyaretform::alanEkle() {
     sure_->setTime(QTime(0, 0));
     sureSecim_->setCurrentIndex(0);
     sure_->setEnabled(true);
-    ucret_->setText(paraGorunumu(0));
+    ucret_->setText(Para().tamMetin());
     dolduruluyor_ = false;
     alanDegisti_ = true;
     alan_->setFocus();
@@ -611,10 +611,10 @@ void Tziyaretform::sureSecildi(int secim) {
 void Tziyaretform::UcretHesapla() {
     if (dolduruluyor_) return;
     const int id = alan_->currentData().toInt();
-    Binde saatlik = 0;
+    Para saatlik;
     for (const KapiGrubu &g : kapilar_)
         if (g.id == id) saatlik = g.ucret;
-    ucret_->setText(paraGorunumu(desk::UcretHesapla(saatlik, sure_->time())));
+    ucret_->setText(desk::UcretHesapla(saatlik, sure_->time()).tamMetin());
 }
 
 bool Tziyaretform::alanKaydet() {
@@ -628,7 +628,7 @@ bool Tziyaretform::alanKaydet() {
     a.Alan_ID = alan_->currentData().toInt();
     a.tarih = alanTarih_->date();
     a.sure = sure_->time();
-    const Sonuc<Binde> s = ortam_.depo.alanKaydet(a);
+    const Sonuc<Para> s = ortam_.depo.alanKaydet(a);
     if (!s) {
         ortam_.mesaj(this, windowTitle(), s.hata());
         return false;
@@ -636,7 +636,7 @@ bool Tziyaretform::alanKaydet() {
     // `ToplamUcretiHesapla`: the store wrote the visit's new total.
     const bool kirli = degisti_;
     dolduruluyor_ = true;
-    toplam_->setText(paraGorunumu(*s));
+    toplam_->setText(s->tamMetin());
     dolduruluyor_ = false;
     degisti_ = kirli;
     KalanHesapla();
@@ -649,13 +649,13 @@ void Tziyaretform::alanSil() {
     const int r = alanlar_->currentRow();
     if (r < 0 || r >= alanListesi_.size()) return;
     if (!ortam_.soru(this, QStringLiteral("Bu giriş alanını silmek istediğinizden emin misiniz? "))) return;
-    const Sonuc<Binde> s = ortam_.depo.alanSil(alanListesi_[r].id);
+    const Sonuc<Para> s = ortam_.depo.alanSil(alanListesi_[r].id);
     if (!s) {
         ortam_.mesaj(this, windowTitle(), s.hata());
         return;
     }
     dolduruluyor_ = true;
-    toplam_->setText(paraGorunumu(*s));
+    toplam_->setText(s->tamMetin());
     dolduruluyor_ = false;
     KalanHesapla();
     alanlariYukle();

@@ -79,7 +79,7 @@ private:
     void sureSecildi(int secim);
     void duzenlendi();
     void alanDuzenlendi();
-    std::optional<Binde> tutar(QLineEdit *e, const QString &alan);
+    std::optional<Para> tutar(QLineEdit *e, const QString &alan);
     // True when the window may close (asks about unsaved edits; a new visit
     // never saved is removed).
     bool kapanabilir();
