@@ -53,7 +53,7 @@ VelkoraIni VelkoraIni::yukle(const QString &klasor, Program program) {
     tam("cihazmodel", a.cihazmodel);
     tam("tetiksuresi", a.tetiksuresi);
     tam("pespesegecisaraligi", a.pespesegecisaraligi);
-    a.KontorUcreti = d.ondalik(kAyarlar, QStringLiteral("KontorUcreti"), a.KontorUcreti);
+    a.KontorUcreti = d.para(kAyarlar, QStringLiteral("KontorUcreti"), a.KontorUcreti);
     if (const auto ek = d.deger(kAyarlar, QStringLiteral("EkSaat")))
         a.EkSaat = saatOku(*ek).value_or(a.EkSaat);
     a.izinsizlerikaydet = d.mantiksal(kAyarlar, QStringLiteral("izinsizlerikaydet"), a.izinsizlerikaydet);
@@ -99,8 +99,8 @@ bool VelkoraIni::resimGosterYaz(bool deger, QString *hata) {
     return dosya_.kaydet(hata);
 }
 
-bool VelkoraIni::kontorUcretiYaz(double deger, QString *hata) {
-    dosya_.yaz(kAyarlar, QStringLiteral("KontorUcreti"), NoktaliSayi(deger));
+bool VelkoraIni::kontorUcretiYaz(Para deger, QString *hata) {
+    dosya_.yaz(kAyarlar, QStringLiteral("KontorUcreti"), deger.sadeMetin());
     ayarlar_.KontorUcreti = deger;
     return dosya_.kaydet(hata);
 }

@@ -17,7 +17,7 @@ struct DavranisAyarlari {
     int cihazmodel = 0;
     int tetiksuresi = 30;
     int pespesegecisaraligi = 5;
-    double KontorUcreti = 1.0;
+    Para KontorUcreti = Para::tam(1);
     QTime EkSaat = QTime(1, 0, 0);
     bool izinsizlerikaydet = false;
     int izinlisesi = 0;
@@ -62,7 +62,7 @@ public:
     // The keys the programs write; every other line of the file stays.
     bool hatirlananGirisYaz(const HatirlananGiris &giris, QString *hata = nullptr);
     bool resimGosterYaz(bool deger, QString *hata = nullptr);
-    bool kontorUcretiYaz(double deger, QString *hata = nullptr);
+    bool kontorUcretiYaz(Para deger, QString *hata = nullptr);
     bool ekSaatYaz(const QTime &deger, QString *hata = nullptr);
 
 private:

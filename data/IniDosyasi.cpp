@@ -100,14 +100,10 @@ bool IniDosyasi::mantiksal(const QString &bolum, const QString &anahtar, bool va
     return tamsayi(bolum, anahtar, varsayilan ? 1 : 0) != 0;
 }
 
-double IniDosyasi::ondalik(const QString &bolum, const QString &anahtar, double varsayilan) const {
+Para IniDosyasi::para(const QString &bolum, const QString &anahtar, Para varsayilan) const {
     const auto d = deger(bolum, anahtar);
     if (!d) return varsayilan;
-    QString t = d->trimmed();
-    t.replace(u',', u'.');
-    bool tamam = false;
-    const double x = t.toDouble(&tamam);
-    return tamam ? x : varsayilan;
+    return Para::noktalidan(QString(*d).replace(u',', u'.')).value_or(varsayilan);
 }
 
 void IniDosyasi::yaz(const QString &bolum, const QString &anahtar, const QString &deger) {

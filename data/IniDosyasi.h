@@ -4,6 +4,8 @@
 // every other line as it was. Files are UTF-8; a file that is not valid UTF-8
 // is read as Windows-1254 (files of older installations).
 
+#include "helpers/Para.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,8 +27,9 @@ public:
     int tamsayi(const QString &bolum, const QString &anahtar, int varsayilan) const;
     // Any number other than 0 is true; not a number → the default.
     bool mantiksal(const QString &bolum, const QString &anahtar, bool varsayilan) const;
-    // "2.5" and "2,5" both read as 2.5.
-    double ondalik(const QString &bolum, const QString &anahtar, double varsayilan) const;
+    // An amount as the programs write it: "2.5" and "2,5" both read as 2,50;
+    // anything else → the default.
+    Para para(const QString &bolum, const QString &anahtar, Para varsayilan) const;
 
     void yaz(const QString &bolum, const QString &anahtar, const QString &deger);
     // A file that holds a password is written readable and writable by its

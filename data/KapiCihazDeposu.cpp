@@ -2,8 +2,6 @@
 
 #include "data/CihazDeposu.h"
 
-#include "helpers/Para.h"
-
 #include "db/IsBirimi.h"
 #include "db/Veritabani.h"
 
@@ -25,32 +23,9 @@ auto KapiCihazDeposu::guvenli(const QString &ne, F &&f) -> decltype(f()) {
     }
 }
 
-namespace {
-
-// Thousandths as an exact decimal text for a bound parameter.
-QString ondalik(qint64 binde) {
-    const bool eksi = binde < 0;
-    const quint64 m = eksi ? quint64(-(binde + 1)) + 1 : quint64(binde);
-    return QStringLiteral("%1%2.%3").arg(eksi ? "-" : "").arg(m / 1000).arg(m % 1000, 3, 10, QLatin1Char('0'));
-}
-
-qint64 bindeOku(const QVariant &v) {
-    // float(9,3) column: round the text the server gives to thousandths.
-    return qRound64(v.toDouble() * 1000.0);
-}
-} // namespace
-
 KapiCihazDeposu::KapiCihazDeposu(const QSqlDatabase &db) : baglanti_(db.connectionName()) {}
 
 QSqlDatabase KapiCihazDeposu::db() const { return QSqlDatabase::database(baglanti_, false); }
-
-QString paraMetni(qint64 binde) { return Para::binde(binde).metin(); }
-
-std::optional<qint64> paraOku(const QString &metin) {
-    const std::optional<Para> p = Para::coz(metin);
-    if (!p) return std::nullopt;
-    return p->binde();
-}
 
 Sonuc<std::vector<CihazSatiri>> KapiCihazDeposu::cihazlar() {
     return guvenli(QStringLiteral("Cihazlar okunamadı"),
@@ -118,7 +93,7 @@ Sonuc<std::vector<KapiGrubu>> KapiCihazDeposu::kapiGruplari() {
                                                    "order by id"));
         std::vector<KapiGrubu> l;
         while (q.next())
-            l.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), bindeOku(q.value(3)),
+            l.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), Para::sqlden(q.value(3)),
                          q.value(4).toInt()});
         return l;
     });
@@ -127,7 +102,7 @@ Sonuc<std::vector<KapiGrubu>> KapiCihazDeposu::kapiGruplari() {
 Sonuc<qint64> KapiCihazDeposu::kapiGrubuKaydet(const KapiGrubu &g) {
     return guvenli(QStringLiteral("Kapı grubu kaydedilemedi"), [&]() -> Sonuc<qint64> {
         if (g.kapiAdi.trimmed().isEmpty()) return Sonuc<qint64>::basarisiz(QStringLiteral("Kapı adı boş olamaz."));
-        const QVariantList d = {g.kapiAdi, g.antipassback ? 1 : 0, ondalik(g.ucretBinde), g.kontor};
+        const QVariantList d = {g.kapiAdi, g.antipassback ? 1 : 0, g.ucret.sql(), g.kontor};
         if (g.id == 0) {
             QSqlQuery q = calistir(db(), QStringLiteral("insert into kapi_gruplari (kapi_adi, antipassback, Ucret, kontor) "
                                                        "values (?, ?, ?, ?)"),

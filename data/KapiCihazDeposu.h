@@ -5,6 +5,7 @@
 
 #include "data/CihazSatiri.h"
 #include "db/Sonuc.h"
+#include "helpers/Para.h"
 
 #include <QString>
 #include <functional>
@@ -21,7 +22,7 @@ struct KapiGrubu {
     qint64 id = 0;
     QString kapiAdi;
     int antipassback = 0;
-    qint64 ucretBinde = 0;   // fee in thousandths
+    Para ucret;
     int kontor = 1;          // entry credits charged (may be negative)
 };
 
@@ -59,12 +60,5 @@ private:
     QString baglanti_;
     HataBildirici hataBildirici_;
 };
-
-// "1.234,50" style money text <-> thousandths (exact; no floating point).
-QString paraMetni(qint64 binde);
-// Reads "1.234,50", "1234,5", "-12" or "1234.50" (a lone "." before one to three
-// final digits is a decimal point); nothing for any other text or more than
-// three decimals.
-std::optional<qint64> paraOku(const QString &metin);
 
 } // namespace velkora

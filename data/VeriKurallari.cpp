@@ -187,10 +187,10 @@ IslemSonucu arsivdenKaliciSil(const QSqlDatabase &db, int uyeId) {
     });
 }
 
-IslemSonucu odemeIadesi(const QSqlDatabase &db, double tutar, int odemePlanId) {
+IslemSonucu odemeIadesi(const QSqlDatabase &db, Para tutar, int odemePlanId) {
     try {
         calistir(db, QStringLiteral("UPDATE odeme_plani SET Odenen = Odenen - ?, Kalan = Kalan + ? WHERE id = ?"),
-                 {tutar, tutar, odemePlanId});
+                 {tutar.sql(), tutar.sql(), odemePlanId});
         return {};
     } catch (const VeritabaniHatasi &e) {
         return IslemSonucu::basarisiz(e.hata().text());
@@ -254,17 +254,17 @@ IslemSonucu odemeSil(const QSqlDatabase &db, int odemeId) {
         });
 }
 
-double taksitKalani(double ucret, double odenen, double kalan) {
-    const double dogru = ucret - odenen;
+Para taksitKalani(Para ucret, Para odenen, Para kalan) {
+    const Para dogru = ucret - odenen;
     return kalan != dogru ? dogru : kalan;
 }
 
 IslemSonucu taksitKaydet(const QSqlDatabase &db, TaksitSatiri &satir) {
     satir.kalan = taksitKalani(satir.ucret, satir.odenen, satir.kalan);
     const QVariant tarih = satir.tarih.isValid() ? QVariant(satir.tarih) : QVariant(QDate(2000, 1, 1));
-    QVariantList degerler = {satir.personelId, satir.uyelikKayitId, tarih,           satir.ucret,
-                             satir.odenen,     satir.kalan,         satir.mesajOnce, satir.mesajGun,
-                             satir.mesajSonra, satir.aciklama};
+    QVariantList degerler = {satir.personelId,  satir.uyelikKayitId, tarih,           satir.ucret.sql(),
+                             satir.odenen.sql(), satir.kalan.sql(),   satir.mesajOnce, satir.mesajGun,
+                             satir.mesajSonra,   satir.aciklama};
     try {
         if (satir.id == 0) {
             QSqlQuery q = calistir(db,

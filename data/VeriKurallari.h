@@ -11,6 +11,7 @@
 // leaves a half-done change behind.
 
 #include "db/IsBirimi.h"
+#include "helpers/Para.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -60,7 +61,7 @@ IslemSonucu arsivdenKaliciSil(const QSqlDatabase &db, int uyeId);
 // The reversal a payment's deletion makes on its instalment: one relative
 // update of `odeme_plani` row p. A payment of no instalment (p = −5) changes
 // nothing.
-IslemSonucu odemeIadesi(const QSqlDatabase &db, double tutar, int odemePlanId);
+IslemSonucu odemeIadesi(const QSqlDatabase &db, Para tutar, int odemePlanId);
 
 // Deletes a payment and gives its amount back to its instalment, together;
 // when the instalment (or the payment) belongs to a membership, that
@@ -82,14 +83,14 @@ int taksitUyeligi(const QSqlDatabase &db, int odemePlanId);
 
 // The remainder an instalment is stored with: Ucret − Odenen whenever the
 // given remainder differs from it (exact comparison).
-double taksitKalani(double ucret, double odenen, double kalan);
+Para taksitKalani(Para ucret, Para odenen, Para kalan);
 
 struct TaksitSatiri {
     int id = 0; // 0 = new row
     int personelId = 0;
     int uyelikKayitId = 0;
     QDate tarih;
-    double ucret = 0, odenen = 0, kalan = 0;
+    Para ucret, odenen, kalan;
     int mesajOnce = 0, mesajGun = 0, mesajSonra = 0;
     QString aciklama;
 };

@@ -51,10 +51,25 @@ std::optional<Para> Para::coz(const QString &metin) {
     return Para(*b);
 }
 
+std::optional<Para> Para::noktalidan(const QString &metin) {
+    static const QRegularExpression bicim(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const auto m = bicim.match(metin.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const QString kesir = m.captured(3);
+    std::optional<qint64> b = parcalardan(m.captured(1) == u"-", m.captured(2), kesir.left(3));
+    if (!b) return std::nullopt;
+    // Half away from zero on the fourth decimal; the rest cannot change it.
+    if (kesir.size() > 3 && kesir.at(3) >= u'5') *b += m.captured(1) == u"-" ? -1 : 1;
+    if (*b > enBuyuk().binde_ || *b < -enBuyuk().binde_) return std::nullopt;
+    return Para(*b);
+}
+
 Para Para::sqlden(const QVariant &v) {
     if (!v.isValid() || v.isNull()) return Para();
+    // The server's decimal text has a dot for the decimals ("1.500" is one and
+    // a half), so it is not read as something a user typed.
     if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
-        if (auto p = coz(v.toString().replace(u',', u'.'))) return *p;
+        if (auto p = noktalidan(v.toString().replace(u',', u'.'))) return *p;
     }
     return Para(qRound64(v.toDouble() * 1000.0));
 }
@@ -88,6 +103,13 @@ QString Para::sqlMetni() const {
     const qint64 mutlak = eksi ? -binde_ : binde_;
     return QStringLiteral("%1%2.%3").arg(eksi ? QStringLiteral("-") : QString()).arg(mutlak / 1000)
         .arg(mutlak % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString Para::sadeMetin() const {
+    QString s = sqlMetni();
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+    return s;
 }
 
 QList<Para> paraBol(Para toplam, int parca) {

@@ -25,6 +25,10 @@ public:
     // group of three digits after a dot is a thousands group), "-3". At most
     // three decimals and twelve integer digits (DECIMAL(15,3)); nullopt otherwise.
     static std::optional<Para> coz(const QString &metin);
+    // What a program wrote: "2.5", "-0.001", "1250.750". The dot is always the
+    // decimal point, never a thousands group; decimals past the third are
+    // rounded half away from zero. nullopt for anything else.
+    static std::optional<Para> noktalidan(const QString &metin);
     // A value read from a money column: the server's decimal text, or a number
     // from a float column (rounded to the nearest thousandth).
     static Para sqlden(const QVariant &v);
@@ -38,6 +42,8 @@ public:
     QString tamMetin() const;
     // "1234567.890": for SQL values and files.
     QString sqlMetni() const;
+    // "2.5", "1250.75", "1": the SQL text without trailing zeros, as settings files keep it.
+    QString sadeMetin() const;
     QVariant sql() const { return sqlMetni(); }
 
     constexpr Para operator+(Para o) const { return Para(binde_ + o.binde_); }

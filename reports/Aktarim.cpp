@@ -268,7 +268,7 @@ Sonuc<QByteArray> xlsxBaytlari(const Tablo &t) {
                 break;
             case HucreTuru::Sayi: worksheet_write_number(sayfa, satirNo, c, double(v.toLongLong()), nullptr); break;
             case HucreTuru::Ondalik: worksheet_write_number(sayfa, satirNo, c, v.toDouble(), ondalik); break;
-            case HucreTuru::Para: worksheet_write_number(sayfa, satirNo, c, v.toLongLong() / 1000.0, para); break;
+            case HucreTuru::Para: worksheet_write_number(sayfa, satirNo, c, v.value<Para>().binde() / 1000.0, para); break;
             case HucreTuru::Tarih: {
                 const QDate d = v.toDate();
                 lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};

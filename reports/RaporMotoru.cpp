@@ -21,25 +21,13 @@ struct IptalEdildi {};
 // TO_DAYS() counts from year 0; QDate counts Julian days.
 constexpr qint64 kToDaysJulian = 1721060;
 
-// Thousandths from a DECIMAL text ("20.000", "-1.5").
-qint64 binde(const QVariant &v) {
-    if (v.isNull()) return 0;
-    QString s = v.toString().trimmed();
-    const bool eksi = s.startsWith(QLatin1Char('-'));
-    if (eksi) s.remove(0, 1);
-    const qsizetype nokta = s.indexOf(QLatin1Char('.'));
-    const QString tam = nokta < 0 ? s : s.left(nokta);
-    QString kesir = nokta < 0 ? QString() : s.mid(nokta + 1);
-    kesir = (kesir + QStringLiteral("000")).left(3);
-    const qint64 sonuc = tam.toLongLong() * 1000 + kesir.toLongLong();
-    return eksi ? -sonuc : sonuc;
+// Fee for `dakika` minutes at an hourly rate, to the thousandth, rounded half away from zero.
+Para ucretHesapla(qint64 dakika, Para saatlik) {
+    const qint64 n = dakika * saatlik.binde();
+    return Para::binde(n >= 0 ? (n + 30) / 60 : -((-n + 30) / 60));
 }
 
-// Fee for `dakika` minutes at an hourly rate, in thousandths, rounded half away from zero.
-qint64 ucretHesapla(qint64 dakika, qint64 saatlikBinde) {
-    const qint64 n = dakika * saatlikBinde;
-    return n >= 0 ? (n + 30) / 60 : -((-n + 30) / 60);
-}
+QVariant hucre(Para p) { return QVariant::fromValue(p); }
 
 QString yerTutucular(qsizetype n) {
     QString s;
@@ -75,7 +63,7 @@ struct Uye {
 };
 struct Kapi {
     QString ad;
-    qint64 ucretBinde = 0;
+    Para ucret;
 };
 
 class Hesap {
@@ -217,7 +205,7 @@ void Hesap::kapilariOku(const QList<int> &secili) {
     QSqlQuery q = ak(sql, d);
     while (q.next())
         if (secimde(secilen, q.value(0).toInt()))
-            kapilar_.insert(q.value(0).toInt(), Kapi{q.value(1).toString(), binde(q.value(2))});
+            kapilar_.insert(q.value(0).toInt(), Kapi{q.value(1).toString(), Para::sqlden(q.value(2))});
 }
 
 void Hesap::cihazlariOku() {
@@ -262,7 +250,7 @@ template <class F> void Hesap::gecisleriOku(bool sadeceKontorlu, bool tumFiltrel
 
 } // namespace
 
-void kalislariEsle(int uye, int kapi, qint64 saatlikUcretBinde, const QList<Gecis> &gecisler, QList<Kalis> &cikti) {
+void kalislariEsle(int uye, int kapi, Para saatlikUcret, const QList<Gecis> &gecisler, QList<Kalis> &cikti) {
     const qsizetype ilk = cikti.size();
     int onceki = 0;
     bool ilkGecis = true;
@@ -276,7 +264,7 @@ void kalislariEsle(int uye, int kapi, qint64 saatlikUcretBinde, const QList<Geci
             k.izin = g.izin;
             const QDate cikisTarihi = g.tarih;
             k.dakika = k.tarih.daysTo(cikisTarihi) * 1440 + DakikaSayisi(k.cikis) - DakikaSayisi(k.giris);
-            k.ucretBinde = ucretHesapla(k.dakika, saatlikUcretBinde);
+            k.ucret = ucretHesapla(k.dakika, saatlikUcret);
         } else {
             Kalis k;
             k.uye = uye;
@@ -317,7 +305,7 @@ void Hesap::kalislariHesapla() {
     QList<Gecis> grup;
     int uye = -1, kapi = -1;
     bool gecerli = false;
-    qint64 saatlik = 0;
+    Para saatlik;
     QList<Kalis> hepsi;
     auto bitir = [&] {
         if (gecerli && !grup.isEmpty()) kalislariEsle(uye, kapi, saatlik, grup, hepsi);
@@ -337,7 +325,7 @@ void Hesap::kalislariHesapla() {
             kapi = k;
             const auto kp = kapilar_.constFind(k);
             gecerli = uyeler_.contains(u) && kp != kapilar_.cend();
-            saatlik = gecerli ? kp->ucretBinde : 0;
+            saatlik = gecerli ? kp->ucret : Para();
         }
         if (!gecerli) continue;
         const QVariant saniye = q.value(3);
@@ -568,14 +556,15 @@ Tablo Hesap::aktivite() {
     uyeleriOku();
     kalislariHesapla();
     struct Ozet {
-        qint64 dakika = 0, ucret = 0, sayi = 0;
+        qint64 dakika = 0, sayi = 0;
+        Para ucret;
         QSet<qint64> gunler;
     };
     std::map<std::pair<int, int>, Ozet> ozet;
     for (const Kalis &k : kalislar_) {
         Ozet &o = ozet[{k.uye, k.kapi}];
         o.dakika += k.dakika;
-        o.ucret += k.ucretBinde;
+        o.ucret += k.ucret;
         ++o.sayi;
         o.gunler.insert(k.tarih.toJulianDay());
     }
@@ -584,7 +573,7 @@ Tablo Hesap::aktivite() {
         const Uye &u = uyeler_[anahtar.first];
         const QString kapi = kapilar_.value(anahtar.second).ad;
         SiraliSatir s;
-        const QVariantList degerler{o.dakika / 60.0, qlonglong(o.ucret), qlonglong(o.gunler.size()), qlonglong(o.sayi)};
+        const QVariantList degerler{o.dakika / 60.0, hucre(o.ucret), qlonglong(o.gunler.size()), qlonglong(o.sayi)};
         if (kapiBazinda) {
             s.satir = QVariantList{kapi, u.kart, u.ad} + degerler;
             s.anahtar = {kapi, anahtar.second, u.ad, u.kart, anahtar.first};
@@ -674,8 +663,8 @@ Tablo Hesap::odemeler() {
         const auto u = uyeler_.constFind(uyeId);
         if (u == uyeler_.cend()) continue;
         satirlar << SiraliSatir{{u->ad, uyeId},
-                                {u->ad, u->kart, q.value(1).toDate(), qlonglong(binde(q.value(2))),
-                                 qlonglong(binde(q.value(3))), qlonglong(binde(q.value(4)))}};
+                                {u->ad, u->kart, q.value(1).toDate(), hucre(Para::sqlden(q.value(2))),
+                                 hucre(Para::sqlden(q.value(3))), hucre(Para::sqlden(q.value(4)))}};
     }
     denetle();
     sirala(satirlar, t);

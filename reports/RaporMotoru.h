@@ -38,7 +38,7 @@ struct Kalis {
     QTime giris, cikis; // invalid when missing
     int girisCihaz = 0, cikisCihaz = 0;
     qint64 dakika = 0;  // whole minutes (seconds dropped); 0 unless closed
-    qint64 ucretBinde = 0;
+    Para ucret;
     int izin = 0;       // the stay's permission: the exit's once it is closed
 };
 
@@ -52,6 +52,6 @@ struct Gecis {
 };
 
 // Pairs one member's passages at one door group, given in date, time, id order.
-void kalislariEsle(int uye, int kapi, qint64 saatlikUcretBinde, const QList<Gecis> &gecisler, QList<Kalis> &cikti);
+void kalislariEsle(int uye, int kapi, Para saatlikUcret, const QList<Gecis> &gecisler, QList<Kalis> &cikti);
 
 } // namespace velkora::rapor

@@ -8,23 +8,11 @@ namespace velkora::rapor {
 
 namespace {
 
-QString bindeMetni(qlonglong binde, bool binlikAyrac) {
-    const bool eksi = binde < 0;
-    const qulonglong mutlak = eksi ? qulonglong(-binde) : qulonglong(binde);
-    const qulonglong tam = mutlak / 1000;
-    const qulonglong kesir = mutlak % 1000;
-    QString tamMetin = QString::number(tam);
-    QString kesirMetin = QStringLiteral("%1").arg(kesir, 3, 10, QLatin1Char('0'));
-    if (binlikAyrac) {
-        // shown with two decimals, rounded half up like the grid did
-        const qulonglong yuvarlak = (mutlak + 5) / 10;
-        tamMetin = QString::number(yuvarlak / 100);
-        for (qsizetype i = tamMetin.size() - 3; i > 0; i -= 3) tamMetin.insert(i, QLatin1Char('.'));
-        return (eksi ? QStringLiteral("-") : QString()) + tamMetin + QLatin1Char(',') +
-               QStringLiteral("%1").arg(yuvarlak % 100, 2, 10, QLatin1Char('0'));
-    }
-    if (kesirMetin.endsWith(QLatin1Char('0'))) kesirMetin.chop(1);
-    return (eksi ? QStringLiteral("-") : QString()) + tamMetin + QLatin1Char('.') + kesirMetin;
+// "1234.50", "1234.567": the files' form, two decimals or three when the third is not 0.
+QString dosyaMetni(velkora::Para p) {
+    QString s = p.sqlMetni();
+    if (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    return s;
 }
 
 } // namespace
@@ -35,7 +23,7 @@ QString hucreMetni(const QVariant &d, HucreTuru tur) {
     case HucreTuru::Metin: return d.toString();
     case HucreTuru::Sayi: return QString::number(d.toLongLong());
     case HucreTuru::Ondalik: return NoktaliSayi(d.toDouble());
-    case HucreTuru::Para: return bindeMetni(d.toLongLong(), false);
+    case HucreTuru::Para: return dosyaMetni(d.value<velkora::Para>());
     case HucreTuru::Tarih: return d.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case HucreTuru::Saat: return d.toTime().toString(QStringLiteral("HH:mm:ss"));
     }
@@ -46,7 +34,7 @@ QString hucreGorunumu(const QVariant &d, HucreTuru tur) {
     if (!d.isValid() || d.isNull()) return {};
     switch (tur) {
     case HucreTuru::Ondalik: return QString::number(d.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-    case HucreTuru::Para: return bindeMetni(d.toLongLong(), true);
+    case HucreTuru::Para: return d.value<velkora::Para>().metin();
     case HucreTuru::Tarih: return d.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     default: return hucreMetni(d, tur);
     }
@@ -60,6 +48,11 @@ QVariant toplamDegeri(const Tablo &t, const Toplam &top, qsizetype bas, qsizetyp
         double s = 0;
         for (qsizetype i = bas; i < son; ++i) s += t.satirlar[i][top.sutun].toDouble();
         return s;
+    }
+    if (tur == HucreTuru::Para) {
+        velkora::Para s;
+        for (qsizetype i = bas; i < son; ++i) s += t.satirlar[i][top.sutun].value<velkora::Para>();
+        return QVariant::fromValue(s);
     }
     qlonglong s = 0;
     for (qsizetype i = bas; i < son; ++i) s += t.satirlar[i][top.sutun].toLongLong();

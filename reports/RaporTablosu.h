@@ -3,6 +3,8 @@
 // first, repeated on every row), and the totals the footers show. Every
 // export and the report window read this; nothing here knows the database.
 
+#include "helpers/Para.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -15,7 +17,7 @@ enum class HucreTuru {
     Metin,   // QString
     Sayi,    // qlonglong, a whole count
     Ondalik, // double (hours)
-    Para,    // qlonglong thousandths: amounts stay exact
+    Para,    // velkora::Para: amounts stay exact
     Tarih,   // QDate
     Saat,    // QTime
 };

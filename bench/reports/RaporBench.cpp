@@ -145,9 +145,9 @@ void literalSureHesapla(const QSqlDatabase &db, const QDate &bas, const QDate &s
                                 "CikisCihazID int, Ucret float(9,3), GirisSaati time, CikisSaati time, saatfloat double, "
                                 "Tip int)"));
     calistir(db, QStringLiteral("DELETE FROM bench_sonuc"));
-    QList<std::pair<int, qint64>> kapilar;
-    QSqlQuery k = calistir(db, QStringLiteral("SELECT id, ROUND(Ucret * 1000) FROM kapi_gruplari"));
-    while (k.next()) kapilar << std::pair{k.value(0).toInt(), k.value(1).toLongLong()};
+    QList<std::pair<int, Para>> kapilar;
+    QSqlQuery k = calistir(db, QStringLiteral("SELECT id, Ucret FROM kapi_gruplari"));
+    while (k.next()) kapilar << std::pair{k.value(0).toInt(), Para::sqlden(k.value(1))};
     QSqlQuery u = calistir(db, QStringLiteral("SELECT id FROM personel_kartlari WHERE id <= ?"), {uyeSayisi});
     QList<int> uyeler;
     while (u.next()) uyeler << u.value(0).toInt();
@@ -167,7 +167,7 @@ void literalSureHesapla(const QSqlDatabase &db, const QDate &bas, const QDate &s
                 calistir(db, QStringLiteral("INSERT INTO bench_sonuc (Personel_ID, Tarih, KapiId, GirisCihazID, "
                                             "CikisCihazID, Ucret, GirisSaati, CikisSaati, saatfloat, Tip) VALUES "
                                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                         {uye, TarihYazi(s.tarih), kapi, s.girisCihaz, s.cikisCihaz, s.ucretBinde / 1000.0,
+                         {uye, TarihYazi(s.tarih), kapi, s.girisCihaz, s.cikisCihaz, s.ucret.sql(),
                           s.giris.isValid() ? SaatYazi(s.giris) : QVariant(), s.cikis.isValid() ? SaatYazi(s.cikis) : QVariant(),
                           s.dakika / 60.0});
         }

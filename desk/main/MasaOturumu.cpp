@@ -123,8 +123,8 @@ Sonuc<> MasaOturumu::parolaDegistir(const QString &eski, const QString &yeni, co
     return s;
 }
 
-Sonuc<> MasaOturumu::genelAyarlarKaydet(double kontorUcreti, const QTime &ekSaat) {
-    if (!(kontorUcreti >= 0) || kontorUcreti > 1e9)
+Sonuc<> MasaOturumu::genelAyarlarKaydet(Para kontorUcreti, const QTime &ekSaat) {
+    if (kontorUcreti < Para() || kontorUcreti > Para::tam(1'000'000'000))
         return Sonuc<>::basarisiz(QStringLiteral("Kontör ücreti geçerli bir sayı olmalıdır."));
     if (!ekSaat.isValid()) return Sonuc<>::basarisiz(QStringLiteral("Eklenecek saat geçerli bir saat olmalıdır."));
     QString hata;
@@ -134,7 +134,7 @@ Sonuc<> MasaOturumu::genelAyarlarKaydet(double kontorUcreti, const QTime &ekSaat
     return {};
 }
 
-std::pair<double, QTime> MasaOturumu::genelAyarlariOku() const {
+std::pair<Para, QTime> MasaOturumu::genelAyarlariOku() const {
     const VelkoraIni taze = VelkoraIni::yukle(klasor_, Program::Velkora);
     return {taze.ayarlar().KontorUcreti, taze.ayarlar().EkSaat};
 }

@@ -84,9 +84,9 @@ public:
     Sonuc<> parolaDegistir(const QString &eski, const QString &yeni, const QString &tekrar);
 
     // "Ayarları Kaydet": both keys written, the values used from now on.
-    Sonuc<> genelAyarlarKaydet(double kontorUcreti, const QTime &ekSaat);
+    Sonuc<> genelAyarlarKaydet(Para kontorUcreti, const QTime &ekSaat);
     // What the settings window shows (read from the file again).
-    std::pair<double, QTime> genelAyarlariOku() const;
+    std::pair<Para, QTime> genelAyarlariOku() const;
 
     BaglantiDenetcisi &baglanti();
 

@@ -1,13 +1,11 @@
 #include "desk/members/KodListeleri.h"
 
 #include "helpers/MetinDenetimi.h"
-#include "helpers/Para.h"
 
 #include "data/VeriKurallari.h"
 #include "db/IsBirimi.h"
 #include "desk/DepoOrtak.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace velkora::desk {
@@ -36,7 +34,7 @@ Sonuc<QString> metinDenetle(const QString &metin, const QString &alan, int uzunl
     return m;
 }
 
-constexpr qint64 kEnBuyukUcret = 999999999; // float(9,3): 999 999,999
+constexpr Para kEnBuyukUcret = Para::binde(999999999); // float(9,3): 999 999,999
 
 } // namespace
 
@@ -130,25 +128,19 @@ Sonuc<> KodListesiDeposu::sil(int id) {
     });
 }
 
-Sonuc<qint64> ucretCoz(const QString &metin, const QString &alan) {
+Sonuc<Para> ucretCoz(const QString &metin, const QString &alan) {
     const QString m = metin.trimmed();
-    if (m.isEmpty()) return qint64(0);
+    if (m.isEmpty()) return Para();
     static const QRegularExpression uzunKesir(QStringLiteral(R"([.,]\d{4,}$)"));
     if (uzunKesir.match(m).hasMatch())
-        return Sonuc<qint64>::basarisiz(QStringLiteral("\"%1\" en çok üç ondalık basamak alır.").arg(alan));
+        return Sonuc<Para>::basarisiz(QStringLiteral("\"%1\" en çok üç ondalık basamak alır.").arg(alan));
     const std::optional<Para> p = Para::coz(m);
     if (!p || *p < Para())
-        return Sonuc<qint64>::basarisiz(
+        return Sonuc<Para>::basarisiz(
             QStringLiteral("\"%1\" için \"%2\" geçerli bir tutar değil. Tutarı 1.250,50 biçiminde giriniz.").arg(alan, metin));
-    if (p->binde() > kEnBuyukUcret)
-        return Sonuc<qint64>::basarisiz(QStringLiteral("\"%1\" en çok 999.999,999 olabilir.").arg(alan));
-    return p->binde();
-}
-
-QString ucretYazi(qint64 binde) {
-    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
-    const int basamak = binde % 10 != 0 ? 3 : 2;
-    return tr.toString(double(binde) / 1000.0, 'f', basamak);
+    if (*p > kEnBuyukUcret)
+        return Sonuc<Para>::basarisiz(QStringLiteral("\"%1\" en çok 999.999,999 olabilir.").arg(alan));
+    return *p;
 }
 
 Sonuc<QList<UyelikAlani>> UyelikAlanDeposu::alanlar() {
@@ -195,12 +187,12 @@ Sonuc<> UyelikAlanDeposu::alanSil(int id) {
 Sonuc<QList<UyelikDerecesi>> UyelikAlanDeposu::dereceler(int alanId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyelikDerecesi>> {
         QSqlQuery q = calistir(db,
-                               QStringLiteral("SELECT id, Alan_Id, DereceAdi, ROUND(ucret * 1000), aciklama "
+                               QStringLiteral("SELECT id, Alan_Id, DereceAdi, ucret, aciklama "
                                               "FROM uyelik_dereceleri WHERE Alan_Id = ? ORDER BY id"),
                                {alanId});
         QList<UyelikDerecesi> l;
         while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toLongLong(),
+            l.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Para::sqlden(q.value(3)),
                       q.value(4).toString()});
         return l;
     });
@@ -212,10 +204,10 @@ Sonuc<int> UyelikAlanDeposu::dereceKaydet(const UyelikDerecesi &d) {
     if (!ad) return Sonuc<int>::basarisiz(ad.hata());
     const auto aciklama = metinDenetle(d.Aciklama, QStringLiteral("Açıklama"), 100, true);
     if (!aciklama) return Sonuc<int>::basarisiz(aciklama.hata());
-    if (d.ucretBinde < 0 || d.ucretBinde > kEnBuyukUcret)
+    if (d.ucret < Para() || d.ucret > kEnBuyukUcret)
         return Sonuc<int>::basarisiz(QStringLiteral("Ücret 0 ile 999.999,999 arasında olmalıdır."));
     // Exact thousandths as text; the server rounds nothing away.
-    const QString ucret = QStringLiteral("%1.%2").arg(d.ucretBinde / 1000).arg(d.ucretBinde % 1000, 3, 10, QLatin1Char('0'));
+    const QVariant ucret = d.ucret.sql();
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         if (say(db, QStringLiteral("SELECT COUNT(*) FROM uyelik_alanlari WHERE id = ?"), {d.Alan_Id}) == 0)
             return Sonuc<int>::basarisiz(QStringLiteral("Üyelik alanı bulunamadı (başka bir istasyon silmiş olabilir)."));

@@ -7,6 +7,7 @@
 // removes it from every member, as the data rule has it.
 
 #include "db/Sonuc.h"
+#include "helpers/Para.h"
 
 #include <QList>
 #include <QString>
@@ -65,16 +66,14 @@ struct UyelikDerecesi {
     int id = 0; // 0: new
     int Alan_Id = 0;
     QString DereceAdi;
-    qint64 ucretBinde = 0; // fee in thousandths
+    Para ucret;
     QString Aciklama;
     bool operator==(const UyelikDerecesi &) const = default;
 };
 
 // A fee as typed: "1.250,50", "1250,5", "1250.50", "1250". Negative amounts,
 // more than three decimals and amounts the column cannot hold are refused.
-Sonuc<qint64> ucretCoz(const QString &metin, const QString &alan);
-// "1.250,50": thousands separators and two decimals (three when needed).
-QString ucretYazi(qint64 binde);
+Sonuc<Para> ucretCoz(const QString &metin, const QString &alan);
 
 class UyelikAlanDeposu {
 public:

@@ -1,7 +1,5 @@
 #include "desk/visitors/ZiyaretDeposu.h"
 
-#include "helpers/Para.h"
-
 #include "data/CihazDeposu.h"
 #include "db/IsBirimi.h"
 #include "db/Lehce.h"
@@ -21,13 +19,6 @@ namespace {
 const QStringList kZiyaretTablolari = {QStringLiteral("ziyaretci_kartlari"), QStringLiteral("kartlar"),
                                        QStringLiteral("ziyaretci_bilgileri"), QStringLiteral("gunluk_ziyaretler")};
 
-Binde bindeOku(const QVariant &v) { return std::llround(v.toDouble() * 1000.0); }
-// "31.500": the amount as the columns take it, exact to the thousandth.
-QString bindeYazi(Binde b) {
-    const QString isaret = b < 0 ? QStringLiteral("-") : QString();
-    const qlonglong m = b < 0 ? -b : b;
-    return QStringLiteral("%1%2.%3").arg(isaret).arg(m / 1000).arg(m % 1000, 3, 10, QLatin1Char('0'));
-}
 QTime saatOku(const QVariant &v) {
     const QTime t = QTime::fromString(v.toString().left(8), QStringLiteral("HH:mm:ss"));
     return t.isValid() ? t : QTime(0, 0);
@@ -53,10 +44,37 @@ Ziyaret ziyaretOku(const QSqlQuery &q) {
     z.cikis_durum = q.value(5).toInt();
     z.kartiade = q.value(6).toInt();
     z.aciklama = q.value(7).toString();
-    z.toplamucret = bindeOku(q.value(8));
-    z.odenen = bindeOku(q.value(9));
-    z.kalan = bindeOku(q.value(10));
+    z.toplamucret = Para::sqlden(q.value(8));
+    z.odenen = Para::sqlden(q.value(9));
+    z.kalan = Para::sqlden(q.value(10));
     return z;
+}
+
+// The visits matching `kosul` (a WHERE clause and its order) with its values.
+QList<Ziyaret> ziyaretleriOku(const QSqlDatabase &db, const QString &kosul, const QVariantList &degerler) {
+    QSqlQuery q = calistir(db, kZiyaretSutunlari + kosul, degerler);
+    QList<Ziyaret> l;
+    while (q.next()) l.append(ziyaretOku(q));
+    return l;
+}
+
+Sonuc<Ziyaret> ziyaretiOku(const QSqlDatabase &db, int id) {
+    const QList<Ziyaret> l = ziyaretleriOku(db, QStringLiteral("WHERE z.id = ?"), {id});
+    if (l.isEmpty())
+        return Sonuc<Ziyaret>::basarisiz(QStringLiteral("Ziyaret %1 bulunamadı; başka bir istasyondan silinmiş olabilir.").arg(id));
+    return l.first();
+}
+
+const QString kZiyaretciSutunlari =
+    QStringLiteral("SELECT id, kimlikno, adisoyadi, firma, telefon, cep, aciklama FROM ziyaretci_bilgileri");
+
+QList<Ziyaretci> ziyaretcileriOku(const QSqlDatabase &db, const QString &kosul, const QVariantList &degerler) {
+    QSqlQuery q = calistir(db, kZiyaretciSutunlari + kosul, degerler);
+    QList<Ziyaretci> l;
+    while (q.next())
+        l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                  q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
+    return l;
 }
 
 QString durumKosulu(DurumSuzgeci d, bool rapor) {
@@ -105,12 +123,12 @@ QDate donemBaslangici(Donem d, const QDate &bugun) {
     return bugun;
 }
 
-Binde UcretHesapla(Binde saatlikUcret, const QTime &sure) {
-    if (!sure.isValid()) return 0;
+Para UcretHesapla(Para saatlikUcret, const QTime &sure) {
+    if (!sure.isValid()) return {};
     const qlonglong sn = sure.msecsSinceStartOfDay() / 1000;
     // Rounded half away from zero in whole arithmetic.
-    const qlonglong pay = saatlikUcret * sn;
-    return pay >= 0 ? (pay + 1800) / 3600 : -((-pay + 1800) / 3600);
+    const qlonglong pay = saatlikUcret.binde() * sn;
+    return Para::binde(pay >= 0 ? (pay + 1800) / 3600 : -((-pay + 1800) / 3600));
 }
 
 std::optional<QTime> secimSuresi(int secim) {
@@ -125,13 +143,9 @@ QStringList sureSecenekleri() {
     return l;
 }
 
-QString paraGorunumu(Binde b) { return Para::binde(b).metin(); }
-
-std::optional<Binde> paraCoz(const QString &metin) {
-    if (metin.trimmed().isEmpty()) return Binde(0);
-    const std::optional<Para> p = Para::coz(metin);
-    if (!p) return std::nullopt;
-    return p->binde();
+std::optional<Para> paraCoz(const QString &metin) {
+    if (metin.trimmed().isEmpty()) return Para();
+    return Para::coz(metin);
 }
 
 // ---- visits
@@ -149,35 +163,27 @@ Sonuc<int> ZiyaretDeposu::yeniZiyaret(const QDateTime &simdi) {
 
 Sonuc<Ziyaret> ZiyaretDeposu::ziyaret(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Ziyaret> {
-        QSqlQuery q = calistir(db, kZiyaretSutunlari + QStringLiteral("WHERE z.id = ?"), {id});
-        if (!q.next()) return Sonuc<Ziyaret>::basarisiz(QStringLiteral("Ziyaret %1 bulunamadı; başka bir istasyondan silinmiş olabilir.").arg(id));
-        return ziyaretOku(q);
+        return ziyaretiOku(db, id);
     });
 }
 
 Sonuc<QList<Ziyaret>> ZiyaretDeposu::ziyaretler(const QDate &bas, const QDate &bit, DurumSuzgeci durum) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Ziyaret>> {
-        QString k = kZiyaretSutunlari + QStringLiteral("WHERE 1 = 1");
+        QString k = QStringLiteral("WHERE 1 = 1");
         QVariantList d;
         if (bas.isValid() && bit.isValid()) {
             k += QStringLiteral(" AND z.tarih_basla >= ? AND z.tarih_basla < ?");
             d << TarihYazi(bas) << TarihYazi(bit.addDays(1));
         }
         k += durumKosulu(durum, false) + QStringLiteral(" ORDER BY z.tarih_basla DESC, z.id DESC");
-        QSqlQuery q = calistir(db, k, d);
-        QList<Ziyaret> l;
-        while (q.next()) l.append(ziyaretOku(q));
-        return l;
+        return ziyaretleriOku(db, k, d);
     });
 }
 
 Sonuc<QList<Ziyaret>> ZiyaretDeposu::ziyaretciZiyaretleri(int ziyaretciId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Ziyaret>> {
-        QSqlQuery q = calistir(db, kZiyaretSutunlari + QStringLiteral("WHERE z.ziyaretci_id = ? ORDER BY z.tarih_basla DESC, z.id DESC"),
-                               {ziyaretciId});
-        QList<Ziyaret> l;
-        while (q.next()) l.append(ziyaretOku(q));
-        return l;
+        return ziyaretleriOku(db, QStringLiteral("WHERE z.ziyaretci_id = ? ORDER BY z.tarih_basla DESC, z.id DESC"),
+                              {ziyaretciId});
     });
 }
 
@@ -194,7 +200,7 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
                              metinHatasi(k.aciklama, QStringLiteral("Açıklama"), kNotBoyu, true),
                              metinHatasi(kart, QStringLiteral("Kart No"), kKartNoBoyu)})
         if (!h.isEmpty()) return Sonuc<Ziyaret>::basarisiz(h);
-    if (k.toplamucret < 0 || k.odenen < 0)
+    if (k.toplamucret < Para() || k.odenen < Para())
         return Sonuc<Ziyaret>::basarisiz(QStringLiteral("Toplam ve Ödenen tutarları eksi olamaz."));
     const Sonuc<Ziyaret> yaz = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Ziyaret> {
         const bool islemli = tablolarIslemli(db, kZiyaretTablolari);
@@ -256,8 +262,8 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
                                            {kimlik, ad, k.telefon, k.cep, k.notlar});
                     ziyaretciId = e.lastInsertId().toInt();
                 }
-                QVariantList d{kart, k.aciklama, bindeYazi(k.toplamucret), bindeYazi(k.odenen),
-                               bindeYazi(k.toplamucret - k.odenen), ziyaretciId};
+                QVariantList d{kart, k.aciklama, (k.toplamucret).sql(), (k.odenen).sql(),
+                               (k.toplamucret - k.odenen).sql(), ziyaretciId};
                 QString komut = QStringLiteral("UPDATE ziyaretci_kartlari SET kartno = ?, aciklama = ?, toplamucret = ?, odenen = ?, "
                                                "kalan = ?, ziyaretci_id = ?");
                 if (k.tarih.isValid()) {
@@ -266,9 +272,7 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
                 }
                 d << k.id;
                 calistir(db, komut + QStringLiteral(" WHERE id = ?"), d);
-                QSqlQuery o = calistir(db, kZiyaretSutunlari + QStringLiteral("WHERE z.id = ?"), {k.id});
-                o.next();
-                return ziyaretOku(o);
+                return ziyaretiOku(db, k.id);
             });
         } catch (const VeritabaniHatasi &) {
             // Without transactions the card taken above goes back to the pool.
@@ -288,9 +292,7 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
 Sonuc<Ziyaret> ZiyaretDeposu::tumuOdendi(int ziyaretId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Ziyaret> {
         calistir(db, QStringLiteral("UPDATE ziyaretci_kartlari SET odenen = toplamucret, kalan = 0 WHERE id = ?"), {ziyaretId});
-        QSqlQuery q = calistir(db, kZiyaretSutunlari + QStringLiteral("WHERE z.id = ?"), {ziyaretId});
-        if (!q.next()) return Sonuc<Ziyaret>::basarisiz(QStringLiteral("Ziyaret %1 bulunamadı.").arg(ziyaretId));
-        return ziyaretOku(q);
+        return ziyaretiOku(db, ziyaretId);
     });
 }
 
@@ -371,30 +373,22 @@ Sonuc<bool> ZiyaretDeposu::kartBuZiyarette(const QString &kartno, int ziyaretId)
 
 Sonuc<QList<Ziyaretci>> ZiyaretDeposu::ziyaretciler(const QString &arama) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Ziyaretci>> {
-        QString k = QStringLiteral("SELECT id, kimlikno, adisoyadi, firma, telefon, cep, aciklama FROM ziyaretci_bilgileri");
+        QString k;
         QVariantList d;
         if (!arama.trimmed().isEmpty()) {
             // The columns compare without regard to letter case (Turkish rules).
             k += QStringLiteral(" WHERE adisoyadi LIKE ? OR kimlikno LIKE ?");
             d << basiyla(arama.trimmed()) << basiyla(arama.trimmed());
         }
-        QSqlQuery q = calistir(db, k + QStringLiteral(" ORDER BY adisoyadi, id"), d);
-        QList<Ziyaretci> l;
-        while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
-        return l;
+        return ziyaretcileriOku(db, k + QStringLiteral(" ORDER BY adisoyadi, id"), d);
     });
 }
 
 Sonuc<Ziyaretci> ZiyaretDeposu::ziyaretciBul(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Ziyaretci> {
-        QSqlQuery q = calistir(db,
-                               QStringLiteral("SELECT id, kimlikno, adisoyadi, firma, telefon, cep, aciklama FROM ziyaretci_bilgileri WHERE id = ?"),
-                               {id});
-        if (!q.next()) return Sonuc<Ziyaretci>::basarisiz(QStringLiteral("Ziyaretçi kaydı bulunamadı."));
-        return Ziyaretci{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                         q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
+        const QList<Ziyaretci> l = ziyaretcileriOku(db, QStringLiteral(" WHERE id = ?"), {id});
+        if (l.isEmpty()) return Sonuc<Ziyaretci>::basarisiz(QStringLiteral("Ziyaretçi kaydı bulunamadı."));
+        return l.first();
     });
 }
 
@@ -494,7 +488,7 @@ Sonuc<QList<KapiGrubu>> ZiyaretDeposu::kapiGruplari() {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<KapiGrubu>> {
         QSqlQuery q = calistir(db, QStringLiteral("SELECT id, kapi_adi, Ucret FROM kapi_gruplari ORDER BY kapi_adi, id"));
         QList<KapiGrubu> l;
-        while (q.next()) l.append({q.value(0).toInt(), q.value(1).toString(), bindeOku(q.value(2))});
+        while (q.next()) l.append({q.value(0).toInt(), q.value(1).toString(), Para::sqlden(q.value(2))});
         return l;
     });
 }
@@ -523,7 +517,7 @@ Sonuc<QList<ZiyaretAlani>> ZiyaretDeposu::alanlar(int ziyaretId) {
             a.alanAdi = q.value(3).toString();
             a.sure = saatOku(q.value(4));
             a.tarih = q.value(5).toDate();
-            a.ucret = bindeOku(q.value(6));
+            a.ucret = Para::sqlden(q.value(6));
             l.append(a);
         }
         return l;
@@ -532,45 +526,45 @@ Sonuc<QList<ZiyaretAlani>> ZiyaretDeposu::alanlar(int ziyaretId) {
 
 namespace {
 // `ToplamUcretiHesapla`: the visit's total is the sum of its area fees.
-Binde toplamiYaz(const QSqlDatabase &db, int ziyaretId) {
+Para toplamiYaz(const QSqlDatabase &db, int ziyaretId) {
     calistir(db,
              QStringLiteral("UPDATE ziyaretci_kartlari SET toplamucret = (SELECT COALESCE(SUM(ucret), 0) FROM gunluk_ziyaretler "
                             "WHERE ziyaret_id = ?), kalan = toplamucret - odenen WHERE id = ?"),
              {ziyaretId, ziyaretId});
     QSqlQuery q = calistir(db, QStringLiteral("SELECT toplamucret FROM ziyaretci_kartlari WHERE id = ?"), {ziyaretId});
-    return q.next() ? bindeOku(q.value(0)) : 0;
+    return q.next() ? Para::sqlden(q.value(0)) : Para();
 }
 } // namespace
 
-Sonuc<Binde> ZiyaretDeposu::alanKaydet(const ZiyaretAlani &a) {
-    if (a.ziyaret_id <= 0) return Sonuc<Binde>::basarisiz(QStringLiteral("Alanlar ziyaret bir kez kaydedildikten sonra eklenir."));
-    if (a.Alan_ID <= 0) return Sonuc<Binde>::basarisiz(QStringLiteral("Giriş Alanı seçiniz."));
-    if (!a.sure.isValid()) return Sonuc<Binde>::basarisiz(QStringLiteral("İçeride Kalma Süresini SS:DD biçiminde giriniz."));
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Binde> {
-        return birimde<Sonuc<Binde>>(db, [&]() -> Sonuc<Binde> {
+Sonuc<Para> ZiyaretDeposu::alanKaydet(const ZiyaretAlani &a) {
+    if (a.ziyaret_id <= 0) return Sonuc<Para>::basarisiz(QStringLiteral("Alanlar ziyaret bir kez kaydedildikten sonra eklenir."));
+    if (a.Alan_ID <= 0) return Sonuc<Para>::basarisiz(QStringLiteral("Giriş Alanı seçiniz."));
+    if (!a.sure.isValid()) return Sonuc<Para>::basarisiz(QStringLiteral("İçeride Kalma Süresini SS:DD biçiminde giriniz."));
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Para> {
+        return birimde<Sonuc<Para>>(db, [&]() -> Sonuc<Para> {
             QSqlQuery f = calistir(db, QStringLiteral("SELECT Ucret FROM kapi_gruplari WHERE id = ?"), {a.Alan_ID});
-            if (!f.next()) return Sonuc<Binde>::basarisiz(QStringLiteral("Seçilen giriş alanı artık tanımlı değil."));
-            const Binde ucret = UcretHesapla(bindeOku(f.value(0)), a.sure);
+            if (!f.next()) return Sonuc<Para>::basarisiz(QStringLiteral("Seçilen giriş alanı artık tanımlı değil."));
+            const Para ucret = UcretHesapla(Para::sqlden(f.value(0)), a.sure);
             f.finish();
             const QString tarih = TarihYazi(a.tarih.isValid() ? a.tarih : QDate::currentDate());
             if (a.id == 0)
                 calistir(db,
                          QStringLiteral("INSERT INTO gunluk_ziyaretler (ziyaret_id, Alan_ID, sure, tarih, ucret) VALUES (?, ?, ?, ?, ?)"),
-                         {a.ziyaret_id, a.Alan_ID, SaatYazi(a.sure), tarih, bindeYazi(ucret)});
+                         {a.ziyaret_id, a.Alan_ID, SaatYazi(a.sure), tarih, ucret.sql()});
             else
                 calistir(db,
                          QStringLiteral("UPDATE gunluk_ziyaretler SET Alan_ID = ?, sure = ?, tarih = ?, ucret = ? WHERE id = ? AND ziyaret_id = ?"),
-                         {a.Alan_ID, SaatYazi(a.sure), tarih, bindeYazi(ucret), a.id, a.ziyaret_id});
+                         {a.Alan_ID, SaatYazi(a.sure), tarih, ucret.sql(), a.id, a.ziyaret_id});
             return toplamiYaz(db, a.ziyaret_id);
         });
     });
 }
 
-Sonuc<Binde> ZiyaretDeposu::alanSil(int alanId) {
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Binde> {
-        return birimde<Sonuc<Binde>>(db, [&]() -> Sonuc<Binde> {
+Sonuc<Para> ZiyaretDeposu::alanSil(int alanId) {
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Para> {
+        return birimde<Sonuc<Para>>(db, [&]() -> Sonuc<Para> {
             QSqlQuery q = calistir(db, QStringLiteral("SELECT ziyaret_id FROM gunluk_ziyaretler WHERE id = ?"), {alanId});
-            if (!q.next()) return Binde(0);
+            if (!q.next()) return Para();
             const int ziyaretId = q.value(0).toInt();
             q.finish();
             calistir(db, QStringLiteral("DELETE FROM gunluk_ziyaretler WHERE id = ?"), {alanId});

@@ -7,6 +7,7 @@
 
 #include "db/BaglantiAyarlari.h"
 #include "db/Sonuc.h"
+#include "helpers/Para.h"
 #include "reports/RaporTablosu.h"
 
 #include <QDate>
@@ -21,9 +22,6 @@ class BaglantiDenetcisi;
 }
 
 namespace velkora::desk {
-
-// Amounts are thousandths of the currency unit, so sums stay exact.
-using Binde = qlonglong;
 
 struct Ziyaretci {
     int id = 0;
@@ -44,9 +42,9 @@ struct Ziyaret {
     int cikis_durum = 0; // 0 inside, 1 checked out
     int kartiade = 0;    // 1 card returned
     QString aciklama;
-    Binde toplamucret = 0;
-    Binde odenen = 0;
-    Binde kalan = 0;
+    Para toplamucret;
+    Para odenen;
+    Para kalan;
 };
 
 struct ZiyaretAlani {
@@ -56,7 +54,7 @@ struct ZiyaretAlani {
     QString alanAdi;
     QTime sure = QTime(0, 0);
     QDate tarih;
-    Binde ucret = 0;
+    Para ucret;
 };
 
 struct Kart {
@@ -72,7 +70,7 @@ struct Kart {
 struct KapiGrubu {
     int id = 0;
     QString kapi_adi;
-    Binde ucret = 0; // hourly price
+    Para ucret; // hourly price
 };
 
 struct Cihaz {
@@ -119,16 +117,15 @@ enum class Donem { Bugun, Son2Gun, Son1Hafta, Son1Ay, Son1Yil, TumZamanlar };
 QDate donemBaslangici(Donem d, const QDate &bugun);
 
 // `UcretHesapla`: the hourly price times the duration, rounded to the thousandth.
-Binde UcretHesapla(Binde saatlikUcret, const QTime &sure);
+Para UcretHesapla(Para saatlikUcret, const QTime &sure);
 // The time choice of the areas: 0 "Manuel Giriş" (nothing chosen), 1
 // "Sınırsız" (23:59), 2..13 "1 Saat".."12 Saat".
 std::optional<QTime> secimSuresi(int secim);
 QStringList sureSecenekleri();
 
-// Amounts as the windows show them (thousands separators, two decimals) and
-// as a user types them ("31", "31,5", "1.234,50", "31.5").
-QString paraGorunumu(Binde b);
-std::optional<Binde> paraCoz(const QString &metin);
+// An amount as a user types it ("31", "31,5", "1.234,50", "31.5"); an empty
+// box is nothing to pay.
+std::optional<Para> paraCoz(const QString &metin);
 
 // What the visit window saves: the visit's own fields and the five visitor boxes.
 struct ZiyaretKaydi {
@@ -136,8 +133,8 @@ struct ZiyaretKaydi {
     QString kartno;
     QDate tarih; // the date part of the start (the time stays)
     QString aciklama;
-    Binde toplamucret = 0;
-    Binde odenen = 0;
+    Para toplamucret;
+    Para odenen;
     QString adisoyadi;
     QString kimlikno;
     QString telefon;
@@ -222,8 +219,8 @@ public:
     Sonuc<QList<ZiyaretAlani>> alanlar(int ziyaretId);
     // Saves the row (its fee computed by `UcretHesapla`) and the visit's total
     // (`ToplamUcretiHesapla`) together; answers the new visit total.
-    Sonuc<Binde> alanKaydet(const ZiyaretAlani &a);
-    Sonuc<Binde> alanSil(int alanId);
+    Sonuc<Para> alanKaydet(const ZiyaretAlani &a);
+    Sonuc<Para> alanSil(int alanId);
 
     // -- passages
     // With `tumZiyaretler` the passages of every visit of the visitor, else of the visit.

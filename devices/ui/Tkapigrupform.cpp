@@ -10,7 +10,7 @@ namespace {
 
 using Red = std::optional<QString>;
 // The fee column holds at most 999.999,999 (float(9,3)).
-constexpr qint64 kEnBuyukUcret = 999999999;
+constexpr Para kEnBuyukUcret = Para::binde(999999999);
 
 std::vector<Sutun<KapiGrubu>> sutunlar() {
     return {
@@ -28,21 +28,21 @@ std::vector<Sutun<KapiGrubu>> sutunlar() {
              return std::nullopt;
          },
          true},
-        {QStringLiteral("Ücret"), [](const KapiGrubu &g) { return QVariant(paraMetni(g.ucretBinde)); },
+        {QStringLiteral("Ücret"), [](const KapiGrubu &g) { return QVariant(g.ucret.metin()); },
          [](KapiGrubu &g, const QVariant &v) -> Red {
-             const auto b = paraOku(v.toString());
+             const auto b = Para::coz(v.toString());
              if (!b) return QStringLiteral("\"%1\" geçerli bir ücret değil (örnek: 1.250,50).").arg(v.toString());
              if (*b > kEnBuyukUcret || *b < -kEnBuyukUcret)
                  return QStringLiteral("Ücret en çok 999.999,999 olabilir.");
-             g.ucretBinde = *b;
+             g.ucret = *b;
              return std::nullopt;
          },
          false, nullptr,
          // The editor starts from every stored decimal, so confirming it loses nothing.
          [](const KapiGrubu &g) {
-             if (g.ucretBinde % 10 == 0) return QVariant(paraMetni(g.ucretBinde));
-             const qint64 m = g.ucretBinde < 0 ? -g.ucretBinde : g.ucretBinde;
-             return QVariant(QStringLiteral("%1%2,%3").arg(g.ucretBinde < 0 ? "-" : "").arg(m / 1000)
+             if (g.ucret.binde() % 10 == 0) return QVariant(g.ucret.metin());
+             const qint64 m = g.ucret.binde() < 0 ? -g.ucret.binde() : g.ucret.binde();
+             return QVariant(QStringLiteral("%1%2,%3").arg(g.ucret < Para() ? "-" : "").arg(m / 1000)
                                  .arg(m % 1000, 3, 10, QLatin1Char('0')));
          }},
         {QStringLiteral("Kontör Karşılığı"), [](const KapiGrubu &g) { return QVariant(g.kontor); },

@@ -38,7 +38,7 @@ TEST_F(AyarlarTesti, MissingFileGivesDefaultsPerProgram) {
     const DavranisAyarlari &a = desk.ayarlar();
     EXPECT_EQ(a.tetiksuresi, 30);
     EXPECT_EQ(a.pespesegecisaraligi, 5);
-    EXPECT_DOUBLE_EQ(a.KontorUcreti, 1.0);
+    EXPECT_EQ(a.KontorUcreti.binde(), 1000);
     EXPECT_EQ(a.EkSaat, QTime(1, 0, 0));
     EXPECT_EQ(a.izinsizsesi, 2);
     EXPECT_EQ(a.OzelIzinYasaklasin, 1);
@@ -66,7 +66,7 @@ TEST_F(AyarlarTesti, ReadsKeysWithoutRegardToCaseAndBadValuesFallBack) {
     EXPECT_EQ(a.cihazmodel, 7);
     EXPECT_EQ(a.tetiksuresi, 30);          // not a number → default
     EXPECT_TRUE(a.izinsizlerikaydet);      // any non-zero number is true
-    EXPECT_DOUBLE_EQ(a.KontorUcreti, 2.5); // comma accepted
+    EXPECT_EQ(a.KontorUcreti.binde(), 2500); // comma accepted
     EXPECT_EQ(a.EkSaat, QTime(0, 45, 0));
     EXPECT_EQ(a.mwbekle2Ilk, 55);
     EXPECT_EQ(a.mwbekle2Ikinci, 55);
@@ -107,7 +107,7 @@ TEST_F(AyarlarTesti, TimeAndRealValues) {
         EXPECT_EQ(saatOku(d.metin), d.beklenen) << d.metin;
     yaz("Velkora.ini", "[ayarlar]\nKontorUcreti=2.5\nEkSaat=nonsense\n");
     const VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Velkora);
-    EXPECT_DOUBLE_EQ(ini.ayarlar().KontorUcreti, 2.5);
+    EXPECT_EQ(ini.ayarlar().KontorUcreti.binde(), 2500);
     EXPECT_EQ(ini.ayarlar().EkSaat, QTime(1, 0, 0));
 }
 
@@ -116,7 +116,7 @@ TEST_F(AyarlarTesti, WritingKeepsEveryOtherLine) {
                             "KontorUcreti=1\r\n\r\n[Diger]\r\nx=1\r\n";
     yaz("Velkora.ini", once);
     VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Velkora);
-    ASSERT_TRUE(ini.kontorUcretiYaz(2.75));
+    ASSERT_TRUE(ini.kontorUcretiYaz(Para::binde(2750)));
     ASSERT_TRUE(ini.ekSaatYaz(QTime(0, 30, 0)));
     ASSERT_TRUE(ini.resimGosterYaz(false));
     ASSERT_TRUE(ini.hatirlananGirisYaz({QStringLiteral("mehmet"), true, QStringLiteral("VKS1:abc")}));
@@ -125,7 +125,7 @@ TEST_F(AyarlarTesti, WritingKeepsEveryOtherLine) {
                                              "[Diger]\r\nx=1\r\n\r\n[kullanicilar]\r\nkullaniciadi=mehmet\r\n"
                                              "parolahatirla=1\r\nparola=VKS1:abc\r\n"));
     const VelkoraIni yeniden = VelkoraIni::yukle(klasor(), Program::Velkora);
-    EXPECT_DOUBLE_EQ(yeniden.ayarlar().KontorUcreti, 2.75);
+    EXPECT_EQ(yeniden.ayarlar().KontorUcreti.binde(), 2750);
     EXPECT_EQ(yeniden.giris().parola, "VKS1:abc");
 
     // Not remembering clears the stored password.
@@ -188,7 +188,7 @@ TEST_F(AyarlarTesti, PasswordFilesAreWrittenForTheirOwnerOnly) {
          },
          0600},
         {"existing Velkora.ini", "Velkora.ini", true,
-         [&] { return VelkoraIni::yukle(klasor(), Program::Velkora).kontorUcretiYaz(2.5); }, 0600},
+         [&] { return VelkoraIni::yukle(klasor(), Program::Velkora).kontorUcretiYaz(Para::binde(2500)); }, 0600},
         {"new MesajAyar.ini (SMS)", "MesajAyar.ini", false,
          [&] {
              MesajAyarlari m = MesajAyarlari::yukle(klasor(), Program::Velkora, depo);
@@ -230,4 +230,27 @@ TEST(AyarKlasoru, CommandLineThenEnvironment) {
     qputenv("VELKORA_CONFIG_DIR", "/from/env");
     EXPECT_EQ(ayarKlasoru({"prog"}), "/from/env");
     qunsetenv("VELKORA_CONFIG_DIR");
+}
+
+// The credit price as sites keep it: a dot is the decimal point ("1.500" is one
+// and a half, as it always was), a comma is taken for it, and text that is no
+// amount leaves the default of 1. What is written back is the same short form.
+TEST_F(AyarlarTesti, KontorUcretiDosyadakiBicimiyleOkunurVeYazilir) {
+    const std::pair<const char *, qint64> tablo[] = {
+        {"2.5", 2500},   {"2,5", 2500},   {"1.500", 1500}, {"1250.75", 1250750}, {" 3 ", 3000},
+        {"2.5555", 2556}, {"0", 0},       {"abc", 1000},   {"1.234,5", 1000},    {"", 1000},
+    };
+    for (const auto &[metin, binde] : tablo) {
+        yaz("Velkora.ini", QByteArray("[ayarlar]\nKontorUcreti=") + metin + "\n");
+        EXPECT_EQ(VelkoraIni::yukle(klasor(), Program::Velkora).ayarlar().KontorUcreti.binde(), binde) << metin;
+    }
+    for (const auto &[binde, metin] : {std::pair<qint64, const char *>{1500, "1.5"}, {1250750, "1250.75"}, {2555, "2.555"},
+                                       {10000, "10"}}) {
+        VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Velkora);
+        ASSERT_TRUE(ini.kontorUcretiYaz(Para::binde(binde)));
+        EXPECT_TRUE(oku("Velkora.ini").contains(QByteArray("KontorUcreti=") + metin + "\r\n") ||
+                    oku("Velkora.ini").contains(QByteArray("KontorUcreti=") + metin + "\n"))
+            << oku("Velkora.ini").toStdString();
+        EXPECT_EQ(VelkoraIni::yukle(klasor(), Program::Velkora).ayarlar().KontorUcreti.binde(), binde);
+    }
 }

@@ -81,7 +81,7 @@ TEST_F(KapiCihazDeposuTesti, MwNumbersInUseOrOutOfRangeAreRefusedAndChangeNothin
 
 TEST_F(KapiCihazDeposuTesti, ADoorGroupADeviceStillUsesIsNotDeleted) {
     KapiCihazDeposu d(db_);
-    const auto id = d.kapiGrubuKaydet({0, "Salon", 1, 12345500, -2});
+    const auto id = d.kapiGrubuKaydet({0, "Salon", 1, Para::binde(12345500), -2});
     ASSERT_TRUE(id);
     sql("INSERT INTO cihazlar (cihazno, kapi_grubu) VALUES (1, ?)", {*id});
     const auto s = d.kapiGrubuSil(*id);
@@ -95,17 +95,17 @@ TEST_F(KapiCihazDeposuTesti, ADoorGroupADeviceStillUsesIsNotDeleted) {
 
 TEST_F(KapiCihazDeposuTesti, DoorGroupFeeAndCreditRoundTripExactly) {
     KapiCihazDeposu d(db_);
-    ASSERT_TRUE(d.kapiGrubuKaydet({0, "Havuz", 0, 250750, -3}));
+    ASSERT_TRUE(d.kapiGrubuKaydet({0, "Havuz", 0, Para::binde(250750), -3}));
     const auto gruplar = d.kapiGruplari();
     ASSERT_TRUE(gruplar);
     const auto &l = *gruplar;
     ASSERT_EQ(l.size(), 1u);
-    EXPECT_EQ(l[0].ucretBinde, 250750);
+    EXPECT_EQ(l[0].ucret.binde(), 250750);
     EXPECT_EQ(l[0].kontor, -3);
-    EXPECT_EQ(paraMetni(l[0].ucretBinde), "250,75");
-    EXPECT_EQ(paraMetni(1234567890), "1.234.567,89");
-    EXPECT_EQ(paraMetni(-5000), "-5,00");
-    EXPECT_FALSE(d.kapiGrubuKaydet({0, "  ", 0, 0, 1}));
+    EXPECT_EQ(l[0].ucret.metin(), "250,75");
+    EXPECT_EQ(Para::binde(1234567890).metin(), "1.234.567,89");
+    EXPECT_EQ(Para::binde(-5000).metin(), "-5,00");
+    EXPECT_FALSE(d.kapiGrubuKaydet({0, "  ", 0, Para(), 1}));
     // The device list shows the group's name.
     sql("INSERT INTO cihazlar (cihazno, kapi_grubu) VALUES (1, ?)", {qint64(l[0].id)});
     const auto cihazlar = d.cihazlar();
@@ -123,9 +123,12 @@ TEST(ParaOku, TurkishAndPlainAmountsReadExactly) {
         {"", std::nullopt},    {"abc", std::nullopt}, {"1,2345", std::nullopt}, {"12.34.5", std::nullopt},
         {"1.23,4", std::nullopt}, {"--1", std::nullopt}, {"1,2,3", std::nullopt}, {"١٢", std::nullopt},
     };
-    for (const auto &t : tablo) EXPECT_EQ(paraOku(QString::fromUtf8(t.metin)), t.binde) << t.metin;
+    for (const auto &t : tablo) {
+        const auto p = Para::coz(QString::fromUtf8(t.metin));
+        EXPECT_EQ(p ? std::optional<qint64>(p->binde()) : std::nullopt, t.binde) << t.metin;
+    }
     // What the grid shows reads back to the same amount.
-    for (qint64 b : {0LL, 250750LL, 1234567890LL, -5000LL}) EXPECT_EQ(paraOku(paraMetni(b)), b) << b;
+    for (qint64 b : {0LL, 250750LL, 1234567890LL, -5000LL}) EXPECT_EQ(Para::coz(Para::binde(b).metin()), Para::binde(b)) << b;
 }
 
 TEST_F(KapiCihazDeposuTesti, DatabaseErrorsAreToldToTheConnectionsSupervisor) {

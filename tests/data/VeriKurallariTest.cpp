@@ -334,22 +334,23 @@ class TekSatirKurallari : public VeritabaniTesti {};
 
 TEST_F(TekSatirKurallari, InstalmentRemainderFollowsFeeMinusPaid) {
     struct Durum {
-        double ucret, odenen, kalan, beklenen;
+        qint64 ucret, odenen, kalan, beklenen;
     };
     const Durum durumlar[] = {{300, 100, 50, 200}, {300, 100, 200, 200}, {0, 0, 5, 0}, {100, 150, 0, -50}};
-    for (const Durum &d : durumlar) EXPECT_DOUBLE_EQ(taksitKalani(d.ucret, d.odenen, d.kalan), d.beklenen);
+    for (const Durum &d : durumlar)
+        EXPECT_EQ(taksitKalani(Para::tam(d.ucret), Para::tam(d.odenen), Para::tam(d.kalan)), Para::tam(d.beklenen));
 
     TaksitSatiri t;
     t.personelId = 5;
     t.uyelikKayitId = 1;
     t.tarih = QDate(2024, 7, 1);
-    t.ucret = 300;
-    t.odenen = 100;
-    t.kalan = 50;
+    t.ucret = Para::tam(300);
+    t.odenen = Para::tam(100);
+    t.kalan = Para::tam(50);
     ASSERT_TRUE(taksitKaydet(db_, t).tamam());
     ASSERT_GT(t.id, 0);
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = ?", {t.id}).toDouble(), 200);
-    t.odenen = 250.75;
+    t.odenen = Para::binde(250750);
     ASSERT_TRUE(taksitKaydet(db_, t).tamam());
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = ?", {t.id}).toDouble(), 49.25);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM odeme_plani").toInt(), 1);
@@ -357,10 +358,10 @@ TEST_F(TekSatirKurallari, InstalmentRemainderFollowsFeeMinusPaid) {
 
 TEST_F(TekSatirKurallari, PaymentReversalIsOneRelativeUpdate) {
     sql("INSERT INTO odeme_plani (id, Personel_Id, Ucret, Odenen, Kalan) VALUES (1, 5, 300, 200, 100)");
-    ASSERT_TRUE(odemeIadesi(db_, 150.5, 1).tamam());
+    ASSERT_TRUE(odemeIadesi(db_, Para::binde(150500), 1).tamam());
     EXPECT_DOUBLE_EQ(deger("SELECT Odenen FROM odeme_plani WHERE id = 1").toDouble(), 49.5);
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = 1").toDouble(), 250.5);
-    ASSERT_TRUE(odemeIadesi(db_, 40, -5).tamam());
+    ASSERT_TRUE(odemeIadesi(db_, Para::tam(40), -5).tamam());
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = 1").toDouble(), 250.5);
 }
 

@@ -108,11 +108,11 @@ TEST_F(KodListeleriTest, UcretCozumu) {
         const auto s = ucretCoz(QString::fromUtf8(d.metin), QStringLiteral("Ücreti"));
         EXPECT_EQ(bool(s), d.gecerli) << d.metin;
         if (d.gecerli && s) {
-            EXPECT_EQ(*s, d.binde) << d.metin;
+            EXPECT_EQ(s->binde(), d.binde) << d.metin;
         }
     }
-    EXPECT_EQ(ucretYazi(1250500), QStringLiteral("1.250,50"));
-    EXPECT_EQ(ucretYazi(125), QStringLiteral("0,125"));
+    EXPECT_EQ(Para::binde(1250500).tamMetin(), QStringLiteral("1.250,50"));
+    EXPECT_EQ(Para::binde(125).tamMetin(), QStringLiteral("0,125"));
 }
 
 TEST_F(KodListeleriTest, AlanVeDereceler) {
@@ -120,19 +120,19 @@ TEST_F(KodListeleriTest, AlanVeDereceler) {
     const auto havuz = depo.alanKaydet({0, QStringLiteral("Havuz"), QStringLiteral("Kapalı havuz")});
     const auto salon = depo.alanKaydet({0, QStringLiteral("Salon"), {}});
     ASSERT_TRUE(havuz && salon);
-    EXPECT_FALSE(depo.dereceKaydet({0, 0, QStringLiteral("Başlangıç"), 1000, {}}));
-    const auto d = depo.dereceKaydet({0, *havuz, QStringLiteral("Başlangıç"), 1250500, QStringLiteral("Haftada 2")});
+    EXPECT_FALSE(depo.dereceKaydet({0, 0, QStringLiteral("Başlangıç"), Para::tam(1), {}}));
+    const auto d = depo.dereceKaydet({0, *havuz, QStringLiteral("Başlangıç"), Para::binde(1250500), QStringLiteral("Haftada 2")});
     ASSERT_TRUE(d) << d.hata().toStdString();
     // Listed only under its area, fee exact.
     EXPECT_TRUE(depo.dereceler(*salon)->isEmpty());
     ASSERT_EQ(depo.dereceler(*havuz)->size(), 1);
     EXPECT_EQ(depo.dereceler(*havuz)->first(),
-              (UyelikDerecesi{*d, *havuz, QStringLiteral("Başlangıç"), 1250500, QStringLiteral("Haftada 2")}));
+              (UyelikDerecesi{*d, *havuz, QStringLiteral("Başlangıç"), Para::binde(1250500), QStringLiteral("Haftada 2")}));
 
     // A fee change leaves sold memberships as they were.
     sql(QStringLiteral("INSERT INTO uyelik_kayitlari (Personel_Id, Uyelik_Id, Derece_Id, Ucret) VALUES (1, ?, ?, 1250.5)"),
         {*havuz, *d});
-    ASSERT_TRUE(depo.dereceKaydet({*d, *havuz, QStringLiteral("Başlangıç"), 1500000, {}}));
+    ASSERT_TRUE(depo.dereceKaydet({*d, *havuz, QStringLiteral("Başlangıç"), Para::tam(1500), {}}));
     EXPECT_DOUBLE_EQ(deger(QStringLiteral("SELECT Ucret FROM uyelik_kayitlari")).toDouble(), 1250.5);
 
     // In use: the level and the area refuse; an area with levels refuses too.

@@ -116,15 +116,15 @@ TEST_F(MasaOturumuTest, GenelAyarlarDosyayaYazilirVeHemenGecerli) {
     const QString k = iniKlasoru(QStringLiteral("[ayarlar]\nKontorUcreti=1\n"));
     auto o = oturum(k);
     QSignalSpy degisti(o.get(), &MasaOturumu::ayarlarDegisti);
-    ASSERT_TRUE(o->genelAyarlarKaydet(2.5, QTime(1, 30)));
+    ASSERT_TRUE(o->genelAyarlarKaydet(Para::binde(2500), QTime(1, 30)));
     EXPECT_EQ(degisti.count(), 1);
-    EXPECT_DOUBLE_EQ(o->ayarlar().KontorUcreti, 2.5);
+    EXPECT_EQ(o->ayarlar().KontorUcreti.binde(), 2500);
     EXPECT_EQ(o->ayarlar().EkSaat, QTime(1, 30));
     const QString metin = ini(k);
     EXPECT_TRUE(metin.contains(QStringLiteral("KontorUcreti=2.5"))) << metin.toStdString();
     EXPECT_TRUE(metin.contains(QStringLiteral("EkSaat=01:30:00"))) << metin.toStdString();
-    EXPECT_EQ(o->genelAyarlariOku().first, 2.5);
-    EXPECT_FALSE(o->genelAyarlarKaydet(-1, QTime(1, 0)));
+    EXPECT_EQ(o->genelAyarlariOku().first.binde(), 2500);
+    EXPECT_FALSE(o->genelAyarlarKaydet(Para::tam(-1), QTime(1, 0)));
 }
 
 } // namespace

@@ -108,7 +108,7 @@ private slots:
         f.ekSaat()->setTime(QTime(1, 30));
         QTest::mouseClick(f.kaydetButonu(), Qt::LeftButton);
         QVERIFY(mesajlar.isEmpty());
-        QCOMPARE(o.ayarlar().KontorUcreti, 2.5);
+        QCOMPARE(o.ayarlar().KontorUcreti.binde(), 2500);
         QCOMPARE(o.ayarlar().EkSaat, QTime(1, 30));
         QFile ini(QDir(k.path()).filePath(QStringLiteral("Velkora.ini")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -118,23 +118,23 @@ private slots:
         // Thousands grouped, Turkish decimals.
         f.kontorUcreti()->setText(QStringLiteral("1.250,75"));
         QTest::mouseClick(f.kaydetButonu(), Qt::LeftButton);
-        QCOMPARE(o.ayarlar().KontorUcreti, 1250.75);
+        QCOMPARE(o.ayarlar().KontorUcreti.binde(), 1250750);
         QCOMPARE(f.kontorUcreti()->text(), QStringLiteral("1.250,75"));
         f.kontorUcreti()->setText(QStringLiteral("on lira"));
         QTest::mouseClick(f.kaydetButonu(), Qt::LeftButton);
         QCOMPARE(mesajlar.size(), 1);
-        QCOMPARE(o.ayarlar().KontorUcreti, 1250.75);
+        QCOMPARE(o.ayarlar().KontorUcreti.binde(), 1250750);
         // Stored and shown agree: three decimals are kept and shown as they
         // are; a fourth is refused rather than shown as 2,56 and used as 2,556.
         f.kontorUcreti()->setText(QStringLiteral("2,555"));
         QTest::mouseClick(f.kaydetButonu(), Qt::LeftButton);
-        QCOMPARE(o.ayarlar().KontorUcreti, 2.555);
+        QCOMPARE(o.ayarlar().KontorUcreti.binde(), 2555);
         QCOMPARE(f.kontorUcreti()->text(), QStringLiteral("2,555"));
         f.kontorUcreti()->setText(QStringLiteral("2,5555"));
         QTest::mouseClick(f.kaydetButonu(), Qt::LeftButton);
         QCOMPARE(mesajlar.size(), 2);
         QVERIFY2(mesajlar.last().contains(QStringLiteral("en çok üç ondalık")), qPrintable(mesajlar.last()));
-        QCOMPARE(o.ayarlar().KontorUcreti, 2.555);
+        QCOMPARE(o.ayarlar().KontorUcreti.binde(), 2555);
     }
 };
 

@@ -58,10 +58,10 @@ protected:
 };
 
 TEST(ZiyaretHesaplari, UcretSureDonemVeTutar) {
-    EXPECT_EQ(UcretHesapla(15500, QTime(2, 0)), 31000);
-    EXPECT_EQ(UcretHesapla(10000, QTime(0, 30)), 5000);
-    EXPECT_EQ(UcretHesapla(10000, QTime(0, 20)), 3333);
-    EXPECT_EQ(UcretHesapla(0, QTime(5, 0)), 0);
+    EXPECT_EQ(UcretHesapla(Para::binde(15500), QTime(2, 0)).binde(), 31000);
+    EXPECT_EQ(UcretHesapla(Para::binde(10000), QTime(0, 30)).binde(), 5000);
+    EXPECT_EQ(UcretHesapla(Para::binde(10000), QTime(0, 20)).binde(), 3333);
+    EXPECT_EQ(UcretHesapla(Para(), QTime(5, 0)).binde(), 0);
     EXPECT_EQ(secimSuresi(1), QTime(23, 59));
     EXPECT_EQ(secimSuresi(2), QTime(1, 0));
     EXPECT_EQ(secimSuresi(13), QTime(12, 0));
@@ -79,14 +79,15 @@ TEST(ZiyaretHesaplari, UcretSureDonemVeTutar) {
 
     struct Durum {
         const char *metin;
-        std::optional<Binde> beklenen;
+        std::optional<qint64> beklenen;
     };
     const Durum tablo[] = {{"31", 31000},         {"31,5", 31500},    {"31.5", 31500},
                            {"1.234,50", 1234500}, {"0,001", 1},       {"", 0},
                            {"abc", std::nullopt}, {"1,2345", std::nullopt}, {"-2", -2000}};
     for (const Durum &d : tablo)
-        EXPECT_EQ(paraCoz(QString::fromUtf8(d.metin)).value_or(-999999), d.beklenen.value_or(-999999)) << d.metin;
-    EXPECT_EQ(*paraCoz(paraGorunumu(1234500)), 1234500);
+        EXPECT_EQ(paraCoz(QString::fromUtf8(d.metin)).value_or(Para::binde(-999999)).binde(), d.beklenen.value_or(-999999))
+            << d.metin;
+    EXPECT_EQ(paraCoz(Para::binde(1234500).metin())->binde(), 1234500);
 }
 
 TEST_F(ZiyaretDeposuTest, YeniZiyaretKartAlanUcretVeTumuOdendi) {
@@ -104,17 +105,17 @@ TEST_F(ZiyaretDeposuTest, YeniZiyaretKartAlanUcretVeTumuOdendi) {
     a.sure = QTime(2, 0);
     auto toplam = depo_->alanKaydet(a);
     ASSERT_TRUE(toplam) << toplam.hata().toStdString();
-    EXPECT_EQ(*toplam, 31000);
+    EXPECT_EQ(toplam->binde(), 31000);
     auto alanlar = depo_->alanlar(id);
     ASSERT_EQ(alanlar->size(), 1);
-    EXPECT_EQ(alanlar->at(0).ucret, 31000);
+    EXPECT_EQ(alanlar->at(0).ucret.binde(), 31000);
     EXPECT_EQ(alanlar->at(0).alanAdi, QStringLiteral("Havuz"));
 
     auto odendi = depo_->tumuOdendi(id);
     ASSERT_TRUE(odendi);
-    EXPECT_EQ(odendi->toplamucret, 31000);
-    EXPECT_EQ(odendi->odenen, 31000);
-    EXPECT_EQ(odendi->kalan, 0);
+    EXPECT_EQ(odendi->toplamucret.binde(), 31000);
+    EXPECT_EQ(odendi->odenen.binde(), 31000);
+    EXPECT_EQ(odendi->kalan.binde(), 0);
 
     // "Sınırsız" and "12 Saat" as stored allowances; removing an area lowers the total.
     a.id = alanlar->at(0).id;
@@ -129,8 +130,8 @@ TEST_F(ZiyaretDeposuTest, YeniZiyaretKartAlanUcretVeTumuOdendi) {
     EXPECT_EQ(deger("SELECT COUNT(*) FROM gunluk_ziyaretler WHERE sure = '12:00:00'").toInt(), 1);
     auto kalan = depo_->alanSil(a.id);
     ASSERT_TRUE(kalan);
-    EXPECT_EQ(*kalan, 120000);
-    EXPECT_EQ(depo_->ziyaret(id)->kalan, 120000 - 31000);
+    EXPECT_EQ(kalan->binde(), 120000);
+    EXPECT_EQ(depo_->ziyaret(id)->kalan.binde(), 120000 - 31000);
 }
 
 TEST_F(ZiyaretDeposuTest, KartDegisinceEskisiBirakilirSeciciKendiKartiniGosterir) {

@@ -158,6 +158,30 @@ private slots:
         QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM ziyaretci_kartlari")).toInt(), 1);
     }
 
+    // A fee with a third decimal (20 minutes at 10 an hour) is shown as kept,
+    // so saving the visit writes back the same total, not one rounded to kuruş.
+    void ucuncuOndalikKaydetmedeKaybolmaz() {
+        Site s;
+        Tziyaretform f(*s.ortam, Tziyaretform::Yeni);
+        const int id = f.ziyaretId();
+        yaz(f.kutu(QStringLiteral("Adı Soyadı")), QStringLiteral("Ayşe Yılmaz"));
+        f.buton(QStringLiteral("Kaydet"))->click();
+        f.buton(QStringLiteral("alan/Ekle"))->click();
+        f.alanKutusu()->setCurrentIndex(f.alanKutusu()->findText(QStringLiteral("Salon")));
+        f.sureKutusu()->setTime(QTime(0, 20));
+        f.buton(QStringLiteral("alan/Kaydet"))->click();
+        QVERIFY2(s.mesajlar.isEmpty(), qPrintable(s.mesajlar.join(u'|')));
+        QCOMPARE(f.kutu(QStringLiteral("Toplam"))->text(), QStringLiteral("3,333"));
+        QCOMPARE(f.alanIzgarasi()->item(0, 2)->text(), QStringLiteral("3,333"));
+        yaz(f.kutu(QStringLiteral("Ödenen")), QStringLiteral("1"));
+        QCOMPARE(f.kutu(QStringLiteral("Kalan"))->text(), QStringLiteral("2,333"));
+        QVERIFY(f.kaydet());
+        QCOMPARE(s.deger(QStringLiteral("SELECT toplamucret FROM ziyaretci_kartlari WHERE id = ?"), {id}).toString(),
+                 QStringLiteral("3.333"));
+        QCOMPARE(s.deger(QStringLiteral("SELECT kalan FROM ziyaretci_kartlari WHERE id = ?"), {id}).toString(),
+                 QStringLiteral("2.333"));
+    }
+
     void cikisVeKartIade() {
         Site s;
         const int id = s.ziyaret(QStringLiteral("0042"), s.simdi);

@@ -37,6 +37,87 @@ TEST(Para, CozumTablosu) {
     }
 }
 
+// What a desk user types, read and shown again: each row is the typed text,
+// the amount it means (nullopt: refused), the rounded display and the exact one.
+TEST(Para, TurkceBicimlerOkunurVeGosterilir) {
+    struct Durum {
+        const char *metin;
+        std::optional<qint64> binde;
+        const char *gosterim;
+        const char *tam;
+    };
+    const Durum tablo[] = {
+        {"1.234,5", 1234500, "1.234,50", "1.234,50"},
+        {"1234.5", 1234500, "1.234,50", "1.234,50"},
+        {"1234,5", 1234500, "1.234,50", "1.234,50"},
+        {"-0,001", -1, "0,00", "-0,001"},
+        {"-1.234,567", -1234567, "-1.234,57", "-1.234,567"},
+        {"0,005", 5, "0,01", "0,005"},
+        {"+7", 7000, "7,00", "7,00"},
+        {"1.500", 1500000, "1.500,00", "1.500,00"},
+        {"\u00a01.250,50\u00a0", 1250500, "1.250,50", "1.250,50"},
+        {"999.999.999.999,999", 999999999999999, "1.000.000.000.000,00", "999.999.999.999,999"},
+        {"-999999999999,999", -999999999999999, "-1.000.000.000.000,00", "-999.999.999.999,999"},
+        // too many decimals, in either form
+        {"1,2345", std::nullopt, "", ""},
+        {"12.3456", std::nullopt, "", ""},
+        {"0,0001", std::nullopt, "", ""},
+        // letters, signs and separators alone, exponents
+        {"12a", std::nullopt, "", ""},
+        {"on lira", std::nullopt, "", ""},
+        {"1e3", std::nullopt, "", ""},
+        {"-", std::nullopt, "", ""},
+        {",", std::nullopt, "", ""},
+        {".", std::nullopt, "", ""},
+        {"", std::nullopt, "", ""},
+        {"   ", std::nullopt, "", ""},
+        {"1,5-", std::nullopt, "", ""},
+        // more than a money column holds, and more than a 64-bit number
+        {"1.000.000.000.000", std::nullopt, "", ""},
+        {"1000000000000,5", std::nullopt, "", ""},
+        {"9223372036854775807", std::nullopt, "", ""},
+        {"99999999999999999999999", std::nullopt, "", ""},
+    };
+    for (const Durum &d : tablo) {
+        const QString metin = QString::fromUtf8(d.metin);
+        const auto p = Para::coz(metin);
+        ASSERT_EQ(p.has_value(), d.binde.has_value()) << d.metin;
+        if (!p) continue;
+        EXPECT_EQ(p->binde(), *d.binde) << d.metin;
+        EXPECT_EQ(p->metin(), QString::fromUtf8(d.gosterim)) << d.metin;
+        EXPECT_EQ(p->tamMetin(), QString::fromUtf8(d.tam)) << d.metin;
+        EXPECT_EQ(Para::coz(p->tamMetin()), p) << d.metin; // what is shown reads back unchanged
+    }
+}
+
+// Text a program wrote (a settings file, the server's decimals): the dot is
+// always the decimal point, so "1.500" is one and a half, not fifteen hundred.
+TEST(Para, NoktaliMetinVeSadeYazim) {
+    const std::pair<const char *, std::optional<qint64>> okunan[] = {
+        {"1.500", 1500},     {"2.5", 2500},      {"-0.001", -1},     {"1250.75", 1250750}, {"12", 12000},
+        {" 3 ", 3000},       {".5", 500},        {"2.5555", 2556},   {"-2.5555", -2556},   {"0.0004", 0},
+        {"1.234,5", std::nullopt}, {"1,5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
+        {"1e3", std::nullopt},     {"1.2.3", std::nullopt}, {"1000000000000", std::nullopt},
+    };
+    for (const auto &[metin, beklenen] : okunan) {
+        const auto p = Para::noktalidan(QString::fromUtf8(metin));
+        ASSERT_EQ(p.has_value(), beklenen.has_value()) << metin;
+        if (p) {
+            EXPECT_EQ(p->binde(), *beklenen) << metin;
+        }
+    }
+    EXPECT_EQ(Para::sqlden(QVariant(QStringLiteral("1.500"))).binde(), 1500);
+    EXPECT_EQ(Para::sqlden(QVariant(QByteArray("20.000"))).binde(), 20000);
+
+    const std::pair<qint64, const char *> yazilan[] = {
+        {2500, "2.5"}, {1000, "1"}, {1250750, "1250.75"}, {2555, "2.555"}, {-1, "-0.001"}, {0, "0"}, {-5000, "-5"},
+    };
+    for (const auto &[binde, metin] : yazilan) {
+        EXPECT_EQ(Para::binde(binde).sadeMetin(), QString::fromUtf8(metin)) << binde;
+        EXPECT_EQ(Para::noktalidan(Para::binde(binde).sadeMetin()), Para::binde(binde)) << binde;
+    }
+}
+
 TEST(Para, GosterimVeSqlMetni) {
     EXPECT_EQ(Para::binde(1234567890).metin(), "1.234.567,89");
     EXPECT_EQ(Para::binde(33333).metin(), "33,33");

@@ -354,7 +354,7 @@ private slots:
         t.satirlar.reserve(kSatir);
         for (int i = 0; i < kSatir; ++i)
             t.satirlar << QVariantList{QStringLiteral("Kapı %1").arg(i / kGrup, 5, 10, QLatin1Char('0')),
-                                       QStringLiteral("Üye %1").arg(i), qlonglong(1500)};
+                                       QStringLiteral("Üye %1").arg(i), QVariant::fromValue(Para::binde(1500))};
         RaporIzgarasi v;
         v.resize(800, 600);
         SayanModel m;

@@ -4,6 +4,7 @@
 #include "data/MesajAyarlari.h"
 #include "data/ParolaOzeti.h"
 #include "db/Veritabani.h"
+#include "helpers/Para.h"
 #include "helpers/Yardimcilar.h"
 
 #include <QBuffer>
@@ -119,15 +120,15 @@ DemoSonucu demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun, QString *
         auto plan = [&](int uye, int kapi, int bas, int bit, int tum, int hi, int hs, int uyelik) {
             ekle(planEkle, {uye, kapi, T(bas), T(bit), tum, hi, hi, hi, hi, hi, hs, hs, uyelik});
         };
-        auto uyelik = [&](int uye, int alan, int derece, double ucret, double iskonto) {
+        auto uyelik = [&](int uye, int alan, int derece, Para ucret, Para iskonto) {
             return ekle(QStringLiteral("INSERT INTO uyelik_kayitlari (Personel_Id, Uyelik_Id, Derece_Id, Tarih, Ucret, "
                                        "iskonto, Odenen, Kalan) VALUES (?,?,?,?,?,?,0,?)"),
-                        {uye, alan, derece, T(-30), ucret, iskonto, ucret - iskonto});
+                        {uye, alan, derece, T(-30), ucret.sql(), iskonto.sql(), (ucret - iskonto).sql()});
         };
-        const int u1 = uyelik(id[0], fitnessAlan, fitnessAylik, 750.0, 0.0);
+        const int u1 = uyelik(id[0], fitnessAlan, fitnessAylik, Para::tam(750), Para());
         plan(id[0], anaGiris, -200, 165, 1, 0, 0, u1);
         plan(id[0], fitness, -200, 165, 0, haftaIci, haftaSonu, u1);
-        const int u2 = uyelik(id[1], yuzmeAlan, yuzmeAylik, 900.0, 90.0);
+        const int u2 = uyelik(id[1], yuzmeAlan, yuzmeAylik, Para::tam(900), Para::tam(90));
         plan(id[1], anaGiris, -30, 335, 1, 0, 0, u2);
         plan(id[1], havuz, -30, 335, 0, haftaIci, haftaSonu, u2);
         plan(id[2], anaGiris, -10, 20, 0, haftaIci, haftaSonu, 0);
@@ -138,11 +139,12 @@ DemoSonucu demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun, QString *
         // Instalments of the two memberships, one partly paid.
         const QString taksitEkle = QStringLiteral(
             "INSERT INTO odeme_plani (Personel_Id, Uyelik_Kayit_ID, Tarih, Ucret, Odenen, Kalan, Aciklama) VALUES (?,?,?,?,?,?,?)");
-        const int t1 = ekle(taksitEkle, {id[0], u1, T(-30), 375.0, 375.0, 0.0, QStringLiteral("1. Taksit")});
-        ekle(taksitEkle, {id[0], u1, T(3), 375.0, 0.0, 375.0, QStringLiteral("2. Taksit")});
-        ekle(taksitEkle, {id[1], u2, T(-2), 810.0, 0.0, 810.0, QStringLiteral("1. Taksit")});
+        const QVariant yok = Para().sql(), taksit1 = Para::tam(375).sql(), taksit2 = Para::tam(810).sql();
+        const int t1 = ekle(taksitEkle, {id[0], u1, T(-30), taksit1, taksit1, yok, QStringLiteral("1. Taksit")});
+        ekle(taksitEkle, {id[0], u1, T(3), taksit1, yok, taksit1, QStringLiteral("2. Taksit")});
+        ekle(taksitEkle, {id[1], u2, T(-2), taksit2, yok, taksit2, QStringLiteral("1. Taksit")});
         ekle(QStringLiteral("INSERT INTO odemeler (Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Tarih, Ucret) VALUES (?,?,?,?,?)"),
-             {id[0], u1, t1, T(-30), 375.0});
+             {id[0], u1, t1, T(-30), taksit1});
         calistir(db, QStringLiteral("UPDATE uyelik_kayitlari SET Odenen = 375, Kalan = 375 WHERE id = ?"), {u1});
 
         // Credit sales that make up the balances above.

@@ -2,7 +2,6 @@
 
 #include "desk/main/MasaOturumu.h"
 #include "desk/ui/ParaKutusu.h"
-#include "helpers/Para.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -44,22 +43,17 @@ TGenelAyarForm::TGenelAyarForm(MasaOturumu &oturum, QWidget *ebeveyn) : QDialog(
     oku();
 }
 
-std::optional<double> TGenelAyarForm::ucretOku(const QString &metin) {
-    if (metin.trimmed().isEmpty()) return 1.0;
+std::optional<Para> TGenelAyarForm::ucretOku(const QString &metin) {
+    if (metin.trimmed().isEmpty()) return Para::tam(1);
     // Read as every money box of the desk reads (three decimals at most).
     const std::optional<Para> p = Para::coz(metin);
     if (!p || *p < Para()) return std::nullopt;
-    return double(p->binde()) / 1000.0;
-}
-
-QString TGenelAyarForm::ucretYazi(double deger) {
-    // What the credit sale computes with: the value in thousandths.
-    return Para::sqlden(QVariant(deger)).tamMetin();
+    return p;
 }
 
 void TGenelAyarForm::oku() {
     const auto [kontor, ekSaat] = oturum_.genelAyarlariOku();
-    kontor_->setText(ucretYazi(kontor));
+    kontor_->setText(kontor.tamMetin());
     ekSaat_->setTime(ekSaat);
 }
 
@@ -69,7 +63,7 @@ void TGenelAyarForm::showEvent(QShowEvent *e) {
 }
 
 void TGenelAyarForm::kaydetClick() {
-    const std::optional<double> ucret = ucretOku(kontor_->text());
+    const std::optional<Para> ucret = ucretOku(kontor_->text());
     if (!ucret) {
         mesaj_(QStringLiteral("\"%1\" geçerli bir kontör ücreti değil (en çok üç ondalık basamak). Örnek: 2,50")
                    .arg(kontor_->text()));
@@ -80,7 +74,7 @@ void TGenelAyarForm::kaydetClick() {
         mesaj_(s.hata());
         return;
     }
-    kontor_->setText(ucretYazi(*ucret));
+    kontor_->setText(ucret->tamMetin());
 }
 
 } // namespace velkora::desk

@@ -2,6 +2,8 @@
 // "Program Ayarları": the entry-credit price and the hours added to a passage
 // without its matching card read; saved into Velkora.ini and used at once.
 
+#include "helpers/Para.h"
+
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -25,9 +27,8 @@ public:
     QPushButton *kapatButonu() const { return kapat_; }
     void setMesajGoster(std::function<void(const QString &)> f) { mesaj_ = std::move(f); }
 
-    // "1.234,50" and "1234.5" both read as 1234.5; nullopt otherwise.
-    static std::optional<double> ucretOku(const QString &metin);
-    static QString ucretYazi(double deger);
+    // "1.234,50" and "1234.5" both read as 1234.5, an empty box as 1; nullopt otherwise.
+    static std::optional<Para> ucretOku(const QString &metin);
 
 protected:
     void showEvent(QShowEvent *e) override;

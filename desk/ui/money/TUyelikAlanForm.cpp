@@ -160,7 +160,7 @@ void TUyelikAlanForm::dereceSatiri(int r, const UyelikDerecesi &d) {
     o->setData(kAlanRolu, d.Alan_Id);
     o->setData(kDegistiRolu, false);
     dereceler_->setItem(r, 0, o);
-    auto *u = new QTableWidgetItem(ucretYazi(d.ucretBinde));
+    auto *u = new QTableWidgetItem(d.ucret.tamMetin());
     u->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     u->setToolTip(kParaBicimiIpucu);
     dereceler_->setItem(r, 1, u);
@@ -269,12 +269,12 @@ bool TUyelikAlanForm::satirKaydet(QTableWidget *t, int r) {
     d.Alan_Id = o->data(kAlanRolu).toInt();
     d.DereceAdi = o->text();
     d.Aciklama = o->data(kAciklamaRolu).toString();
-    const Sonuc<qint64> ucret = ucretCoz(t->item(r, 1) ? t->item(r, 1)->text() : QString(), QStringLiteral("Ücreti"));
+    const Sonuc<Para> ucret = ucretCoz(t->item(r, 1) ? t->item(r, 1)->text() : QString(), QStringLiteral("Ücreti"));
     if (!ucret) {
         mesaj_(ucret.hata());
         return false;
     }
-    d.ucretBinde = *ucret;
+    d.ucret = *ucret;
     const Sonuc<int> s = depo_.dereceKaydet(d);
     if (!s) {
         mesaj_(s.hata());

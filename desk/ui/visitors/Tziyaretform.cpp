@@ -260,9 +260,9 @@ void Tziyaretform::yukle(const Ziyaret &z) {
     kartNo_->setText(z.kartno);
     tarih_->setDate(z.tarih_basla.date());
     aciklama_->setPlainText(z.aciklama);
-    toplam_->setText(paraGorunumu(z.toplamucret));
-    odenen_->setText(paraGorunumu(z.odenen));
-    kalan_->setText(paraGorunumu(z.kalan));
+    toplam_->setText(z.toplamucret.tamMetin());
+    odenen_->setText(z.odenen.tamMetin());
+    kalan_->setText(z.kalan.tamMetin());
     cikisDurum_ = z.cikis_durum;
     kartIade_ = z.kartiade;
     dolduruluyor_ = false;
@@ -285,9 +285,9 @@ void Tziyaretform::durumGoster() {
     }
 }
 
-std::optional<Binde> Tziyaretform::tutar(QLineEdit *e, const QString &alan) {
+std::optional<Para> Tziyaretform::tutar(QLineEdit *e, const QString &alan) {
     const auto t = paraCoz(e->text());
-    if (!t || *t < 0) {
+    if (!t || *t < Para()) {
         ortam_.mesaj(this, windowTitle(),
                      QStringLiteral("\"%1\" için \"%2\" geçerli bir tutar değil (örnek: 31,50).").arg(alan, e->text()));
         e->setFocus();
@@ -300,7 +300,7 @@ void Tziyaretform::KalanHesapla() {
     if (!aktif_) return;
     const auto t = paraCoz(toplam_->text());
     const auto o = paraCoz(odenen_->text());
-    if (t && o) kalan_->setText(paraGorunumu(*t - *o));
+    if (t && o) kalan_->setText((*t - *o).tamMetin());
 }
 
 bool Tziyaretform::kaydet() {
@@ -369,7 +369,7 @@ void Tziyaretform::ziyaretciGoster(const Ziyaretci &v) {
 
 void Tziyaretform::tumuOdendi() {
     odenen_->setText(toplam_->text());
-    kalan_->setText(paraGorunumu(0));
+    kalan_->setText(Para().tamMetin());
     degisti_ = true;
     kaydet();
 }
@@ -454,9 +454,9 @@ void Tziyaretform::closeEvent(QCloseEvent *e) {
 }
 
 // The store wrote the visit's new total after an area changed.
-void Tziyaretform::toplamDegisti(Binde toplam) {
+void Tziyaretform::toplamDegisti(Para toplam) {
     dolduruluyor_ = true;
-    toplam_->setText(paraGorunumu(toplam));
+    toplam_->setText(toplam.tamMetin());
     dolduruluyor_ = false;
     KalanHesapla();
 }

@@ -74,8 +74,8 @@ private:
     void durumGoster();
     void ziyaretciGoster(const Ziyaretci &v);
     void duzenlendi();
-    void toplamDegisti(Binde toplam);
-    std::optional<Binde> tutar(QLineEdit *e, const QString &alan);
+    void toplamDegisti(Para toplam);
+    std::optional<Para> tutar(QLineEdit *e, const QString &alan);
     // True when the window may close (asks about unsaved edits; a new visit
     // never saved is removed).
     bool kapanabilir();

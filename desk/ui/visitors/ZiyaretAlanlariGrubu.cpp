@@ -83,7 +83,7 @@ ZiyaretAlanlariGrubu::ZiyaretAlanlariGrubu(ZiyaretOrtami &ortam, QWidget *ebevey
     dolduruluyor_ = true;
     for (const KapiGrubu &g : kapilar_) alan_->addItem(g.kapi_adi, g.id);
     alan_->setCurrentIndex(-1);
-    ucret_->setText(paraGorunumu(0));
+    ucret_->setText(Para().tamMetin());
     dolduruluyor_ = false;
 }
 
@@ -116,18 +116,18 @@ void ZiyaretAlanlariGrubu::alanlariYukle() {
     alanListesi_ = *l;
     dolduruluyor_ = true;
     alanlar_->setRowCount(int(alanListesi_.size()));
-    Binde toplam = 0;
+    Para toplam;
     for (int i = 0; i < alanListesi_.size(); ++i) {
         const ZiyaretAlani &a = alanListesi_[i];
         alanlar_->setItem(i, 0, hucre(a.alanAdi, a.id));
         alanlar_->setItem(i, 1, hucre(a.sure.toString(QStringLiteral("HH:mm"))));
-        auto *u = hucre(paraGorunumu(a.ucret));
+        auto *u = hucre(a.ucret.tamMetin());
         u->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         alanlar_->setItem(i, 2, u);
         toplam += a.ucret;
     }
     dolduruluyor_ = false;
-    alanToplam_->setText(QStringLiteral("%1 alan — toplam ücret %2").arg(alanListesi_.size()).arg(paraGorunumu(toplam)));
+    alanToplam_->setText(QStringLiteral("%1 alan — toplam ücret %2").arg(alanListesi_.size()).arg(toplam.tamMetin()));
     if (!alanListesi_.isEmpty()) alanlar_->selectRow(0);
     alanSecildi();
 }
@@ -141,12 +141,12 @@ void ZiyaretAlanlariGrubu::alanSecildi() {
         alan_->setCurrentIndex(alan_->findData(a.Alan_ID));
         alanTarih_->setDate(a.tarih.isValid() ? a.tarih : ortam_.saat().date());
         sure_->setTime(a.sure);
-        ucret_->setText(paraGorunumu(a.ucret));
+        ucret_->setText(a.ucret.tamMetin());
     } else {
         alanId_ = 0;
         alan_->setCurrentIndex(-1);
         sure_->setTime(QTime(0, 0));
-        ucret_->setText(paraGorunumu(0));
+        ucret_->setText(Para().tamMetin());
     }
     sureSecim_->setCurrentIndex(0);
     sure_->setEnabled(true);
@@ -163,7 +163,7 @@ void ZiyaretAlanlariGrubu::alanEkle() {
     sure_->setTime(QTime(0, 0));
     sureSecim_->setCurrentIndex(0);
     sure_->setEnabled(true);
-    ucret_->setText(paraGorunumu(0));
+    ucret_->setText(Para().tamMetin());
     dolduruluyor_ = false;
     alanDegisti_ = true;
     alan_->setFocus();
@@ -182,10 +182,10 @@ void ZiyaretAlanlariGrubu::sureSecildi(int secim) {
 void ZiyaretAlanlariGrubu::UcretHesapla() {
     if (dolduruluyor_) return;
     const int id = alan_->currentData().toInt();
-    Binde saatlik = 0;
+    Para saatlik;
     for (const KapiGrubu &g : kapilar_)
         if (g.id == id) saatlik = g.ucret;
-    ucret_->setText(paraGorunumu(desk::UcretHesapla(saatlik, sure_->time())));
+    ucret_->setText(desk::UcretHesapla(saatlik, sure_->time()).tamMetin());
 }
 
 bool ZiyaretAlanlariGrubu::alanKaydet() {
@@ -199,7 +199,7 @@ bool ZiyaretAlanlariGrubu::alanKaydet() {
     a.Alan_ID = alan_->currentData().toInt();
     a.tarih = alanTarih_->date();
     a.sure = sure_->time();
-    const Sonuc<Binde> s = ortam_.depo.alanKaydet(a);
+    const Sonuc<Para> s = ortam_.depo.alanKaydet(a);
     if (!s) {
         uyar(s.hata());
         return false;
@@ -215,7 +215,7 @@ void ZiyaretAlanlariGrubu::alanSil() {
     const int r = alanlar_->currentRow();
     if (r < 0 || r >= alanListesi_.size()) return;
     if (!ortam_.soru(window(), QStringLiteral("Bu giriş alanını silmek istediğinizden emin misiniz? "))) return;
-    const Sonuc<Binde> s = ortam_.depo.alanSil(alanListesi_[r].id);
+    const Sonuc<Para> s = ortam_.depo.alanSil(alanListesi_[r].id);
     if (!s) {
         uyar(s.hata());
         return;

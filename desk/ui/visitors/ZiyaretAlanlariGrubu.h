@@ -45,7 +45,7 @@ public:
 
 signals:
     // After an area was saved or deleted: the visit's total as the store wrote it.
-    void toplamDegisti(Binde toplam);
+    void toplamDegisti(Para toplam);
 
 private:
     void sureSecildi(int secim);
