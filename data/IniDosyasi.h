@@ -4,6 +4,8 @@
 // every other line as it was. Files are UTF-8; a file that is not valid UTF-8
 // is read as Windows-1254 (files of older installations).
 
+#include "db/Sonuc.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,7 +35,7 @@ public:
     // owner only (0600), whatever mode it had: set for Velkora.ini and MesajAyar.ini.
     void sahibeOzelKaydet(bool evet) { sahibeOzel_ = evet; }
     // Writes the file back (UTF-8, its own line ends), atomically.
-    bool kaydet(QString *hata = nullptr) const;
+    Sonuc<> kaydet() const;
 
 private:
     struct Konum {

@@ -23,7 +23,9 @@ bool AkisIscisi::hazirla() {
     if (!ic_) {
         ic_ = new Ic;
         ic_->baglanti = std::make_unique<BaglantiDenetcisi>(ayar_, QStringLiteral("masa-akis"));
-        ic_->baglanti->ac(); // a failure reconnects by itself; reads report it meanwhile
+        // A failure is logged by the supervisor and reconnects by itself; the
+        // reads report it to the window meanwhile.
+        static_cast<void>(ic_->baglanti->ac());
         ic_->okuyucu = std::make_unique<AkisOkuyucu>(*ic_->baglanti);
     }
     return true;
@@ -41,7 +43,8 @@ void AkisIscisi::resimOku(const QSet<quint32> &bilinenler) {
 
 void AkisIscisi::uyariOku() {
     hazirla();
-    emit uyarilarHazir(ic_->okuyucu->uyarilariOku());
+    const Sonuc<QList<UyariSatiri>> l = ic_->okuyucu->uyarilariOku();
+    emit uyarilarHazir(l.degerVeya({}), l.hata());
 }
 
 void AkisIscisi::sifirla() {
@@ -117,8 +120,8 @@ void AnaPencereDenetcisi::akisGeldi(const AkisSonucu &r) {
     QElapsedTimer sure;
     sure.start();
     akisBekleniyor_ = false;
-    if (!r.hata.isEmpty()) qCWarning(lcDesk).noquote() << "Hareketler okunamadı:" << r.hata;
-    else emit hareketlerGeldi(r);
+    okumaSonucu(Hareketler, r.hata);
+    if (r.hata.isEmpty()) emit hareketlerGeldi(r);
     sonUiUs_ = sure.nsecsElapsed() / 1000;
     enUzunUiUs_ = std::max(enUzunUiUs_, sonUiUs_);
     ++tamamlanan_;
@@ -141,6 +144,12 @@ void AnaPencereDenetcisi::resimGeldi(const ResimSonucu &r) {
     QElapsedTimer sure;
     sure.start();
     resimBekleniyor_ = false;
+    okumaSonucu(Resimler, r.hata);
+    if (!r.hata.isEmpty()) {
+        // The slots keep what they show; the warnings are still asked for.
+        QMetaObject::invokeMethod(isci_, &AkisIscisi::uyariOku);
+        return;
+    }
     // Photos of the members shown stay; the rest are dropped when there are many.
     if (resimler_.size() > 200) {
         QHash<quint32, QByteArray> kalan;
@@ -166,9 +175,27 @@ void AnaPencereDenetcisi::resimGeldi(const ResimSonucu &r) {
     QMetaObject::invokeMethod(isci_, &AkisIscisi::uyariOku);
 }
 
-void AnaPencereDenetcisi::uyariGeldi(const QList<UyariSatiri> &l) {
+void AnaPencereDenetcisi::uyariGeldi(const QList<UyariSatiri> &l, const QString &hata) {
+    okumaSonucu(Uyarilar, hata);
     for (const UyariSatiri &u : l) emit uyariEklendi(u);
     emit okumaBitti();
+}
+
+void AnaPencereDenetcisi::okumaSonucu(Okuma okuma, const QString &hata) {
+    static const std::array<QString, 3> kOkumalar = {QStringLiteral("Hareketler"), QStringLiteral("Resimler"),
+                                                    QStringLiteral("Uyarılar")};
+    auto metin = [](const QString &ne, const QString &neden) { return ne + QStringLiteral(" okunamadı: ") + neden; };
+    QString &onceki = okumaHatalari_[okuma];
+    if (onceki == hata) return; // a read failing every few seconds is logged once
+    if (hata.isEmpty()) qCInfo(lcDesk).noquote() << kOkumalar[okuma] << "yeniden okunabiliyor";
+    else qCWarning(lcDesk).noquote() << metin(kOkumalar[okuma], hata);
+    onceki = hata;
+    QString gosterilen;
+    for (int i = 0; i < int(okumaHatalari_.size()) && gosterilen.isEmpty(); ++i)
+        if (!okumaHatalari_[i].isEmpty()) gosterilen = metin(kOkumalar[i], okumaHatalari_[i]);
+    if (gosterilen == gosterilenHata_) return;
+    gosterilenHata_ = gosterilen;
+    emit okumaHatasi(gosterilen);
 }
 
 void AnaPencereDenetcisi::uyariKapat(quint32 id) {

@@ -55,7 +55,7 @@ public:
     const DavranisAyarlari &ayarlar() const { return ini_.ayarlar(); }
 
     // "Documents" in the settings folder, created when missing.
-    bool belgelerKlasoruKur(QString *hata = nullptr);
+    Sonuc<> belgelerKlasoruKur();
     QString belgelerKlasoru() const;
 
     // The connection step, then the supervised connection for the run. A failure

@@ -177,7 +177,7 @@ TEST_F(AyarlarTesti, PasswordFilesAreWrittenForTheirOwnerOnly) {
         const char *ad;
         const char *dosya;
         bool onceVar; // a file with mode 0666 is there first
-        std::function<bool()> kaydet;
+        std::function<Sonuc<>()> kaydet;
         mode_t beklenen;
     };
     const Durum durumlar[] = {
@@ -188,7 +188,12 @@ TEST_F(AyarlarTesti, PasswordFilesAreWrittenForTheirOwnerOnly) {
          },
          0600},
         {"existing Velkora.ini", "Velkora.ini", true,
-         [&] { return VelkoraIni::yukle(klasor(), Program::Velkora).kontorUcretiYaz(2.5); }, 0600},
+         [&]() -> Sonuc<> {
+             QString hata;
+             if (!VelkoraIni::yukle(klasor(), Program::Velkora).kontorUcretiYaz(2.5, &hata)) return Sonuc<>::basarisiz(hata);
+             return {};
+         },
+         0600},
         {"new MesajAyar.ini (SMS)", "MesajAyar.ini", false,
          [&] {
              MesajAyarlari m = MesajAyarlari::yukle(klasor(), Program::Velkora, depo);
@@ -214,7 +219,8 @@ TEST_F(AyarlarTesti, PasswordFilesAreWrittenForTheirOwnerOnly) {
     for (const Durum &d : durumlar) {
         QFile::remove(dir_.filePath(QString::fromLatin1(d.dosya)));
         if (d.onceVar) genis(d.dosya, "[login]\npassword=vt-parolasi\n");
-        ASSERT_TRUE(d.kaydet()) << d.ad;
+        const Sonuc<> k = d.kaydet();
+        ASSERT_TRUE(k) << d.ad << ": " << k.hata().toStdString();
         EXPECT_EQ(mod(d.dosya), d.beklenen) << d.ad;
         if (d.onceVar) {
             EXPECT_TRUE(oku(QString::fromLatin1(d.dosya)).contains("password=vt-parolasi")) << d.ad;
