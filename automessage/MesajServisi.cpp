@@ -100,7 +100,9 @@ bool MesajServisi::baslat(const QString &klasor) {
         // After a lost connection the server may not have ended the old session
         // yet (its lock goes with it): wait a little before deciding another
         // instance took the lock.
-        kilitDurumu_ = adliKilitAl(db, kilitAdi_, yenidenBaglanma_ ? 3 : 0, &kilitHatasi_);
+        const Sonuc<KilitDurumu> kilit = adliKilitAl(db, kilitAdi_, yenidenBaglanma_ ? 3 : 0);
+        kilitDurumu_ = kilit ? *kilit : KilitDurumu::Hata;
+        kilitHatasi_ = kilit.hata();
         switch (kilitDurumu_) {
         case KilitDurumu::Alindi:
             return std::nullopt;

@@ -13,8 +13,8 @@ namespace velkora {
 QString tekKopyaKilidiAdi(const QString &veritabani);
 
 // Takes the lock without waiting.
-inline KilitDurumu tekKopyaKilidiAl(const QSqlDatabase &db, const QString &ad, QString *hata = nullptr) {
-    return adliKilitAl(db, ad, 0, hata);
+inline Sonuc<KilitDurumu> tekKopyaKilidiAl(const QSqlDatabase &db, const QString &ad) {
+    return adliKilitAl(db, ad, 0);
 }
 
 // True while this connection still holds the lock (false also on a lost connection).

@@ -83,32 +83,32 @@ VelkoraIni VelkoraIni::yukle(const QString &klasor, Program program) {
     return ini;
 }
 
-bool VelkoraIni::hatirlananGirisYaz(const HatirlananGiris &giris, QString *hata) {
+Sonuc<> VelkoraIni::hatirlananGirisYaz(const HatirlananGiris &giris) {
     dosya_.yaz(kKullanicilar, QStringLiteral("kullaniciadi"), giris.kullaniciadi);
     dosya_.yaz(kKullanicilar, QStringLiteral("parolahatirla"),
                giris.parolahatirla ? QStringLiteral("1") : QStringLiteral("0"));
     dosya_.yaz(kKullanicilar, QStringLiteral("parola"), giris.parolahatirla ? giris.parola : QString());
     giris_ = giris;
     if (!giris.parolahatirla) giris_.parola.clear();
-    return dosya_.kaydet(hata);
+    return dosya_.kaydet();
 }
 
-bool VelkoraIni::resimGosterYaz(bool deger, QString *hata) {
+Sonuc<> VelkoraIni::resimGosterYaz(bool deger) {
     dosya_.yaz(kAyarlar, QStringLiteral("ResimGoster"), deger ? QStringLiteral("1") : QStringLiteral("0"));
     ayarlar_.ResimGoster = deger;
-    return dosya_.kaydet(hata);
+    return dosya_.kaydet();
 }
 
-bool VelkoraIni::kontorUcretiYaz(Para deger, QString *hata) {
+Sonuc<> VelkoraIni::kontorUcretiYaz(Para deger) {
     dosya_.yaz(kAyarlar, QStringLiteral("KontorUcreti"), deger.sadeMetin());
     ayarlar_.KontorUcreti = deger;
-    return dosya_.kaydet(hata);
+    return dosya_.kaydet();
 }
 
-bool VelkoraIni::ekSaatYaz(const QTime &deger, QString *hata) {
+Sonuc<> VelkoraIni::ekSaatYaz(const QTime &deger) {
     dosya_.yaz(kAyarlar, QStringLiteral("EkSaat"), SaatYazi(deger));
     ayarlar_.EkSaat = deger;
-    return dosya_.kaydet(hata);
+    return dosya_.kaydet();
 }
 
 QList<GuncellemeKomutu> guncellemeKomutlari(const QString &klasor) {

@@ -60,10 +60,10 @@ public:
     const IniDosyasi &dosya() const { return dosya_; }
 
     // The keys the programs write; every other line of the file stays.
-    bool hatirlananGirisYaz(const HatirlananGiris &giris, QString *hata = nullptr);
-    bool resimGosterYaz(bool deger, QString *hata = nullptr);
-    bool kontorUcretiYaz(Para deger, QString *hata = nullptr);
-    bool ekSaatYaz(const QTime &deger, QString *hata = nullptr);
+    Sonuc<> hatirlananGirisYaz(const HatirlananGiris &giris);
+    Sonuc<> resimGosterYaz(bool deger);
+    Sonuc<> kontorUcretiYaz(Para deger);
+    Sonuc<> ekSaatYaz(const QTime &deger);
 
 private:
     IniDosyasi dosya_;

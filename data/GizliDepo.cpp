@@ -47,12 +47,8 @@ GizliDepo::GizliDepo(QString anahtarDosyasi) : anahtarDosyasi_(std::move(anahtar
 
 bool GizliDepo::korunmus(const QString &saklanan) { return saklanan.startsWith(kOnEk); }
 
-bool GizliDepo::anahtar(unsigned char *cikis, bool olustur, QString *hata) const {
-    auto hataVer = [&](const QString &m) {
-        if (hata) *hata = m;
-        return false;
-    };
-    if (!sodiumHazir()) return hataVer(QStringLiteral("libsodium başlatılamadı"));
+Sonuc<> GizliDepo::anahtar(unsigned char *cikis, bool olustur) const {
+    if (!sodiumHazir()) return Sonuc<>::basarisiz(QStringLiteral("libsodium başlatılamadı"));
     const QByteArray yol = QFile::encodeName(anahtarDosyasi_);
     int fd = ::open(yol.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0 && errno == ENOENT && olustur) {
@@ -68,26 +64,26 @@ bool GizliDepo::anahtar(unsigned char *cikis, bool olustur, QString *hata) const
             sodium_memzero(yeni, sizeof yeni);
             if (!tamam) {
                 ::unlink(yol.constData());
-                return hataVer(QStringLiteral("anahtar dosyası yazılamadı: ") + anahtarDosyasi_);
+                return Sonuc<>::basarisiz(QStringLiteral("anahtar dosyası yazılamadı: ") + anahtarDosyasi_);
             }
         }
         fd = ::open(yol.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     }
-    if (fd < 0) return hataVer(QStringLiteral("anahtar dosyası açılamadı: ") + anahtarDosyasi_);
+    if (fd < 0) return Sonuc<>::basarisiz(QStringLiteral("anahtar dosyası açılamadı: ") + anahtarDosyasi_);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
         ::close(fd);
-        return hataVer(QStringLiteral("anahtar dosyası bu kullanıcının değil: ") + anahtarDosyasi_);
+        return Sonuc<>::basarisiz(QStringLiteral("anahtar dosyası bu kullanıcının değil: ") + anahtarDosyasi_);
     }
     if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600); // only its owner may read it
     const bool tamam = tamOku(fd, cikis, crypto_secretbox_xchacha20poly1305_KEYBYTES);
     ::close(fd);
-    return tamam ? true : hataVer(QStringLiteral("anahtar dosyası bozuk: ") + anahtarDosyasi_);
+    return tamam ? Sonuc<>() : Sonuc<>::basarisiz(QStringLiteral("anahtar dosyası bozuk: ") + anahtarDosyasi_);
 }
 
-std::optional<QString> GizliDepo::koru(const QString &acik, QString *hata) const {
+Sonuc<QString> GizliDepo::koru(const QString &acik) const {
     unsigned char k[crypto_secretbox_xchacha20poly1305_KEYBYTES];
-    if (!anahtar(k, true, hata)) return std::nullopt;
+    if (Sonuc<> a = anahtar(k, true); !a) return Sonuc<QString>::basarisiz(a.hata());
     const QByteArray duz = acik.toUtf8();
     QByteArray kutu(crypto_secretbox_xchacha20poly1305_NONCEBYTES + crypto_secretbox_xchacha20poly1305_MACBYTES +
                         duz.size(),
@@ -101,26 +97,21 @@ std::optional<QString> GizliDepo::koru(const QString &acik, QString *hata) const
     return kOnEk + QString::fromLatin1(kutu.toBase64());
 }
 
-std::optional<QString> GizliDepo::ac(const QString &saklanan, QString *hata) const {
+Sonuc<QString> GizliDepo::ac(const QString &saklanan) const {
     if (!korunmus(saklanan)) return saklanan;
     const QByteArray kutu = QByteArray::fromBase64(saklanan.mid(kOnEk.size()).toLatin1());
     const qsizetype ek = crypto_secretbox_xchacha20poly1305_NONCEBYTES + crypto_secretbox_xchacha20poly1305_MACBYTES;
-    if (kutu.size() < ek) {
-        if (hata) *hata = QStringLiteral("korunmuş değer bozuk");
-        return std::nullopt;
-    }
+    if (kutu.size() < ek) return Sonuc<QString>::basarisiz(QStringLiteral("korunmuş değer bozuk"));
     unsigned char k[crypto_secretbox_xchacha20poly1305_KEYBYTES];
-    if (!anahtar(k, false, hata)) return std::nullopt;
+    if (Sonuc<> a = anahtar(k, false); !a) return Sonuc<QString>::basarisiz(a.hata());
     QByteArray duz(kutu.size() - ek, Qt::Uninitialized);
     const auto *nonce = reinterpret_cast<const unsigned char *>(kutu.constData());
     const int sonuc = crypto_secretbox_xchacha20poly1305_open_easy(
         reinterpret_cast<unsigned char *>(duz.data()), nonce + crypto_secretbox_xchacha20poly1305_NONCEBYTES,
         static_cast<unsigned long long>(kutu.size() - crypto_secretbox_xchacha20poly1305_NONCEBYTES), nonce, k);
     sodium_memzero(k, sizeof k);
-    if (sonuc != 0) {
-        if (hata) *hata = QStringLiteral("korunmuş değer açılamadı (başka anahtar ya da bozuk değer)");
-        return std::nullopt;
-    }
+    if (sonuc != 0)
+        return Sonuc<QString>::basarisiz(QStringLiteral("korunmuş değer açılamadı (başka anahtar ya da bozuk değer)"));
     return QString::fromUtf8(duz);
 }
 

@@ -6,8 +6,9 @@
 // "VKS1:<base64>". A stored value without that mark is plain text left by an
 // older installation: it is accepted as it is and sealed at the next save.
 
+#include "db/Sonuc.h"
+
 #include <QString>
-#include <optional>
 
 namespace velkora {
 
@@ -20,17 +21,17 @@ public:
 
     static bool korunmus(const QString &saklanan);
 
-    // The sealed form of a secret; nullopt when the key file cannot be used.
-    std::optional<QString> koru(const QString &acik, QString *hata = nullptr) const;
+    // The sealed form of a secret; fails when the key file cannot be used.
+    Sonuc<QString> koru(const QString &acik) const;
 
     // The secret of a stored value: opened when sealed, as it is when plain.
-    // nullopt when a sealed value cannot be opened (other user, damaged, wrong key).
-    std::optional<QString> ac(const QString &saklanan, QString *hata = nullptr) const;
+    // Fails when a sealed value cannot be opened (other user, damaged, wrong key).
+    Sonuc<QString> ac(const QString &saklanan) const;
 
     const QString &anahtarDosyasi() const { return anahtarDosyasi_; }
 
 private:
-    bool anahtar(unsigned char *cikis, bool olustur, QString *hata) const;
+    Sonuc<> anahtar(unsigned char *cikis, bool olustur) const;
     QString anahtarDosyasi_;
 };
 

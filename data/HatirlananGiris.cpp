@@ -2,29 +2,29 @@
 
 namespace velkora {
 
-std::optional<AcilmisGizli> gizliAc(const GizliDepo &depo, const QString &saklanan, QString *hata) {
+Sonuc<AcilmisGizli> gizliAc(const GizliDepo &depo, const QString &saklanan) {
     if (saklanan.isEmpty()) return AcilmisGizli{};
-    const auto acik = depo.ac(saklanan, hata);
-    if (!acik) return std::nullopt;
+    const Sonuc<QString> acik = depo.ac(saklanan);
+    if (!acik) return Sonuc<AcilmisGizli>::basarisiz(acik.hata());
     return AcilmisGizli{*acik, !GizliDepo::korunmus(saklanan)};
 }
 
-std::optional<AcilmisGizli> hatirlananParola(const VelkoraIni &ini, const GizliDepo &depo, QString *hata) {
+Sonuc<AcilmisGizli> hatirlananParola(const VelkoraIni &ini, const GizliDepo &depo) {
     if (!ini.giris().parolahatirla) return AcilmisGizli{};
-    return gizliAc(depo, ini.giris().parola, hata);
+    return gizliAc(depo, ini.giris().parola);
 }
 
-bool hatirlananGirisKaydet(VelkoraIni &ini, const GizliDepo &depo, const QString &kullanici, const QString &parola,
-                           bool hatirla, QString *hata) {
+Sonuc<> hatirlananGirisKaydet(VelkoraIni &ini, const GizliDepo &depo, const QString &kullanici, const QString &parola,
+                              bool hatirla) {
     HatirlananGiris g;
     g.kullaniciadi = kullanici;
     g.parolahatirla = hatirla;
     if (hatirla) {
-        const auto korunmus = depo.koru(parola, hata);
-        if (!korunmus) return false;
+        const Sonuc<QString> korunmus = depo.koru(parola);
+        if (!korunmus) return Sonuc<>::basarisiz(korunmus.hata());
         g.parola = *korunmus;
     }
-    return ini.hatirlananGirisYaz(g, hata);
+    return ini.hatirlananGirisYaz(g);
 }
 
 } // namespace velkora

@@ -7,7 +7,6 @@
 #include "data/GizliDepo.h"
 
 #include <QString>
-#include <optional>
 
 namespace velkora {
 
@@ -16,17 +15,17 @@ struct AcilmisGizli {
     bool yenidenKorunmali = false; // stored readable: seal it at the next save
 };
 
-// Opens a stored secret (empty stays empty). nullopt when a sealed value
-// cannot be opened (other user's key, damaged value).
-std::optional<AcilmisGizli> gizliAc(const GizliDepo &depo, const QString &saklanan, QString *hata = nullptr);
+// Opens a stored secret (empty stays empty). Fails when a sealed value cannot
+// be opened (other user's key, damaged value).
+Sonuc<AcilmisGizli> gizliAc(const GizliDepo &depo, const QString &saklanan);
 
 // The remembered login password of Velkora.ini ("" when none is remembered).
-std::optional<AcilmisGizli> hatirlananParola(const VelkoraIni &ini, const GizliDepo &depo, QString *hata = nullptr);
+Sonuc<AcilmisGizli> hatirlananParola(const VelkoraIni &ini, const GizliDepo &depo);
 
 // Writes the remembered login as a confirmed login does: the user name, and the
 // password sealed when it is to be remembered, else an empty `parola`. Nothing
-// readable is ever written; false (and the file unchanged) when sealing fails.
-bool hatirlananGirisKaydet(VelkoraIni &ini, const GizliDepo &depo, const QString &kullanici, const QString &parola,
-                           bool hatirla, QString *hata = nullptr);
+// readable is ever written; fails (and the file unchanged) when sealing fails.
+Sonuc<> hatirlananGirisKaydet(VelkoraIni &ini, const GizliDepo &depo, const QString &kullanici, const QString &parola,
+                              bool hatirla);
 
 } // namespace velkora

@@ -125,28 +125,22 @@ void IniDosyasi::yaz(const QString &bolum, const QString &anahtar, const QString
     satirlar_ << u'[' + bolum + u']' << satir;
 }
 
-bool IniDosyasi::kaydet(QString *hata) const {
+Sonuc<> IniDosyasi::kaydet() const {
     QSaveFile f(yol_);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (hata) *hata = f.errorString();
-        return false;
-    }
+    if (!f.open(QIODevice::WriteOnly)) return Sonuc<>::basarisiz(f.errorString());
     // The new file gets its mode before a byte of it is written; the rename
     // then puts it in place with that mode.
     if (sahibeOzel_ && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        if (hata) *hata = QStringLiteral("dosya izinleri 0600 yapılamadı: ") + f.errorString();
+        const QString neden = f.errorString();
         f.cancelWriting();
-        return false;
+        return Sonuc<>::basarisiz(QStringLiteral("dosya izinleri 0600 yapılamadı: ") + neden);
     }
     QByteArray veri;
     if (bom_) veri = "\xEF\xBB\xBF";
     for (const QString &s : satirlar_) veri += (s + satirSonu_).toUtf8();
     f.write(veri);
-    if (!f.commit()) {
-        if (hata) *hata = f.errorString();
-        return false;
-    }
-    return true;
+    if (!f.commit()) return Sonuc<>::basarisiz(f.errorString());
+    return {};
 }
 
 } // namespace velkora

@@ -5,6 +5,7 @@
 // is read as Windows-1254 (files of older installations).
 
 #include "helpers/Para.h"
+#include "db/Sonuc.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,7 @@ public:
     // owner only (0600), whatever mode it had: set for Velkora.ini and MesajAyar.ini.
     void sahibeOzelKaydet(bool evet) { sahibeOzel_ = evet; }
     // Writes the file back (UTF-8, its own line ends), atomically.
-    bool kaydet(QString *hata = nullptr) const;
+    Sonuc<> kaydet() const;
 
 private:
     struct Konum {

@@ -7,16 +7,12 @@
 
 namespace velkora {
 
-IlkKullaniciSonucu ilkKullaniciEkle(const QSqlDatabase &db, const QString &kullanici, const QString &parola,
-                                    QString *hata) {
+Sonuc<IlkKullaniciSonucu> ilkKullaniciEkle(const QSqlDatabase &db, const QString &kullanici, const QString &parola) {
     try {
         QSqlQuery sayi = calistir(db, QStringLiteral("SELECT COUNT(*) FROM users"));
         if (sayi.next() && sayi.value(0).toLongLong() > 0) return IlkKullaniciSonucu::ZatenVar;
         const QString ozet = parolaOzeti(parola);
-        if (ozet.isEmpty()) {
-            if (hata) *hata = QStringLiteral("parola özeti hesaplanamadı");
-            return IlkKullaniciSonucu::Hata;
-        }
+        if (ozet.isEmpty()) return Sonuc<IlkKullaniciSonucu>::basarisiz(QStringLiteral("parola özeti hesaplanamadı"));
         // Full rights: the only user of a new installation must be able to
         // create the others.
         QSqlQuery ekle = calistir(db,
@@ -25,8 +21,7 @@ IlkKullaniciSonucu ilkKullaniciEkle(const QSqlDatabase &db, const QString &kulla
                                   {kullanici, ozet});
         return ekle.numRowsAffected() > 0 ? IlkKullaniciSonucu::Eklendi : IlkKullaniciSonucu::ZatenVar;
     } catch (const VeritabaniHatasi &e) {
-        if (hata) *hata = QString::fromStdString(e.what());
-        return IlkKullaniciSonucu::Hata;
+        return Sonuc<IlkKullaniciSonucu>::basarisiz(QString::fromStdString(e.what()));
     }
 }
 

@@ -28,7 +28,7 @@ int tabloSayisi(const QSqlDatabase &sunucu, const QString &veritabani) {
 
 } // namespace
 
-KurulumSonucu veritabaniKur(const QSqlDatabase &sunucu, const QString &veritabani, QString *hata, const QString &betik) {
+Sonuc<KurulumSonucu> veritabaniKur(const QSqlDatabase &sunucu, const QString &veritabani, const QString &betik) {
     const QString ad = tanimlayiciTirnakla(veritabani);
     QStringList olusanlar;
     bool vtBizim = false; // the database did not exist before this install
@@ -71,17 +71,14 @@ KurulumSonucu veritabaniKur(const QSqlDatabase &sunucu, const QString &veritaban
                 // An empty database left behind does not stop the next install.
             }
         }
-        if (hata) {
-            QString m = QString::fromStdString(e.what());
-            if (!kalanlar.isEmpty())
-                m += QStringLiteral("; şu tablolar kaldırılamadı, elle silinmeli: ") + kalanlar.join(QStringLiteral(", "));
-            else if (vtSilindi)
-                m += QStringLiteral("; oluşturulan veritabanı kaldırıldı, hiçbir şey kalmadı");
-            else
-                m += QStringLiteral("; oluşturulan %1 tablo kaldırıldı, veritabanı kurulumdan önceki gibi").arg(olusanlar.size());
-            *hata = m;
-        }
-        return KurulumSonucu::Hata;
+        QString m = QString::fromStdString(e.what());
+        if (!kalanlar.isEmpty())
+            m += QStringLiteral("; şu tablolar kaldırılamadı, elle silinmeli: ") + kalanlar.join(QStringLiteral(", "));
+        else if (vtSilindi)
+            m += QStringLiteral("; oluşturulan veritabanı kaldırıldı, hiçbir şey kalmadı");
+        else
+            m += QStringLiteral("; oluşturulan %1 tablo kaldırıldı, veritabanı kurulumdan önceki gibi").arg(olusanlar.size());
+        return Sonuc<KurulumSonucu>::basarisiz(m);
     }
 }
 

@@ -1,22 +1,24 @@
 #pragma once
 // Creating a database with the current schema, and reading its state.
 
+#include "db/Sonuc.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
 namespace velkora {
 
-enum class KurulumSonucu { Kuruldu, ZatenDolu, Hata };
+enum class KurulumSonucu { Kuruldu, ZatenDolu };
 
 // On a connection without a selected database: creates the database when it is
 // missing (utf8mb4, InnoDB tables) and the current schema in it. A database that
 // already holds tables is left untouched (ZatenDolu). All or nothing: on a
 // failure the tables it created (and the database, when it made it) are removed
-// again and *hata says why. `betik` replaces the schema script (a null string:
-// the current schema).
-KurulumSonucu veritabaniKur(const QSqlDatabase &sunucu, const QString &veritabani, QString *hata = nullptr,
-                            const QString &betik = QString());
+// again and the message says why. `betik` replaces the schema script (a null
+// string: the current schema).
+Sonuc<KurulumSonucu> veritabaniKur(const QSqlDatabase &sunucu, const QString &veritabani,
+                                   const QString &betik = QString());
 
 struct SemaSurumBilgisi {
     int v1 = 0, v2 = 0, v3 = 0, v4 = 0;

@@ -18,25 +18,25 @@ QString dosyaYolu(const QString &klasor) {
 QString parolaAc(const IniDosyasi &d, const QString &bolum, const GizliDepo &depo, int boy, QStringList *uyarilar) {
     const QString saklanan = d.metin(bolum, QStringLiteral("Parola"));
     if (saklanan.isEmpty()) return {};
-    QString hata;
-    const auto acik = depo.ac(saklanan, &hata);
+    const Sonuc<QString> acik = depo.ac(saklanan);
     if (!acik) {
         if (uyarilar)
-            uyarilar->append(QStringLiteral("%1 bölümündeki parola açılamadı: %2").arg(bolum, hata));
+            uyarilar->append(QStringLiteral("%1 bölümündeki parola açılamadı: %2").arg(bolum, acik.hata()));
         return {};
     }
     return acik->left(boy);
 }
 
-bool parolaYaz(IniDosyasi &d, const QString &bolum, const QString &parola, const GizliDepo &depo, QString *hata) {
+Sonuc<> parolaYaz(IniDosyasi &d, const QString &bolum, const QString &parola, const GizliDepo &depo) {
     if (parola.isEmpty()) {
         d.yaz(bolum, QStringLiteral("Parola"), QString());
-        return true;
+        return {};
     }
-    const auto korunmus = depo.koru(parola, hata);
-    if (!korunmus) return false; // never fall back to writing the secret in the clear
+    const Sonuc<QString> korunmus = depo.koru(parola);
+    // never fall back to writing the secret in the clear
+    if (!korunmus) return Sonuc<>::basarisiz(korunmus.hata());
     d.yaz(bolum, QStringLiteral("Parola"), *korunmus);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -99,34 +99,32 @@ QList<OzelAlan> MesajAyarlari::secilebilirAlanlar() const {
     return liste;
 }
 
-bool MesajAyarlari::smsKaydet(const QString &klasor, const GizliDepo &depo, QString *hata) const {
+Sonuc<> MesajAyarlari::smsKaydet(const QString &klasor, const GizliDepo &depo) const {
     IniDosyasi d = IniDosyasi::yukle(dosyaYolu(klasor));
     d.sahibeOzelKaydet(true); // gateway and mail passwords
     d.yaz(kMesajAyar, QStringLiteral("Adres"), sms.Adres.left(kAdresBoyu));
     d.yaz(kMesajAyar, QStringLiteral("Gonderen"), sms.Gonderen.left(kGonderenBoyu));
     d.yaz(kMesajAyar, QStringLiteral("Kullanici"), sms.Kullanici.left(kSmsKullaniciBoyu));
-    if (!parolaYaz(d, kMesajAyar, sms.Parola.left(kSmsParolaBoyu), depo, hata)) return false;
-    return d.kaydet(hata);
+    if (Sonuc<> p = parolaYaz(d, kMesajAyar, sms.Parola.left(kSmsParolaBoyu), depo); !p) return p;
+    return d.kaydet();
 }
 
-bool MesajAyarlari::mailKaydet(const QString &klasor, const GizliDepo &depo, QString *hata) {
+Sonuc<> MesajAyarlari::mailKaydet(const QString &klasor, const GizliDepo &depo) {
     mail.YanitlamaAdresi = mail.Kimden.left(kKimdenBoyu);
     IniDosyasi d = IniDosyasi::yukle(dosyaYolu(klasor));
     d.sahibeOzelKaydet(true);
     d.yaz(kMailAyar, QStringLiteral("Server"), mail.Server.left(kServerBoyu));
     d.yaz(kMailAyar, QStringLiteral("Kullanici"), mail.Kullanici.left(kMailKullaniciBoyu));
-    if (!parolaYaz(d, kMailAyar, mail.Parola.left(kMailParolaBoyu), depo, hata)) return false;
+    if (Sonuc<> p = parolaYaz(d, kMailAyar, mail.Parola.left(kMailParolaBoyu), depo); !p) return p;
     d.yaz(kMailAyar, QStringLiteral("Port"), QString::number(mail.Port));
     d.yaz(kMailAyar, QStringLiteral("Kimden"), mail.Kimden.left(kKimdenBoyu));
     d.yaz(kMailAyar, QStringLiteral("YanitlamaAdresi"), mail.YanitlamaAdresi);
-    return d.kaydet(hata);
+    return d.kaydet();
 }
 
-bool MesajAyarlari::ozelAlanlarKaydet(const QString &klasor, const QList<OzelAlan> &alanlar, QString *hata) {
-    if (alanlar.size() > kSecilebilirAlan) {
-        if (hata) *hata = QStringLiteral("En çok %1 tarih alanı tanımlanabilir.").arg(kSecilebilirAlan);
-        return false;
-    }
+Sonuc<> MesajAyarlari::ozelAlanlarKaydet(const QString &klasor, const QList<OzelAlan> &alanlar) {
+    if (alanlar.size() > kSecilebilirAlan)
+        return Sonuc<>::basarisiz(QStringLiteral("En çok %1 tarih alanı tanımlanabilir.").arg(kSecilebilirAlan));
     IniDosyasi d = IniDosyasi::yukle(dosyaYolu(klasor));
     d.sahibeOzelKaydet(true);
     QList<OzelAlan> yeni;
@@ -142,11 +140,11 @@ bool MesajAyarlari::ozelAlanlarKaydet(const QString &klasor, const QList<OzelAla
             d.yaz(kOzelAlanlar, isimAnahtari, QString());
         }
     }
-    if (!d.kaydet(hata)) return false;
+    if (Sonuc<> k = d.kaydet(); !k) return k;
     for (const OzelAlan &a : std::as_const(ozelAlanlar))
         if (a.numara > kSecilebilirAlan) yeni.append(a);
     ozelAlanlar = yeni;
-    return true;
+    return {};
 }
 
 } // namespace velkora

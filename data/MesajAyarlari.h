@@ -77,15 +77,15 @@ public:
     QList<OzelAlan> secilebilirAlanlar() const;
 
     // "Kaydet" of the SMS group: Adres, Gonderen, Kullanici, Parola (sealed).
-    bool smsKaydet(const QString &klasor, const GizliDepo &depo, QString *hata = nullptr) const;
+    Sonuc<> smsKaydet(const QString &klasor, const GizliDepo &depo) const;
     // "Kaydet" of the mail group: Server, Kullanici, Parola (sealed), Port,
     // Kimden and YanitlamaAdresi (always the same as Kimden).
-    bool mailKaydet(const QString &klasor, const GizliDepo &depo, QString *hata = nullptr);
+    Sonuc<> mailKaydet(const QString &klasor, const GizliDepo &depo);
     // The member date columns the desk offers (numbers 1 to 20), numbered anew
     // in the given order: Alan<n> and Alanisim<n>; numbers left over are
     // emptied. Alan21, the message service's own, and every other key stay.
     // Fails without writing when more than 20 are given.
-    bool ozelAlanlarKaydet(const QString &klasor, const QList<OzelAlan> &alanlar, QString *hata = nullptr);
+    Sonuc<> ozelAlanlarKaydet(const QString &klasor, const QList<OzelAlan> &alanlar);
     static constexpr int kSecilebilirAlan = 20;
 };
 

@@ -300,11 +300,10 @@ bool Tdatalar::paraKolonlariniGenislet() {
 }
 
 bool Tdatalar::ilkKullanici() {
-    QString hata;
-    const IlkKullaniciSonucu s = ilkKullaniciEkle(db_, ayar_.user, ayar_.password, &hata);
-    gunluk_.ilkKullaniciEklendi = s == IlkKullaniciSonucu::Eklendi;
-    if (s == IlkKullaniciSonucu::Hata) gunluk_.ilkKullaniciHatasi = hata;
-    return s != IlkKullaniciSonucu::Hata;
+    const Sonuc<IlkKullaniciSonucu> s = ilkKullaniciEkle(db_, ayar_.user, ayar_.password);
+    gunluk_.ilkKullaniciEklendi = s && *s == IlkKullaniciSonucu::Eklendi;
+    if (!s) gunluk_.ilkKullaniciHatasi = s.hata();
+    return bool(s);
 }
 
 } // namespace velkora

@@ -22,7 +22,7 @@ namespace velkora {
 
 // The result of a unit of work: success or the user's message, plus the id a
 // server-assigned insert gave and whether it ran as one transaction.
-class IslemSonucu : public Sonuc<> {
+class [[nodiscard]] IslemSonucu : public Sonuc<> {
 public:
     IslemSonucu() = default;
     IslemSonucu(Sonuc<> s, bool islemli_ = false) : Sonuc<>(std::move(s)), islemli(islemli_) {}

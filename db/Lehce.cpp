@@ -85,23 +85,14 @@ int okumaSuresindenKisa(const QSqlDatabase &db, int beklemeSn) {
 }
 } // namespace
 
-KilitDurumu adliKilitAl(const QSqlDatabase &db, const QString &tamAd, int beklemeSn, QString *hata) {
+Sonuc<KilitDurumu> adliKilitAl(const QSqlDatabase &db, const QString &tamAd, int beklemeSn) {
     beklemeSn = okumaSuresindenKisa(db, beklemeSn);
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"))) {
-        if (hata) *hata = q.lastError().text();
-        return KilitDurumu::Hata;
-    }
+    if (!q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"))) return Sonuc<KilitDurumu>::basarisiz(q.lastError().text());
     q.addBindValue(tamAd);
     q.addBindValue(beklemeSn);
-    if (!q.exec() || !q.next()) {
-        if (hata) *hata = q.lastError().text();
-        return KilitDurumu::Hata;
-    }
-    if (q.value(0).isNull()) {
-        if (hata) *hata = QStringLiteral("GET_LOCK hata verdi");
-        return KilitDurumu::Hata;
-    }
+    if (!q.exec() || !q.next()) return Sonuc<KilitDurumu>::basarisiz(q.lastError().text());
+    if (q.value(0).isNull()) return Sonuc<KilitDurumu>::basarisiz(QStringLiteral("GET_LOCK hata verdi"));
     return q.value(0).toInt() == 1 ? KilitDurumu::Alindi : KilitDurumu::BaskasiTutuyor;
 }
 
@@ -124,7 +115,8 @@ AdliKilit::AdliKilit(const QSqlDatabase &db, const QString &ad, int beklemeSn) :
     QString veritabani;
     if (q.exec(QStringLiteral("SELECT DATABASE()")) && q.next()) veritabani = q.value(0).toString();
     tamAd_ = QStringLiteral("velkora:%1:%2").arg(veritabani, ad);
-    alindi_ = adliKilitAl(db_, tamAd_, beklemeSn) == KilitDurumu::Alindi;
+    const Sonuc<KilitDurumu> s = adliKilitAl(db_, tamAd_, beklemeSn);
+    alindi_ = s && *s == KilitDurumu::Alindi;
 }
 
 AdliKilit::~AdliKilit() {

@@ -3,6 +3,8 @@
 // MySQL error numbers the programs act on, whether tables are transactional,
 // and named server locks (GET_LOCK).
 
+#include "db/Sonuc.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -56,9 +58,10 @@ bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar, QSqlEr
 
 // A named server lock scoped to the current database, held by the connection
 // until released or the connection ends (GET_LOCK). `beklemeSn` 0: do not wait;
-// the wait is cut to end well before the connection's read time-out.
+// the wait is cut to end well before the connection's read time-out. Fails when
+// the server gives no answer (a holder keeps `Hata` as its state then).
 enum class KilitDurumu { Alindi, BaskasiTutuyor, Hata };
-KilitDurumu adliKilitAl(const QSqlDatabase &db, const QString &tamAd, int beklemeSn, QString *hata = nullptr);
+Sonuc<KilitDurumu> adliKilitAl(const QSqlDatabase &db, const QString &tamAd, int beklemeSn);
 void adliKilitBirak(const QSqlDatabase &db, const QString &tamAd);
 // True while this connection holds the lock (false also on a lost connection).
 bool adliKilitBizde(const QSqlDatabase &db, const QString &tamAd);

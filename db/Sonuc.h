@@ -1,7 +1,8 @@
 #pragma once
 // The result of an operation that can fail in an expected way (a refused
 // change, a missing server, a busy lock): either a value or a message the
-// user can read. Exceptions stay for the unexpected.
+// user can read. Exceptions stay for the unexpected. A result nobody looks at
+// is a failure nobody sees: dropping one does not compile in this project.
 //
 //   Sonuc<int> r = depo.kaydet(satir);
 //   if (!r) pencere.hataGoster(r.hata());
@@ -14,7 +15,7 @@
 namespace velkora {
 
 template <class T = void>
-class Sonuc {
+class [[nodiscard]] Sonuc {
 public:
     Sonuc(T deger) : deger_(std::move(deger)) {}
     static Sonuc basarisiz(QString mesaj, int tur = 0) {
@@ -45,7 +46,7 @@ private:
 };
 
 template <>
-class Sonuc<void> {
+class [[nodiscard]] Sonuc<void> {
 public:
     Sonuc() = default;
     static Sonuc basarisiz(QString mesaj, int tur = 0) {

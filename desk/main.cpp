@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
     QApplication::processEvents();
 
     MasaOturumu oturum(klasor);
-    if (!oturum.belgelerKlasoruKur(&hata)) qCWarning(lcDesk).noquote() << hata;
+    if (const Sonuc<> k = oturum.belgelerKlasoruKur(); !k) qCWarning(lcDesk).noquote() << k.hata();
     Tanaform ana(oturum, surumMetni, baslikMetni(surum));
     QObject::connect(&tek, &TekOrnek::gosterIstendi, &ana, [&ana] {
         ana.showMaximized();

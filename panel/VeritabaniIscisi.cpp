@@ -79,8 +79,9 @@ VeritabaniIscisi::Baslangic VeritabaniIscisi::baslat() {
     });
     connect(denetci_.get(), &BaglantiDenetcisi::kuruldu, this, &VeritabaniIscisi::kuruldu);
     connect(denetci_.get(), &BaglantiDenetcisi::koptu, this, &VeritabaniIscisi::koptu);
-    denetci_->ac();
-    return {denetci_->bagli(), denetci_->bagli() ? QString() : sonUyari_};
+    // A failure has been logged and told through koptu (sonUyari_) by now.
+    const bool bagli = denetci_->ac() && denetci_->bagli();
+    return {bagli, bagli ? QString() : sonUyari_};
 }
 
 void VeritabaniIscisi::motorlariKur() {

@@ -39,8 +39,8 @@ QString yeniVeritabani(const QString &onEk) {
     if (!b.tamam()) qFatal("server: %s", qPrintable(b.mesaj));
     const QString ad = QStringLiteral("%1_%2").arg(onEk).arg(QCoreApplication::applicationPid());
     QSqlQuery(b.db).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(tanimlayiciTirnakla(ad)));
-    QString hata;
-    if (veritabaniKur(b.db, ad, &hata) != KurulumSonucu::Kuruldu) qFatal("schema: %s", qPrintable(hata));
+    const Sonuc<KurulumSonucu> kur = veritabaniKur(b.db, ad);
+    if (!kur || *kur != KurulumSonucu::Kuruldu) qFatal("schema: %s", qPrintable(kur.hata()));
     baglantiyiKapat(b.db);
     return ad;
 }

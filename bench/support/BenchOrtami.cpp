@@ -37,8 +37,7 @@ QString veritabaniniYenidenKur(const BaglantiAyarlari &ayar) {
     QString hata;
     try {
         calistir(s.db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(tanimlayiciTirnakla(ayar.database)));
-        if (veritabaniKur(s.db, ayar.database, &hata) == KurulumSonucu::Hata && hata.isEmpty())
-            hata = QStringLiteral("the schema could not be installed");
+        if (const Sonuc<KurulumSonucu> kur = veritabaniKur(s.db, ayar.database); !kur) hata = kur.hata();
     } catch (const VeritabaniHatasi &e) {
         hata = QString::fromUtf8(e.what());
     }

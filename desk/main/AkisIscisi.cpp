@@ -20,7 +20,9 @@ bool AkisIscisi::hazirla() {
     if (!ic_) {
         ic_ = new Ic;
         ic_->baglanti = std::make_unique<BaglantiDenetcisi>(ayar_, QStringLiteral("masa-akis"));
-        ic_->baglanti->ac(); // a failure reconnects by itself; reads report it meanwhile
+        // A failure is logged by the supervisor and reconnects by itself; the
+        // reads report it to the window meanwhile.
+        static_cast<void>(ic_->baglanti->ac());
         ic_->okuyucu = std::make_unique<AkisOkuyucu>(*ic_->baglanti);
     }
     return true;
@@ -38,7 +40,8 @@ void AkisIscisi::resimOku(const QSet<quint32> &bilinenler) {
 
 void AkisIscisi::uyariOku() {
     hazirla();
-    emit uyarilarHazir(ic_->okuyucu->uyarilariOku());
+    const Sonuc<QList<UyariSatiri>> l = ic_->okuyucu->uyarilariOku();
+    emit uyarilarHazir(l.degerVeya({}), l.hata());
 }
 
 void AkisIscisi::sifirla() {

@@ -29,7 +29,7 @@ public slots:
 signals:
     void hareketlerHazir(const velkora::desk::AkisSonucu &sonuc);
     void resimlerHazir(const velkora::desk::ResimSonucu &sonuc);
-    void uyarilarHazir(const QList<velkora::desk::UyariSatiri> &l);
+    void uyarilarHazir(const QList<velkora::desk::UyariSatiri> &l, const QString &hata);
 
 private:
     bool hazirla();

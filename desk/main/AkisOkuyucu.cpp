@@ -105,7 +105,7 @@ AkisSonucu AkisOkuyucu::hareketleriOku(int silLimit, int silSayi) {
 
 ResimSonucu AkisOkuyucu::resimleriOku(const QSet<quint32> &bilinenler) {
     ResimSonucu r;
-    depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+    const Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         // Passages of cards that belong to no member (unknown, visitor) are not shown.
         QSqlQuery q = calistir(db, QStringLiteral("SELECT h.kartno, h.isim, p.id FROM hareketler AS h "
                                                   "INNER JOIN personel_kartlari AS p ON p.kartno = h.kartno "
@@ -120,12 +120,16 @@ ResimSonucu AkisOkuyucu::resimleriOku(const QSet<quint32> &bilinenler) {
         }
         return {};
     });
+    if (!s) {
+        r = {}; // half a read is not shown
+        r.hata = s.hata();
+    }
     return r;
 }
 
-QList<UyariSatiri> AkisOkuyucu::uyarilariOku() {
+Sonuc<QList<UyariSatiri>> AkisOkuyucu::uyarilariOku() {
     QList<UyariSatiri> l;
-    depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+    const Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         // A warning whose member is gone is not shown (and stays in the table).
         QSqlQuery q = calistir(db, QStringLiteral("SELECT p.kartno, p.adi, p.soyadi, u.id, u.PersonelID, u.Mesaj, "
                                                   "u.Secim, u.Durum FROM uyari_tampon AS u "
@@ -142,11 +146,13 @@ QList<UyariSatiri> AkisOkuyucu::uyarilariOku() {
             u.mesaj = q.value(5).toString();
             u.secim = q.value(6).toInt();
             u.durum = q.value(7).toInt();
-            uyarilar_.insert(id);
             l.append(u);
         }
         return {};
     });
+    if (!s) return Sonuc<QList<UyariSatiri>>::basarisiz(s.hata());
+    // Marked delivered only once the whole read is in hand: a failed read loses none.
+    for (const UyariSatiri &u : std::as_const(l)) uyarilar_.insert(u.id);
     return l;
 }
 

@@ -4,6 +4,7 @@
 // the five newest member passages with their photographs (each photo read once
 // and kept), and the warnings not delivered yet.
 
+#include "db/Sonuc.h"
 #include "desk/main/AkisVerileri.h"
 
 #include <QHash>
@@ -29,7 +30,7 @@ public:
     // Photos are read only for members not in `bilinenler` (the window keeps them).
     ResimSonucu resimleriOku(const QSet<quint32> &bilinenler);
     // Warnings whose entries the window has not built yet.
-    QList<UyariSatiri> uyarilariOku();
+    Sonuc<QList<UyariSatiri>> uyarilariOku();
     // An entry removed from the window (a later refresh may bring it back when
     // its row is still there).
     void uyariUnut(quint32 id) { uyarilar_.remove(id); }

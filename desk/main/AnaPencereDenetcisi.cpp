@@ -69,8 +69,8 @@ void AnaPencereDenetcisi::akisGeldi(const AkisSonucu &r) {
     QElapsedTimer sure;
     sure.start();
     akisBekleniyor_ = false;
-    if (!r.hata.isEmpty()) qCWarning(lcDesk).noquote() << "Hareketler okunamadı:" << r.hata;
-    else emit hareketlerGeldi(r);
+    okumaSonucu(Hareketler, r.hata);
+    if (r.hata.isEmpty()) emit hareketlerGeldi(r);
     sonUiUs_ = sure.nsecsElapsed() / 1000;
     enUzunUiUs_ = std::max(enUzunUiUs_, sonUiUs_);
     ++tamamlanan_;
@@ -93,6 +93,12 @@ void AnaPencereDenetcisi::resimGeldi(const ResimSonucu &r) {
     QElapsedTimer sure;
     sure.start();
     resimBekleniyor_ = false;
+    okumaSonucu(Resimler, r.hata);
+    if (!r.hata.isEmpty()) {
+        // The slots keep what they show; the warnings are still asked for.
+        QMetaObject::invokeMethod(isci_, &AkisIscisi::uyariOku);
+        return;
+    }
     // Photos of the members shown stay; the rest are dropped when there are many.
     if (resimler_.size() > 200) {
         QHash<quint32, QByteArray> kalan;
@@ -118,9 +124,27 @@ void AnaPencereDenetcisi::resimGeldi(const ResimSonucu &r) {
     QMetaObject::invokeMethod(isci_, &AkisIscisi::uyariOku);
 }
 
-void AnaPencereDenetcisi::uyariGeldi(const QList<UyariSatiri> &l) {
+void AnaPencereDenetcisi::uyariGeldi(const QList<UyariSatiri> &l, const QString &hata) {
+    okumaSonucu(Uyarilar, hata);
     for (const UyariSatiri &u : l) emit uyariEklendi(u);
     emit okumaBitti();
+}
+
+void AnaPencereDenetcisi::okumaSonucu(Okuma okuma, const QString &hata) {
+    static const std::array<QString, 3> kOkumalar = {QStringLiteral("Hareketler"), QStringLiteral("Resimler"),
+                                                    QStringLiteral("Uyarılar")};
+    auto metin = [](const QString &ne, const QString &neden) { return ne + QStringLiteral(" okunamadı: ") + neden; };
+    QString &onceki = okumaHatalari_[okuma];
+    if (onceki == hata) return; // a read failing every few seconds is logged once
+    if (hata.isEmpty()) qCInfo(lcDesk).noquote() << kOkumalar[okuma] << "yeniden okunabiliyor";
+    else qCWarning(lcDesk).noquote() << metin(kOkumalar[okuma], hata);
+    onceki = hata;
+    QString gosterilen;
+    for (int i = 0; i < int(okumaHatalari_.size()) && gosterilen.isEmpty(); ++i)
+        if (!okumaHatalari_[i].isEmpty()) gosterilen = metin(kOkumalar[i], okumaHatalari_[i]);
+    if (gosterilen == gosterilenHata_) return;
+    gosterilenHata_ = gosterilen;
+    emit okumaHatasi(gosterilen);
 }
 
 void AnaPencereDenetcisi::uyariKapat(quint32 id) {

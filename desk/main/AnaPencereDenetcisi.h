@@ -60,6 +60,8 @@ public:
     int tamamlananOkuma() const { return tamamlanan_; }
     // The same for the last photograph refresh (slots and photos handed to the window).
     qint64 sonResimUiSureUs() const { return sonResimUiUs_; }
+    // What the window shows of failing background reads ("" when they work).
+    const QString &okumaHatasiMetni() const { return gosterilenHata_; }
 
 signals:
     void hareketlerGeldi(const velkora::desk::AkisSonucu &sonuc);
@@ -68,13 +70,19 @@ signals:
     void uyariEklendi(const velkora::desk::UyariSatiri &uyari);
     void uyariKaldirildi(quint32 id);
     void hataOlustu(const QString &mesaj);
+    // The background reads (feed, photographs, warnings) failed: what the
+    // window shows until they work again ("" once they do). Sent on change only.
+    void okumaHatasi(const QString &mesaj);
     // A poll's result was applied (tests and the benchmark wait for it).
     void okumaBitti();
 
 private:
+    enum Okuma { Hareketler, Resimler, Uyarilar };
     void akisGeldi(const AkisSonucu &r);
     void resimGeldi(const ResimSonucu &r);
-    void uyariGeldi(const QList<UyariSatiri> &l);
+    void uyariGeldi(const QList<UyariSatiri> &l, const QString &hata);
+    // Logs a read that starts or stops failing, once, and tells the window.
+    void okumaSonucu(Okuma okuma, const QString &hata);
 
     BaglantiDenetcisi &baglanti_;
     int silLimit_;
@@ -94,6 +102,8 @@ private:
     qint64 enUzunUiUs_ = 0;
     qint64 sonResimUiUs_ = 0;
     int tamamlanan_ = 0;
+    std::array<QString, 3> okumaHatalari_; // by Okuma
+    QString gosterilenHata_;
 };
 
 } // namespace velkora::desk

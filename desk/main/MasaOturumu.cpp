@@ -21,10 +21,9 @@ Para MasaOturumu::kontorBirimFiyati() const { return Para::binde(qRound64(ini_.a
 
 QString MasaOturumu::belgelerKlasoru() const { return QDir(klasor_).filePath(QStringLiteral("Documents")); }
 
-bool MasaOturumu::belgelerKlasoruKur(QString *hata) {
-    if (QDir().mkpath(belgelerKlasoru())) return true;
-    if (hata) *hata = QStringLiteral("\"%1\" klasörü oluşturulamadı.").arg(belgelerKlasoru());
-    return false;
+Sonuc<> MasaOturumu::belgelerKlasoruKur() {
+    if (QDir().mkpath(belgelerKlasoru())) return {};
+    return Sonuc<>::basarisiz(QStringLiteral("\"%1\" klasörü oluşturulamadı.").arg(belgelerKlasoru()));
 }
 
 Sonuc<> MasaOturumu::baglan() {
@@ -77,17 +76,15 @@ GirisBilgisi MasaOturumu::girisBilgisi() const {
     b.kullaniciadi = ini_.giris().kullaniciadi;
     b.hatirla = ini_.giris().parolahatirla;
     if (b.hatirla) {
-        QString hata;
-        if (auto acik = hatirlananParola(ini_, depo_, &hata)) b.parola = acik->acik;
-        else qCWarning(lcDesk).noquote() << "Hatırlanan parola açılamadı:" << hata;
+        if (const Sonuc<AcilmisGizli> acik = hatirlananParola(ini_, depo_)) b.parola = acik->acik;
+        else qCWarning(lcDesk).noquote() << "Hatırlanan parola açılamadı:" << acik.hata();
     }
     return b;
 }
 
 Sonuc<KullaniciGirisi> MasaOturumu::girisYap(const QString &kullanici, const QString &parola, bool hatirla) {
-    QString hata;
-    if (!hatirlananGirisKaydet(ini_, depo_, kullanici, parola, hatirla, &hata))
-        qCWarning(lcDesk).noquote() << "Giriş bilgileri Velkora.ini dosyasına yazılamadı:" << hata;
+    if (const Sonuc<> k = hatirlananGirisKaydet(ini_, depo_, kullanici, parola, hatirla); !k)
+        qCWarning(lcDesk).noquote() << "Giriş bilgileri Velkora.ini dosyasına yazılamadı:" << k.hata();
     if (!baglanti_) return Sonuc<KullaniciGirisi>::basarisiz(kBaglantiHatasiMesaji, VeritabaniHatasi_);
     KullaniciDeposu depo(*baglanti_);
     Sonuc<KullaniciGirisi> s = depo.girisDenetle(kullanici, parola);
@@ -104,8 +101,8 @@ Sonuc<KullaniciGirisi> MasaOturumu::girisYap(const QString &kullanici, const QSt
 
 bool MasaOturumu::resimGoster() {
     if (!ini_.ayarlar().ResimGoster.has_value()) {
-        QString hata;
-        if (!ini_.resimGosterYaz(false, &hata)) qCWarning(lcDesk).noquote() << "ResimGoster yazılamadı:" << hata;
+        if (const Sonuc<> k = ini_.resimGosterYaz(false); !k)
+            qCWarning(lcDesk).noquote() << "ResimGoster yazılamadı:" << k.hata();
         return false;
     }
     return *ini_.ayarlar().ResimGoster;
@@ -116,9 +113,9 @@ Sonuc<> MasaOturumu::parolaDegistir(const QString &eski, const QString &yeni, co
     KullaniciDeposu depo(*baglanti_);
     Sonuc<> s = depo.parolaDegistir(giris_.id, eski, yeni, tekrar);
     if (s && ini_.giris().parolahatirla) {
-        QString hata;
-        if (!hatirlananGirisKaydet(ini_, depo_, ini_.giris().kullaniciadi, yeni, true, &hata))
-            return Sonuc<>::basarisiz(QStringLiteral("Parola değiştirildi, ancak hatırlanan parola yenilenemedi: ") + hata);
+        if (const Sonuc<> k = hatirlananGirisKaydet(ini_, depo_, ini_.giris().kullaniciadi, yeni, true); !k)
+            return Sonuc<>::basarisiz(QStringLiteral("Parola değiştirildi, ancak hatırlanan parola yenilenemedi: ") +
+                                      k.hata());
     }
     return s;
 }
@@ -127,9 +124,10 @@ Sonuc<> MasaOturumu::genelAyarlarKaydet(Para kontorUcreti, const QTime &ekSaat) 
     if (kontorUcreti < Para() || kontorUcreti > Para::tam(1'000'000'000))
         return Sonuc<>::basarisiz(QStringLiteral("Kontör ücreti geçerli bir sayı olmalıdır."));
     if (!ekSaat.isValid()) return Sonuc<>::basarisiz(QStringLiteral("Eklenecek saat geçerli bir saat olmalıdır."));
-    QString hata;
-    if (!ini_.kontorUcretiYaz(kontorUcreti, &hata) || !ini_.ekSaatYaz(ekSaat, &hata))
-        return Sonuc<>::basarisiz(QStringLiteral("Ayarlar Velkora.ini dosyasına yazılamadı: ") + hata);
+    if (const Sonuc<> k = ini_.kontorUcretiYaz(kontorUcreti); !k)
+        return Sonuc<>::basarisiz(QStringLiteral("Ayarlar Velkora.ini dosyasına yazılamadı: ") + k.hata());
+    if (const Sonuc<> k = ini_.ekSaatYaz(ekSaat); !k)
+        return Sonuc<>::basarisiz(QStringLiteral("Ayarlar Velkora.ini dosyasına yazılamadı: ") + k.hata());
     emit ayarlarDegisti();
     return {};
 }

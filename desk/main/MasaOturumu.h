@@ -58,7 +58,7 @@ public:
     Para kontorBirimFiyati() const;
 
     // "Documents" in the settings folder, created when missing.
-    bool belgelerKlasoruKur(QString *hata = nullptr);
+    Sonuc<> belgelerKlasoruKur();
     QString belgelerKlasoru() const;
 
     // The connection step, then the supervised connection for the run. A failure

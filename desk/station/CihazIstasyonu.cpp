@@ -59,7 +59,7 @@ CihazIstasyonu::CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarla
     connect(&baglanti_, &BaglantiDenetcisi::kuruldu, this, &CihazIstasyonu::motorKur);
     // MW: a poll list that could not be read during an outage is read again.
     connect(&baglanti_, &BaglantiDenetcisi::kuruldu, this, [this] {
-        if (mw_ && mw_->acik()) mwGuncelle();
+        if (mw_ && mw_->acik()) static_cast<void>(mwGuncelle()); // a failure is logged and shown there
     });
     portDenemesi_.setInterval(5000);
     connect(&portDenemesi_, &QTimer::timeout, this, [this] {
@@ -67,7 +67,7 @@ CihazIstasyonu::CihazIstasyonu(BaglantiDenetcisi &baglanti, const DavranisAyarla
         if (mw_->ac()) {
             portDenemesi_.stop();
             gunluk(QStringLiteral("MW portu açıldı: %1").arg(mw_->portYolu()));
-            mwGuncelle();
+            static_cast<void>(mwGuncelle()); // a failure is logged and shown there
         }
     });
 }
@@ -124,10 +124,12 @@ void CihazIstasyonu::durumYaz(const Satir &s, bool pasifYap) {
     // `aktif` is the operator's: a pass only writes it when the operator has just
     // said No, never the value read when the pass began (an "Aktif" unticked in
     // the device window meanwhile would come back).
-    depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
+    const Sonuc<> yazildi = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         CihazDeposu(db).durumYaz(s.cihazno, s.durum, s.denemesayisi, pasifYap);
         return {};
     });
+    // The link is what it is: the window still shows it, the lost write is told.
+    if (!yazildi) gunluk(QStringLiteral("Cihaz %1 durumu yazılamadı: %2").arg(s.cihazno).arg(yazildi.hata()));
     emit durumDegisti(s.cihazno, s.durum);
 }
 
@@ -395,12 +397,8 @@ Sonuc<> CihazIstasyonu::seriBaslat() {
         egs::EgsIsleyiciler is;
         is.veritabaniHazir = [this] { return seriHazir(); };
         is.cihazlar = [this] {
-            std::vector<egs::EgsCihaz> l;
-            depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-                l = egsCihazlari(CihazDeposu(db).satirlar());
-                return {};
-            });
-            return l;
+            const QList<Satir> l = satirlariOku(nullptr); // a failed read is logged there
+            return egsCihazlari(std::vector<Satir>(l.cbegin(), l.cend()));
         };
         is.cihazlariDegistir = [this](const std::vector<egs::EgsCihaz> &yeni) {
             // One unit of work: a failure leaves the old rows in place.
@@ -439,7 +437,7 @@ Sonuc<> CihazIstasyonu::seriBaslat() {
     gunluk(QStringLiteral("MW istasyonu başlıyor, port %1").arg(yol));
     QString hata;
     if (mw_->ac(&hata)) {
-        mwGuncelle();
+        static_cast<void>(mwGuncelle()); // a failure is logged and shown there
     } else {
         seriPortHatasi(hata + QStringLiteral(" Bağlantı birkaç saniyede bir yeniden denenecek."));
         portDenemesi_.start();

@@ -107,9 +107,9 @@ TEST_F(MesajAyarlariTesti, DateFieldsAreRenumberedAndTheServicesOwnKept) {
     EXPECT_FALSE(oku().contains(QStringLiteral("Dort")));
 
     QList<OzelAlan> cok(21, OzelAlan{0, QStringLiteral("Dogum_Tarihi"), QString()});
-    QString hata;
-    EXPECT_FALSE(a.ozelAlanlarKaydet(klasor_.path(), cok, &hata));
-    EXPECT_FALSE(hata.isEmpty());
+    const Sonuc<> fazla = a.ozelAlanlarKaydet(klasor_.path(), cok);
+    EXPECT_FALSE(fazla);
+    EXPECT_FALSE(fazla.hata().isEmpty());
     EXPECT_EQ(MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, depo_).tarihSutunlari(), b.tarihSutunlari());
 }
 

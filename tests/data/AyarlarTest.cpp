@@ -177,7 +177,7 @@ TEST_F(AyarlarTesti, PasswordFilesAreWrittenForTheirOwnerOnly) {
         const char *ad;
         const char *dosya;
         bool onceVar; // a file with mode 0666 is there first
-        std::function<bool()> kaydet;
+        std::function<Sonuc<>()> kaydet;
         mode_t beklenen;
     };
     const Durum durumlar[] = {
@@ -214,7 +214,8 @@ TEST_F(AyarlarTesti, PasswordFilesAreWrittenForTheirOwnerOnly) {
     for (const Durum &d : durumlar) {
         QFile::remove(dir_.filePath(QString::fromLatin1(d.dosya)));
         if (d.onceVar) genis(d.dosya, "[login]\npassword=vt-parolasi\n");
-        ASSERT_TRUE(d.kaydet()) << d.ad;
+        const Sonuc<> k = d.kaydet();
+        ASSERT_TRUE(k) << d.ad << ": " << k.hata().toStdString();
         EXPECT_EQ(mod(d.dosya), d.beklenen) << d.ad;
         if (d.onceVar) {
             EXPECT_TRUE(oku(QString::fromLatin1(d.dosya)).contains("password=vt-parolasi")) << d.ad;

@@ -12,11 +12,11 @@ TEST(GizliDepo, SealsAndOpensWithAKeyFileOnlyTheOwnerReads) {
     const QString anahtar = dir.filePath("alt/store.key");
     GizliDepo depo(anahtar);
     const auto kapali = depo.koru(QStringLiteral("gizli parola ğ"));
-    ASSERT_TRUE(kapali.has_value());
+    ASSERT_TRUE(kapali.tamam());
     EXPECT_TRUE(GizliDepo::korunmus(*kapali));
     EXPECT_FALSE(kapali->contains(QStringLiteral("gizli")));
     EXPECT_NE(*kapali, *depo.koru(QStringLiteral("gizli parola ğ"))); // fresh nonce every time
-    EXPECT_EQ(depo.ac(*kapali), std::optional<QString>(QStringLiteral("gizli parola ğ")));
+    EXPECT_EQ(depo.ac(*kapali).degerVeya(QStringLiteral("?")), QStringLiteral("gizli parola ğ"));
 
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(anahtar).constData(), &st), 0);
@@ -26,8 +26,8 @@ TEST(GizliDepo, SealsAndOpensWithAKeyFileOnlyTheOwnerReads) {
 TEST(GizliDepo, PlainLegacyValuesPassAndDamagedOnesFail) {
     QTemporaryDir dir;
     GizliDepo depo(dir.filePath("store.key"));
-    EXPECT_EQ(depo.ac(QStringLiteral("eski-duz-parola")), std::optional<QString>(QStringLiteral("eski-duz-parola")));
-    EXPECT_EQ(depo.ac(QString()), std::optional<QString>(QString()));
+    EXPECT_EQ(depo.ac(QStringLiteral("eski-duz-parola")).degerVeya(QStringLiteral("?")), QStringLiteral("eski-duz-parola"));
+    EXPECT_EQ(depo.ac(QString()).degerVeya(QStringLiteral("?")), QString());
 
     const QString kapali = *depo.koru(QStringLiteral("abc"));
     // one flipped bit in the sealed bytes (not in the base64 text, whose last
@@ -35,20 +35,20 @@ TEST(GizliDepo, PlainLegacyValuesPassAndDamagedOnesFail) {
     QByteArray kutu = QByteArray::fromBase64(kapali.mid(5).toLatin1());
     kutu[kutu.size() / 2] = char(kutu[kutu.size() / 2] ^ 0x01);
     const QString bozuk = QStringLiteral("VKS1:") + QString::fromLatin1(kutu.toBase64());
-    QString hata;
-    EXPECT_FALSE(depo.ac(bozuk, &hata).has_value());
-    EXPECT_FALSE(hata.isEmpty());
-    EXPECT_FALSE(depo.ac(QStringLiteral("VKS1:short")).has_value());
+    const Sonuc<QString> acilan = depo.ac(bozuk);
+    EXPECT_FALSE(acilan.tamam());
+    EXPECT_FALSE(acilan.hata().isEmpty());
+    EXPECT_FALSE(depo.ac(QStringLiteral("VKS1:short")).tamam());
 
     // Another key (another user, another machine) cannot open it.
     GizliDepo baska(dir.filePath("other.key"));
-    ASSERT_TRUE(baska.koru(QStringLiteral("x")).has_value());
-    EXPECT_FALSE(baska.ac(kapali).has_value());
+    ASSERT_TRUE(baska.koru(QStringLiteral("x")).tamam());
+    EXPECT_FALSE(baska.ac(kapali).tamam());
 }
 
 TEST(GizliDepo, OpeningNeverCreatesAKey) {
     QTemporaryDir dir;
     GizliDepo depo(dir.filePath("none.key"));
-    EXPECT_FALSE(depo.ac(QStringLiteral("VKS1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")).has_value());
+    EXPECT_FALSE(depo.ac(QStringLiteral("VKS1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")).tamam());
     EXPECT_FALSE(QFile::exists(dir.filePath("none.key")));
 }

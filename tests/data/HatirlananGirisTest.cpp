@@ -26,20 +26,19 @@ TEST_F(HatirlananGirisTest, ReadablePasswordOfAnOlderInstallationIsSealedAtTheNe
     iniYaz("[login]\nserver=db\n[kullanicilar]\nkullaniciadi=ayse\nparolahatirla=1\nparola=Gizli-123\n");
     VelkoraIni eski = ini();
     const auto okunan = hatirlananParola(eski, depo_);
-    ASSERT_TRUE(okunan.has_value());
+    ASSERT_TRUE(okunan.tamam());
     EXPECT_EQ(okunan->acik, QStringLiteral("Gizli-123"));
     EXPECT_TRUE(okunan->yenidenKorunmali);
 
-    QString hata;
-    ASSERT_TRUE(hatirlananGirisKaydet(eski, depo_, QStringLiteral("ayse"), okunan->acik, true, &hata))
-        << hata.toStdString();
+    const Sonuc<> kayit = hatirlananGirisKaydet(eski, depo_, QStringLiteral("ayse"), okunan->acik, true);
+    ASSERT_TRUE(kayit) << kayit.hata().toStdString();
     const QByteArray metin = iniMetni();
     EXPECT_FALSE(metin.contains("Gizli-123"));
     EXPECT_TRUE(metin.contains("parola=VKS1:"));
     EXPECT_TRUE(metin.contains("server=db")) << "other lines stay";
 
     const auto yeni = hatirlananParola(ini(), depo_);
-    ASSERT_TRUE(yeni.has_value());
+    ASSERT_TRUE(yeni.tamam());
     EXPECT_EQ(yeni->acik, QStringLiteral("Gizli-123"));
     EXPECT_FALSE(yeni->yenidenKorunmali);
 }
@@ -50,7 +49,7 @@ TEST_F(HatirlananGirisTest, NotRememberedLeavesNoPassword) {
     ASSERT_TRUE(hatirlananGirisKaydet(v, depo_, QStringLiteral("root"), QStringLiteral("p"), false));
     EXPECT_FALSE(iniMetni().contains("eski"));
     const auto okunan = hatirlananParola(ini(), depo_);
-    ASSERT_TRUE(okunan.has_value());
+    ASSERT_TRUE(okunan.tamam());
     EXPECT_TRUE(okunan->acik.isEmpty());
     EXPECT_FALSE(okunan->yenidenKorunmali);
 }
@@ -59,11 +58,11 @@ TEST_F(HatirlananGirisTest, ValueSealedWithAnotherKeyIsNotOpened) {
     QTemporaryDir baska;
     const GizliDepo baskaDepo(QDir(baska.path()).filePath(QStringLiteral("store.key")));
     const auto muhur = baskaDepo.koru(QStringLiteral("x"));
-    ASSERT_TRUE(muhur.has_value());
+    ASSERT_TRUE(muhur.tamam());
     iniYaz("[kullanicilar]\nparolahatirla=1\nparola=" + muhur->toLatin1() + "\n");
-    QString hata;
-    EXPECT_FALSE(hatirlananParola(ini(), depo_, &hata).has_value());
-    EXPECT_FALSE(hata.isEmpty());
+    const Sonuc<AcilmisGizli> okunan = hatirlananParola(ini(), depo_);
+    EXPECT_FALSE(okunan.tamam());
+    EXPECT_FALSE(okunan.hata().isEmpty());
 }
 
 } // namespace

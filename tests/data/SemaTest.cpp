@@ -147,8 +147,9 @@ TEST_F(SemaTesti, InstallRefusesDatabaseThatHoldsTables) {
     BaglantiAyarlari sunucu = ayar_;
     BaglantiSonucu b = baglan(sunucu, "kur", false);
     ASSERT_TRUE(b.tamam());
-    QString hata;
-    EXPECT_EQ(veritabaniKur(b.db, ayar_.database, &hata), KurulumSonucu::ZatenDolu);
+    const Sonuc<KurulumSonucu> kur = veritabaniKur(b.db, ayar_.database);
+    ASSERT_TRUE(kur) << kur.hata().toStdString();
+    EXPECT_EQ(*kur, KurulumSonucu::ZatenDolu);
     baglantiyiKapat(b.db);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM version").toInt(), 1);
 }
@@ -194,8 +195,9 @@ protected:
 } // namespace
 
 TEST_F(DbaVeritabani, InstallIntoALatin1DatabaseHoldsTurkishText) {
-    QString hata;
-    ASSERT_EQ(veritabaniKur(sunucu_, ad_, &hata), KurulumSonucu::Kuruldu) << hata.toStdString();
+    const Sonuc<KurulumSonucu> kur = veritabaniKur(sunucu_, ad_);
+    ASSERT_TRUE(kur) << kur.hata().toStdString();
+    ASSERT_EQ(*kur, KurulumSonucu::Kuruldu);
     EXPECT_EQ(deger("SELECT default_character_set_name FROM information_schema.schemata WHERE schema_name = ?", {ad_})
                   .toString(),
               "latin1")
@@ -244,25 +246,28 @@ TEST_F(DbaVeritabani, FailedInstallLeavesNothingAndCanBeRunAgain) {
         {"latin1 tables", eski, "Incorrect string value"},
     };
     for (const Durum &d : durumlar) {
-        QString hata;
-        EXPECT_EQ(veritabaniKur(sunucu_, ad_, &hata, d.betik), KurulumSonucu::Hata) << d.ad;
+        const Sonuc<KurulumSonucu> kur = veritabaniKur(sunucu_, ad_, d.betik);
+        EXPECT_FALSE(kur) << d.ad;
+        const QString &hata = kur.hata();
         EXPECT_TRUE(hata.contains(QString::fromLatin1(d.neden))) << d.ad << ": " << hata.toStdString();
         EXPECT_TRUE(hata.contains(QStringLiteral("kaldırıldı"))) << hata.toStdString();
         EXPECT_EQ(tabloSayisi(), 0) << d.ad;
         // The DBA's database itself stays.
         EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = ?", {ad_}).toInt(), 1);
     }
-    QString hata;
-    ASSERT_EQ(veritabaniKur(sunucu_, ad_, &hata), KurulumSonucu::Kuruldu) << hata.toStdString();
+    const Sonuc<KurulumSonucu> kur = veritabaniKur(sunucu_, ad_);
+    ASSERT_TRUE(kur) << kur.hata().toStdString();
+    ASSERT_EQ(*kur, KurulumSonucu::Kuruldu);
     EXPECT_TRUE(kurulanaBak().ayni());
 }
 
 // A database the install made itself is removed again with its tables.
 TEST_F(DbaVeritabani, FailedInstallRemovesTheDatabaseItMade) {
     const QString yeni = ad_ + QStringLiteral("2");
-    QString hata;
-    EXPECT_EQ(veritabaniKur(sunucu_, yeni, &hata, QStringLiteral("CREATE TABLE a (id int);\nSELECT * FROM b")),
-              KurulumSonucu::Hata);
+    const Sonuc<KurulumSonucu> kur =
+        veritabaniKur(sunucu_, yeni, QStringLiteral("CREATE TABLE a (id int);\nSELECT * FROM b"));
+    EXPECT_FALSE(kur);
+    const QString &hata = kur.hata();
     EXPECT_TRUE(hata.contains(QStringLiteral("veritabanı kaldırıldı"))) << hata.toStdString();
     EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = ?", {yeni}).toInt(), 0);
     veritabaniSil(yeni);

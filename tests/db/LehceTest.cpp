@@ -35,12 +35,12 @@ TEST_F(LehceTest, ANamedLockIsHeldByOneConnectionUntilReleased) {
     BaglantiSonucu ikinci = baglan(ayar_, QStringLiteral("ikinci"));
     ASSERT_TRUE(ikinci.tamam()) << ikinci.mesaj.toStdString();
     const QString ad = QStringLiteral("velkora.deneme.") + ayar_.database;
-    EXPECT_EQ(adliKilitAl(db_, ad, 0), KilitDurumu::Alindi);
+    EXPECT_EQ(adliKilitAl(db_, ad, 0).degerVeya(KilitDurumu::Hata), KilitDurumu::Alindi);
     EXPECT_TRUE(adliKilitBizde(db_, ad));
-    EXPECT_EQ(adliKilitAl(ikinci.db, ad, 0), KilitDurumu::BaskasiTutuyor);
+    EXPECT_EQ(adliKilitAl(ikinci.db, ad, 0).degerVeya(KilitDurumu::Hata), KilitDurumu::BaskasiTutuyor);
     EXPECT_FALSE(adliKilitBizde(ikinci.db, ad));
     adliKilitBirak(db_, ad);
-    EXPECT_EQ(adliKilitAl(ikinci.db, ad, 0), KilitDurumu::Alindi);
+    EXPECT_EQ(adliKilitAl(ikinci.db, ad, 0).degerVeya(KilitDurumu::Hata), KilitDurumu::Alindi);
     {
         AdliKilit k(db_, QStringLiteral("kapsam"), 0);
         EXPECT_TRUE(k.alindi());
@@ -58,9 +58,9 @@ TEST_F(LehceTest, ALockWaitEndsBeforeTheReadTimeOutDropsTheSession) {
     BaglantiSonucu bekleyen = baglan(kisa, QStringLiteral("bekleyen"));
     ASSERT_TRUE(bekleyen.tamam()) << bekleyen.mesaj.toStdString();
     const QString ad = QStringLiteral("velkora.bekleme.") + ayar_.database;
-    ASSERT_EQ(adliKilitAl(db_, ad, 0), KilitDurumu::Alindi);
+    ASSERT_EQ(adliKilitAl(db_, ad, 0).degerVeya(KilitDurumu::Hata), KilitDurumu::Alindi);
     // Asked to wait far longer than the client would wait for an answer.
-    EXPECT_EQ(adliKilitAl(bekleyen.db, ad, 30), KilitDurumu::BaskasiTutuyor);
+    EXPECT_EQ(adliKilitAl(bekleyen.db, ad, 30).degerVeya(KilitDurumu::Hata), KilitDurumu::BaskasiTutuyor);
     QSqlQuery q(bekleyen.db);
     EXPECT_TRUE(q.exec(QStringLiteral("SELECT 1")) && q.next()) << "the waiting session is still open";
     adliKilitBirak(db_, ad);

@@ -49,6 +49,11 @@ protected:
         for (const HareketSatiri &h : r.yeniler) l << h.id;
         return l;
     }
+    QList<UyariSatiri> uyarilar() {
+        const Sonuc<QList<UyariSatiri>> s = okuyucu_->uyarilariOku();
+        EXPECT_TRUE(s) << s.hata().toStdString();
+        return s.degerVeya({});
+    }
     std::unique_ptr<BaglantiDenetcisi> baglanti_;
     std::unique_ptr<AkisOkuyucu> okuyucu_;
 };
@@ -133,13 +138,13 @@ TEST_F(AkisTest, ResimSlotlariVeOnbellek) {
 TEST_F(AkisTest, UyarilarBirKezGelirUyesiOlmayanGosterilmez) {
     sql(QStringLiteral("insert into personel_kartlari (id, kartno, adi, soyadi) values (1, '00001', 'Ayşe', 'Demir')"));
     sql(QStringLiteral("insert into uyari_tampon (id, PersonelID, Mesaj) values (1, 1, 'Doğum günü'), (2, 77, 'yok')"));
-    QList<UyariSatiri> l = okuyucu_->uyarilariOku();
+    QList<UyariSatiri> l = uyarilar();
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0].id, 1u);
     EXPECT_EQ(uyariBasligi(l[0]), QStringLiteral("[00001]-Ayşe Demir"));
-    EXPECT_TRUE(okuyucu_->uyarilariOku().isEmpty());
+    EXPECT_TRUE(uyarilar().isEmpty());
     sql(QStringLiteral("insert into uyari_tampon (id, PersonelID, Mesaj) values (3, 1, 'Üyelik bitiyor')"));
-    l = okuyucu_->uyarilariOku();
+    l = uyarilar();
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0].mesaj, QStringLiteral("Üyelik bitiyor"));
 }
@@ -206,6 +211,57 @@ TEST_F(AkisTest, SilinemeyenUyariBildirilirZamanlayiciDurmaz) {
     EXPECT_FALSE(kalkti.wait(300));
     EXPECT_TRUE(d.resimAcik());
     sql(QStringLiteral("rename table uyari_tampon_yedek to uyari_tampon"));
+}
+
+// A read the server refuses says so and loses nothing: the warning comes with
+// the next read that works, the photo slots are not emptied.
+TEST_F(AkisTest, BasarisizOkumaSoylenirUyariKaybolmaz) {
+    sql(QStringLiteral("insert into personel_kartlari (id, kartno, adi, soyadi) values (1, '00001', 'Ayşe', 'Demir')"));
+    sql(QStringLiteral("insert into uyari_tampon (id, PersonelID, Mesaj) values (1, 1, 'Doğum günü')"));
+    hareket(QStringLiteral("00001"));
+    sql(QStringLiteral("rename table uyari_tampon to uyari_tampon_yedek, personel_kartlari to personel_yedek"));
+    const Sonuc<QList<UyariSatiri>> olmadi = okuyucu_->uyarilariOku();
+    EXPECT_FALSE(olmadi);
+    EXPECT_TRUE(olmadi.hata().startsWith(QStringLiteral("Veritabanı hatası"))) << olmadi.hata().toStdString();
+    const ResimSonucu resim = okuyucu_->resimleriOku({});
+    EXPECT_FALSE(resim.hata.isEmpty());
+    EXPECT_TRUE(resim.slotlar.isEmpty());
+    sql(QStringLiteral("rename table uyari_tampon_yedek to uyari_tampon, personel_yedek to personel_kartlari"));
+    const QList<UyariSatiri> l = uyarilar();
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].id, 1u);
+    EXPECT_TRUE(okuyucu_->resimleriOku({}).hata.isEmpty());
+}
+
+// The controller tells the window once when its reads start failing, and again
+// ("") when they work; the feed is not delivered meanwhile.
+TEST_F(AkisTest, DenetciOkumaHatasiniBirKezGosterir) {
+    DavranisAyarlari a;
+    AnaPencereDenetcisi d(ayar_, *baglanti_, a);
+    QSignalSpy hata(&d, &AnaPencereDenetcisi::okumaHatasi);
+    QSignalSpy akis(&d, &AnaPencereDenetcisi::hareketlerGeldi);
+    QSignalSpy bitti(&d, &AnaPencereDenetcisi::okumaBitti);
+    sql(QStringLiteral("rename table hareketler to hareketler_yedek"));
+    for (int i = 0; i < 2; ++i) {
+        d.hareketYenile();
+        ASSERT_TRUE(bitti.wait(10000));
+    }
+    ASSERT_EQ(hata.count(), 1) << "a read failing on every poll is told once";
+    EXPECT_TRUE(hata.first().first().toString().startsWith(QStringLiteral("Hareketler okunamadı: Veritabanı hatası")))
+        << hata.first().first().toString().toStdString();
+    EXPECT_EQ(d.okumaHatasiMetni(), hata.first().first().toString());
+    EXPECT_EQ(akis.count(), 0);
+
+    sql(QStringLiteral("rename table hareketler_yedek to hareketler"));
+    hareket(QStringLiteral("00001"));
+    for (int i = 0; i < 20 && akis.isEmpty(); ++i) {
+        d.hareketYenile();
+        ASSERT_TRUE(bitti.wait(10000));
+    }
+    ASSERT_EQ(akis.count(), 1);
+    ASSERT_EQ(hata.count(), 2);
+    EXPECT_TRUE(hata.last().first().toString().isEmpty());
+    EXPECT_TRUE(d.okumaHatasiMetni().isEmpty());
 }
 
 } // namespace

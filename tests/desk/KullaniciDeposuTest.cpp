@@ -199,9 +199,12 @@ TEST_F(KullaniciDeposuTest, ParolaDegistirmeDenetimleri) {
 // The first user of a new installation logs in and changes its password (Turkish
 // letters in the new one) through the login path.
 TEST_F(KullaniciDeposuTest, PasswordChangeChecksTheOldPassword) {
-    ASSERT_EQ(ilkKullaniciEkle(db_, QStringLiteral("yonetici"), QStringLiteral("eski-parola")),
-              IlkKullaniciSonucu::Eklendi);
-    EXPECT_EQ(ilkKullaniciEkle(db_, QStringLiteral("ikinci"), QStringLiteral("x")), IlkKullaniciSonucu::ZatenVar);
+    const Sonuc<IlkKullaniciSonucu> ilk = ilkKullaniciEkle(db_, QStringLiteral("yonetici"), QStringLiteral("eski-parola"));
+    ASSERT_TRUE(ilk) << ilk.hata().toStdString();
+    ASSERT_EQ(*ilk, IlkKullaniciSonucu::Eklendi);
+    const Sonuc<IlkKullaniciSonucu> ikinci = ilkKullaniciEkle(db_, QStringLiteral("ikinci"), QStringLiteral("x"));
+    ASSERT_TRUE(ikinci) << ikinci.hata().toStdString();
+    EXPECT_EQ(*ikinci, IlkKullaniciSonucu::ZatenVar);
     const auto giris = depo_->girisDenetle(QStringLiteral("yonetici"), QStringLiteral("eski-parola"));
     ASSERT_TRUE(giris) << giris.hata().toStdString();
     const int id = giris->id;

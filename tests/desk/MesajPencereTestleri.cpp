@@ -54,7 +54,8 @@ struct Ortam : test::GeciciVeritabani {
 
     Ortam() : GeciciVeritabani(QStringLiteral("mesaj-pencere")) {
         baglanti = std::make_unique<BaglantiDenetcisi>(ayar, QStringLiteral("test"));
-        baglanti->ac();
+        const Sonuc<> acildi = baglanti->ac();
+        QVERIFY2(acildi, qPrintable(acildi.hata()));
         depo = std::make_unique<MesajDeposu>(*baglanti);
     }
     ~Ortam() {

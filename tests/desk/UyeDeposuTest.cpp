@@ -337,7 +337,7 @@ TEST_F(UyeDeposuTest, DetaySatirlariVeHaklar) {
     // The direction comes from the device.
     EXPECT_EQ(deger("SELECT giris_cikis FROM personel_giriscikis WHERE id = ?", {*gid}).toInt(), 2);
     g.tarih = QDate(2026, 12, 2);
-    d.gecisKaydet(id, g);
+    ASSERT_TRUE(d.gecisKaydet(id, g));
     auto gl = d.gecisler(id);
     ASSERT_EQ(gl->size(), 2);
     EXPECT_EQ((*gl)[0].tarih, QDate(2026, 12, 2)); // newest first

@@ -77,7 +77,8 @@ struct Site : test::GeciciVeritabani {
 
     explicit Site(bool haklar = true) : GeciciVeritabani(QStringLiteral("uye-pencere-test")) {
         baglanti = std::make_unique<BaglantiDenetcisi>(ayar, QStringLiteral("uye"));
-        baglanti->ac();
+        const Sonuc<> acildi = baglanti->ac();
+        QVERIFY2(acildi, qPrintable(acildi.hata()));
         Yetkiler y;
         y.perkart = true;
         y.mudahale_yetkisi = haklar;
@@ -431,7 +432,7 @@ private slots:
         role.kes();
         BaglantiDenetcisi baglanti(uzak, QStringLiteral("uye-kesinti"));
         baglanti.setBekleme(50, 200);
-        baglanti.ac();
+        QVERIFY(!baglanti.ac());
         UyeDeposu depo(baglanti, s.depo->yetkiler());
         Tpersonelform p(depo);
         QStringList mesajlar;

@@ -48,7 +48,8 @@ struct Site : test::GeciciVeritabani {
 
     Site() : GeciciVeritabani(QStringLiteral("ziyaret-pencere")) {
         baglanti = std::make_unique<BaglantiDenetcisi>(ayar, QStringLiteral("masa"));
-        baglanti->ac();
+        const Sonuc<> acildi = baglanti->ac();
+        QVERIFY2(acildi, qPrintable(acildi.hata()));
         depo = std::make_unique<ZiyaretDeposu>(*baglanti);
         ortam = std::make_unique<ZiyaretOrtami>(*depo, ayar);
         ortam->mesaj = [this](QWidget *, const QString &, const QString &m) { mesajlar << m; };
@@ -81,7 +82,8 @@ struct Site : test::GeciciVeritabani {
         k.kartno = kartNo;
         k.adisoyadi = QStringLiteral("Ayşe Yılmaz");
         k.kimlikno = QStringLiteral("123");
-        depo->ziyaretKaydet(k);
+        const Sonuc<Ziyaret> kayit = depo->ziyaretKaydet(k);
+        if (!kayit) QTest::qFail(qPrintable(kayit.hata()), __FILE__, __LINE__);
         return id;
     }
 };
@@ -209,8 +211,8 @@ private slots:
         for (const bool birak : {true, false}) {
             const QString no = birak ? QStringLiteral("0042") : QStringLiteral("0043");
             const int id = s.ziyaret(no, s.simdi);
-            s.depo->cikisYap(id);
-            s.depo->kartIade(id, false);
+            QVERIFY(s.depo->cikisYap(id));
+            QVERIFY(s.depo->kartIade(id, false));
             Tziyaretform f(*s.ortam, Tziyaretform::Duzenle, id);
             s.sorular.clear();
             int soru = 0;
@@ -226,7 +228,7 @@ private slots:
         }
         // A returned card needs no second question.
         const int id = s.ziyaret(QStringLiteral("0044"), s.simdi);
-        s.depo->cikisYap(id);
+        QVERIFY(s.depo->cikisYap(id));
         Tziyaretform f(*s.ortam, Tziyaretform::Duzenle, id);
         s.sorular.clear();
         s.ortam->soru = [&](QWidget *, const QString &m) {
@@ -354,9 +356,9 @@ private slots:
     void silinmisZiyaretinKartiGosterilirVeBosaCikarilir() {
         Site s;
         const int id = s.ziyaret(QStringLiteral("0043"), s.simdi);
-        s.depo->cikisYap(id);
-        s.depo->kartIade(id, false);
-        s.depo->ziyaretSil(id, false);
+        QVERIFY(s.depo->cikisYap(id));
+        QVERIFY(s.depo->kartIade(id, false));
+        QVERIFY(s.depo->ziyaretSil(id, false));
         const int acik = s.ziyaret(QStringLiteral("0044"), s.simdi);
         Tkartform f(*s.ortam);
         QCOMPARE(satirlar(f.izgara(), 0), (QStringList{"0042", "0043", "0044"}));
@@ -406,8 +408,8 @@ private slots:
         Site s;
         const int bugun = s.ziyaret(QStringLiteral("0042"), QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
         const int eski = s.ziyaret(QStringLiteral("0043"), QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
-        s.depo->cikisYap(eski);
-        s.depo->kartIade(eski, false);
+        QVERIFY(s.depo->cikisYap(eski));
+        QVERIFY(s.depo->kartIade(eski, false));
         Tziyaretanaform f(*s.ortam);
         QCOMPARE(f.windowTitle(), QStringLiteral("Ziyaretçi Takip"));
         QCOMPARE(sutunlar(f.izgara()), (QStringList{"Z.No", "Durum", "Ziyaretçi Adı ", "Kart No", "Başlangıç Tarih ve Saati",
@@ -449,7 +451,7 @@ private slots:
     void ziyaretlerVeGecisler() {
         Site s;
         const int ilk = s.ziyaret(QStringLiteral("0042"), QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
-        s.depo->cikisYap(ilk);
+        QVERIFY(s.depo->cikisYap(ilk));
         const int ikinci = s.ziyaret(QStringLiteral("0043"), QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
         const int ziyaretci = s.depo->ziyaret(ikinci)->ziyaretci_id;
         for (int z : {ilk, ikinci})
@@ -586,7 +588,7 @@ private slots:
         s.cevap = true;
 
         // One row is not exported.
-        s.depo->cikisYap(z1);
+        QVERIFY(s.depo->cikisYap(z1));
         f.secenek(QStringLiteral("İçerideki Ziyaretçiler"))->setChecked(true);
         f.raporCikar();
         QTRY_VERIFY_WITH_TIMEOUT(!f.calisiyor() && f.tablo().satirlar.size() == 1, 20000);

@@ -381,8 +381,9 @@ TEST(GecisMotoruLatin1, TurkceAdlarBozulmadanGeciyor) {
     BaglantiSonucu sunucu = baglan(a, QStringLiteral("latin1"), false);
     ASSERT_TRUE(sunucu.tamam()) << sunucu.mesaj.toStdString();
     calistir(sunucu.db, QStringLiteral("ALTER DATABASE %1 CHARACTER SET latin1").arg(tanimlayiciTirnakla(ad)));
-    QString hata;
-    ASSERT_EQ(veritabaniKur(sunucu.db, ad, &hata), KurulumSonucu::Kuruldu) << hata.toStdString();
+    const Sonuc<KurulumSonucu> kur = veritabaniKur(sunucu.db, ad);
+    ASSERT_TRUE(kur) << kur.hata().toStdString();
+    ASSERT_EQ(*kur, KurulumSonucu::Kuruldu);
     baglantiyiKapat(sunucu.db);
 
     a.database = ad;

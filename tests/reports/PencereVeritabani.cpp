@@ -22,9 +22,9 @@ PencereVeritabani::PencereVeritabani() {
     sunucu_ = s.db;
     ayar_.database = QStringLiteral("vt_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 8, 16,
                                                                      QLatin1Char('0'));
-    QString hata;
-    if (veritabaniKur(sunucu_, ayar_.database, &hata) != KurulumSonucu::Kuruldu) {
-        qWarning("schema: %s", qPrintable(hata));
+    const Sonuc<KurulumSonucu> kur = veritabaniKur(sunucu_, ayar_.database);
+    if (!kur || *kur != KurulumSonucu::Kuruldu) {
+        qWarning("schema: %s", qPrintable(kur.hata()));
         return;
     }
     BaglantiSonucu d = baglan(ayar_, QStringLiteral("pencere-test"));

@@ -41,9 +41,8 @@ QString yeniVeritabani(bool sema) {
                                                                         QLatin1Char('0'));
     QSqlDatabase &sunucu = sunucuBaglantisi();
     if (sema) {
-        QString hata;
-        const KurulumSonucu s = veritabaniKur(sunucu, ad, &hata);
-        EXPECT_EQ(s, KurulumSonucu::Kuruldu) << hata.toStdString();
+        const Sonuc<KurulumSonucu> s = veritabaniKur(sunucu, ad);
+        EXPECT_TRUE(s && *s == KurulumSonucu::Kuruldu) << s.hata().toStdString();
     } else {
         QSqlQuery q(sunucu);
         EXPECT_TRUE(q.exec(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(tanimlayiciTirnakla(ad))))

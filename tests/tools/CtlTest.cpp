@@ -15,12 +15,12 @@ using namespace velkora::test;
 
 namespace {
 
-struct Sonuc {
+struct CtlCiktisi {
     int kod = -1;
     QString out, err;
 };
 
-Sonuc ctl(const QString &klasor, const QStringList &args) {
+CtlCiktisi ctl(const QString &klasor, const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral(VELKORA_CTL), QStringList{"--config", klasor} + args);
     p.waitForFinished(60000);
@@ -48,7 +48,7 @@ QStringList sutunAdlari(QSqlDatabase db, const QString &tablo) {
 
 TEST_F(BosVeritabaniTesti, InstallThenRefuseThenStatusThenSeed) {
     const QString klasor = iniKlasoru();
-    Sonuc s = ctl(klasor, {"db", "install"});
+    CtlCiktisi s = ctl(klasor, {"db", "install"});
     ASSERT_EQ(s.kod, 0) << s.err.toStdString();
     EXPECT_TRUE(s.out.contains("3.1.0.5"));
     EXPECT_EQ(sutunAdlari(db_, "personel_plan").size(), 14);
@@ -83,7 +83,7 @@ TEST_F(BosVeritabaniTesti, SeedTurnsOnPhotosAndListsTheBirthdayColumn) {
     m.write("[MesajAyar]\nMesajOperatorNo=1\n[OzelAlanlar]\nAlan1=Evlilik_Yildonumu\nAlanisim1=Evlilik\n");
     m.close();
     ASSERT_EQ(ctl(klasor, {"db", "install"}).kod, 0);
-    const Sonuc s = ctl(klasor, {"demo", "seed"});
+    const CtlCiktisi s = ctl(klasor, {"demo", "seed"});
     ASSERT_EQ(s.kod, 0) << s.err.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("ResimGoster=1"))) << s.out.toStdString();
     // The demo's birthday type names a column the message service now uses.
@@ -107,7 +107,7 @@ TEST_F(BosVeritabaniTesti, DbCheckNamesEveryBrokenBalance) {
     const QString klasor = iniKlasoru();
     ASSERT_EQ(ctl(klasor, {"db", "install"}).kod, 0);
     ASSERT_EQ(ctl(klasor, {"demo", "seed"}).kod, 0);
-    Sonuc s = ctl(klasor, {"db", "check"});
+    CtlCiktisi s = ctl(klasor, {"db", "check"});
     EXPECT_EQ(s.kod, 0) << s.out.toStdString() << s.err.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("tutarlı"))) << s.out.toStdString();
 
@@ -131,7 +131,7 @@ TEST_F(BosVeritabaniTesti, ClearExitCodesForConnectionProblems) {
         return dir.path();
     };
     // nothing listens on port 1
-    Sonuc s = ctl(ini(QStringLiteral("server=127.0.0.1\nport=1\n")), {"db", "status"});
+    CtlCiktisi s = ctl(ini(QStringLiteral("server=127.0.0.1\nport=1\n")), {"db", "status"});
     EXPECT_EQ(s.kod, 3);
     EXPECT_TRUE(s.err.contains(QStringLiteral("ulaşılamadı"))) << s.err.toStdString();
 

@@ -13,10 +13,13 @@ int dbInstall(Baglam &b) {
     int cikis = kTamam;
     auto db = b.baglan(ayar, false, &cikis);
     if (!db) return cikis;
-    QString hata;
-    const KurulumSonucu s = veritabaniKur(*db, ayar.database, &hata);
+    const Sonuc<KurulumSonucu> s = veritabaniKur(*db, ayar.database);
     baglantiyiKapat(*db);
-    switch (s) {
+    if (!s) {
+        b.err << "velkora-ctl: kurulum başarısız: " << s.hata() << "\n";
+        return kHata;
+    }
+    switch (*s) {
     case KurulumSonucu::Kuruldu:
         b.out << "'" << ayar.database << "' veritabanı şema " << QString("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2).arg(kGuncelSurum.v3).arg(kGuncelSurum.v4)
               << " ile kuruldu.\n";
@@ -25,10 +28,7 @@ int dbInstall(Baglam &b) {
         b.err << "velkora-ctl: '" << ayar.database
               << "' veritabanında zaten tablolar var; hiçbir şey değiştirilmedi (yükseltmek için 'velkora-ctl db upgrade').\n";
         return kReddedildi;
-    case KurulumSonucu::Hata:
-        break;
     }
-    b.err << "velkora-ctl: kurulum başarısız: " << hata << "\n";
     return kHata;
 }
 

@@ -9,17 +9,16 @@ int demoSeed(Baglam &b) {
     int cikis = kTamam;
     auto db = b.baglan(b.ini().baglanti(), true, &cikis);
     if (!db) return cikis;
-    QString hata;
-    const DemoSonucu sonuc = demoVerisiYukle(*db, QDate::currentDate(), &hata);
+    const Sonuc<> sonuc = demoVerisiYukle(*db, QDate::currentDate());
     baglantiyiKapat(*db);
-    if (sonuc != DemoSonucu::Yuklendi) {
-        b.err << "velkora-ctl: " << hata << "\n";
-        return sonuc == DemoSonucu::ZatenVar ? kReddedildi : kHata;
+    if (!sonuc) {
+        b.err << "velkora-ctl: " << sonuc.hata() << "\n";
+        return sonuc.tur() == kDemoZatenVar ? kReddedildi : kHata;
     }
     b.out << "Demo verisi yüklendi: 3 kapı grubu, 4 cihaz, 8 üye, 10 ziyaretçi kartı.\n";
     QStringList yapilanlar;
-    if (!demoAyarlariYaz(b.ayarKlasoru, &yapilanlar, &hata)) {
-        b.err << "velkora-ctl: demo ayarları yazılamadı: " << hata << "\n";
+    if (const Sonuc<> ayar = demoAyarlariYaz(b.ayarKlasoru, &yapilanlar); !ayar) {
+        b.err << "velkora-ctl: demo ayarları yazılamadı: " << ayar.hata() << "\n";
         return kHata;
     }
     for (const QString &y : yapilanlar) b.out << "Ayar eklendi: " << y << "\n";

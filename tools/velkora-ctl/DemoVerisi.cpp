@@ -43,15 +43,13 @@ struct Uye {
 
 } // namespace
 
-DemoSonucu demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun, QString *hata) {
+Sonuc<> demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun) {
     auto T = [&](int gun) { return TarihYazi(bugun.addDays(gun)); };
     QSqlDatabase baglanti = db;
     try {
         QSqlQuery sayi = calistir(db, QStringLiteral("SELECT COUNT(*) FROM personel_kartlari"));
-        if (sayi.next() && sayi.value(0).toInt() > 0) {
-            if (hata) *hata = QStringLiteral("veritabanında zaten üye var; demo verisi yüklenmedi");
-            return DemoSonucu::ZatenVar;
-        }
+        if (sayi.next() && sayi.value(0).toInt() > 0)
+            return Sonuc<>::basarisiz(QStringLiteral("veritabanında zaten üye var; demo verisi yüklenmedi"), kDemoZatenVar);
         baglanti.transaction();
         auto ekle = [&](const QString &komut, const QVariantList &d) { return calistir(db, komut, d).lastInsertId().toInt(); };
 
@@ -204,33 +202,30 @@ DemoSonucu demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun, QString *
         ekle(kullaniciEkle, {QStringLiteral("istasyon"), parolaOzeti(QStringLiteral("istasyon")), 1, 1, 0, 0, 0});
 
         if (!baglanti.commit()) throw VeritabaniHatasi(QStringLiteral("COMMIT"), baglanti.lastError());
-        return DemoSonucu::Yuklendi;
+        return {};
     } catch (const VeritabaniHatasi &e) {
         baglanti.rollback();
-        if (hata) *hata = QString::fromStdString(e.what());
-        return DemoSonucu::Hata;
+        return Sonuc<>::basarisiz(QString::fromStdString(e.what()));
     }
 }
 
-bool demoAyarlariYaz(const QString &klasor, QStringList *yapilanlar, QString *hata) {
+Sonuc<> demoAyarlariYaz(const QString &klasor, QStringList *yapilanlar) {
     VelkoraIni ini = VelkoraIni::yukle(klasor, Program::Velkora);
     if (!ini.ayarlar().ResimGoster.has_value()) {
-        if (!ini.resimGosterYaz(true, hata)) return false;
+        if (Sonuc<> k = ini.resimGosterYaz(true); !k) return k;
         if (yapilanlar) yapilanlar->append(QStringLiteral("Velkora.ini: ResimGoster=1 (üye fotoğrafları gösterilir)"));
     }
     const QString sutun = QStringLiteral("Dogum_Tarihi");
     MesajAyarlari mesaj = MesajAyarlari::yukle(klasor, Program::Velkora);
     if (!mesaj.tarihSutunlari().contains(sutun, Qt::CaseInsensitive)) {
         QList<OzelAlan> alanlar = mesaj.secilebilirAlanlar();
-        if (alanlar.size() >= MesajAyarlari::kSecilebilirAlan) {
-            if (hata) *hata = QStringLiteral("MesajAyar.ini [OzelAlanlar] dolu; Dogum_Tarihi eklenemedi.");
-            return false;
-        }
+        if (alanlar.size() >= MesajAyarlari::kSecilebilirAlan)
+            return Sonuc<>::basarisiz(QStringLiteral("MesajAyar.ini [OzelAlanlar] dolu; Dogum_Tarihi eklenemedi."));
         alanlar.append({0, sutun, QStringLiteral("Doğum Tarihi")});
-        if (!mesaj.ozelAlanlarKaydet(klasor, alanlar, hata)) return false;
+        if (Sonuc<> k = mesaj.ozelAlanlarKaydet(klasor, alanlar); !k) return k;
         if (yapilanlar) yapilanlar->append(QStringLiteral("MesajAyar.ini: [OzelAlanlar] Dogum_Tarihi (\"Doğum Günü\" mesajı için)"));
     }
-    return true;
+    return {};
 }
 
 } // namespace velkora::ctl

@@ -238,6 +238,15 @@ void Tanaform::oturumuBaslat() {
     connect(denetci_.get(), &AnaPencereDenetcisi::hataOlustu, yanPanel_, &YanPanel::kapatmaBasarisiz);
     connect(denetci_.get(), &AnaPencereDenetcisi::hataOlustu, this,
             [this](const QString &m) { mesaj_(QMessageBox::Warning, QString(), m); });
+    // A failing background read stays in sight until it works again.
+    auto *okumaHatasi = new QLabel(this);
+    okumaHatasi->setObjectName(QStringLiteral("okumaHatasi"));
+    okumaHatasi->hide();
+    statusBar()->addPermanentWidget(okumaHatasi);
+    connect(denetci_.get(), &AnaPencereDenetcisi::okumaHatasi, okumaHatasi, [okumaHatasi](const QString &m) {
+        okumaHatasi->setText(m);
+        okumaHatasi->setVisible(!m.isEmpty());
+    });
     connect(guncelle_, &QCheckBox::toggled, denetci_.get(), &AnaPencereDenetcisi::setAkisAcik);
 
     if (oturum_.cihazIstasyonu()) {

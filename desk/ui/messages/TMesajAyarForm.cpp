@@ -309,9 +309,8 @@ bool TMesajAyarForm::tarihAlanlariniKaydet() {
             }
         alanlar.append({0, sutun, isim.isEmpty() ? sutun : isim});
     }
-    QString hata;
-    if (!tutulan_.ozelAlanlarKaydet(klasor_, alanlar, &hata)) {
-        uyar(QStringLiteral("Tarih alanları kaydedilemedi: %1").arg(hata));
+    if (const Sonuc<> k = tutulan_.ozelAlanlarKaydet(klasor_, alanlar); !k) {
+        uyar(QStringLiteral("Tarih alanları kaydedilemedi: %1").arg(k.hata()));
         return false;
     }
     ozlukSecenekleriniDoldur();
@@ -471,9 +470,8 @@ void TMesajAyarForm::smsKaydetTikla() {
     yeni.sms.Gonderen = alan(QStringLiteral("smsGonderen"))->text().left(MesajAyarlari::kGonderenBoyu);
     yeni.sms.Kullanici = alan(QStringLiteral("smsKullanici"))->text().left(MesajAyarlari::kSmsKullaniciBoyu);
     yeni.sms.Parola = alan(QStringLiteral("smsParola"))->text().left(MesajAyarlari::kSmsParolaBoyu);
-    QString hata;
-    if (!yeni.smsKaydet(klasor_, gizli_, &hata)) {
-        uyar(QStringLiteral("SMS ayarları kaydedilemedi: ") + hata);
+    if (const Sonuc<> k = yeni.smsKaydet(klasor_, gizli_); !k) {
+        uyar(QStringLiteral("SMS ayarları kaydedilemedi: ") + k.hata());
         return;
     }
     tutulan_.sms = yeni.sms;
@@ -487,9 +485,8 @@ void TMesajAyarForm::mailKaydetTikla() {
     yeni.mail.Parola = alan(QStringLiteral("mailParola"))->text().left(MesajAyarlari::kMailParolaBoyu);
     yeni.mail.Port = portCoz(alan(QStringLiteral("mailPort"))->text());
     yeni.mail.Kimden = alan(QStringLiteral("mailKimden"))->text().trimmed().left(MesajAyarlari::kKimdenBoyu);
-    QString hata;
-    if (!yeni.mailKaydet(klasor_, gizli_, &hata)) {
-        uyar(QStringLiteral("Mail ayarları kaydedilemedi: ") + hata);
+    if (const Sonuc<> k = yeni.mailKaydet(klasor_, gizli_); !k) {
+        uyar(QStringLiteral("Mail ayarları kaydedilemedi: ") + k.hata());
         return;
     }
     tutulan_.mail = yeni.mail;
