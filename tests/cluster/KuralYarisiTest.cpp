@@ -149,3 +149,23 @@ INSTANTIATE_TEST_SUITE_P(Kume, KuralYarisi, ::testing::ValuesIn(kKurallar),
 
 } // namespace
 } // namespace velkora::test
+
+namespace velkora::test {
+namespace {
+
+// Installed through node 1, `db status` on node 3 sees the same database and
+// says what it knows of the cluster and of the table rule.
+TEST_F(KumeTesti, DbStatusShowsTheCluster) {
+    QProcess p;
+    p.start(QStringLiteral(VELKORA_CTL), {QStringLiteral("--config"), iniKlasoru(3), QStringLiteral("db"),
+                                          QStringLiteral("status")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString cikti = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(cikti.contains(QStringLiteral("Küme: 3 düğüm; bu düğüm (node3): Synced, birincil bileşende, hazır")))
+        << cikti.toStdString();
+    EXPECT_TRUE(cikti.contains(QStringLiteral("Tablolar: hepsi InnoDB ve birincil anahtarlı"))) << cikti.toStdString();
+}
+
+} // namespace
+} // namespace velkora::test

@@ -49,7 +49,9 @@ void kumeDurumunuYaz(Baglam &b, const QSqlDatabase &db) {
               << (k.birincil ? QStringLiteral("birincil bileşende")
                              : QStringLiteral("birincil bileşende DEĞİL (kümeden kopmuş; yazma kabul etmez)"))
               << ", " << (k.hazir ? QStringLiteral("hazır") : QStringLiteral("hazır değil")) << "\n";
-        if (!k.adres.isEmpty()) b.out << "Küme düğümleri: " << k.adres << "\n";
+        // Nodes that do not name their SQL address are listed as AUTO: nothing to show.
+        if (!k.adres.isEmpty() && !k.adres.contains(QStringLiteral("AUTO")))
+            b.out << "Küme düğümleri: " << k.adres << "\n";
     } catch (const VeritabaniHatasi &e) {
         b.out << "Küme: okunamadı (" << e.hata().text() << ")\n";
     }
