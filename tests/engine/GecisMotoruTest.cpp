@@ -55,6 +55,18 @@ protected:
             "(2, '1002', 'Ayşe', 'Kaya', 0)");
     }
 
+    // A read of card 1001 that failed kept nothing: the member's credit is still there.
+    void hicbirSeyKalmadi() {
+        EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 1);
+        EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis").toInt(), 0);
+    }
+    // A read of card 1001 passed on its only credit.
+    void kontorleGecti(const std::optional<GecisSonucu> &s) {
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->izin, 1);
+        EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 0);
+    }
+
     static QDateTime an(const char *metin) { return QDateTime::fromString(QString::fromLatin1(metin), "yyyy-MM-dd HH:mm:ss"); }
 
     // Two stations, each with its own connection and engine on its own thread,
@@ -265,16 +277,12 @@ TEST_F(GecisMotoruTesti, VeritabaniHatasiKapiyiAcmazSonrakiOkumaCalisir) {
                       [&] { return simdi; });
     EXPECT_THROW(motor.GecisKontrol("1001", 10, 2), VeritabaniHatasi);
     EXPECT_EQ(giden, 0);
-    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 1);
-    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis").toInt(), 0);
+    hicbirSeyKalmadi();
 
     sql("DROP TRIGGER ariza");
     simdi = simdi.addSecs(10);
-    const auto s = motor.GecisKontrol("1001", 10, 2);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->izin, 1);
+    kontorleGecti(motor.GecisKontrol("1001", 10, 2));
     EXPECT_EQ(giden, 1);
-    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 0);
 }
 
 // 1213 is what a read gets when a deadlock chose it or, on a cluster, when its
@@ -298,15 +306,11 @@ TEST_F(GecisMotoruTesti, CakismaOkumayiYenidenKararlastirirSonundaMesgul) {
         EXPECT_EQ(hataNumarasi(e.hata()), SunucuHatasi::Kilitlenme);
     }
     EXPECT_EQ(giden, 0);
-    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 1);
-    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis").toInt(), 0);
+    hicbirSeyKalmadi();
     // The last try of the next read gets through: one pass, charged once.
     simdi = simdi.addSecs(10);
-    const auto s = motor.GecisKontrol("1001", 10, 2);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->izin, 1);
+    kontorleGecti(motor.GecisKontrol("1001", 10, 2));
     EXPECT_EQ(giden, 1);
-    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 0);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis WHERE kontor = 1").toInt(), 1);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM hareketler").toInt(), 1);
 }
