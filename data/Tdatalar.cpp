@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include "data/Kullanicilar.h"
+#include "data/KumeUyumu.h"
 #include "data/Sema.h"
 #include "data/UyeIndeksleri.h"
 #include "db/SqlBetik.h"
@@ -63,6 +64,14 @@ bool Tdatalar::baglantikur() {
     // Every start, not only on an upgrade: databases already at the current
     // version may lack the member-id indexes the member windows read by.
     gunluk_.yukseltmeHatalari << uyeIndeksleriniEkle(db_).hatalar;
+    // Also every start: a table without a primary key (or, on a cluster node,
+    // not InnoDB) is not replicated safely, whatever the version row says.
+    // The rule-turn table came without a version of its own: made where missing.
+    if (gercekTabloAdi(db_, QStringLiteral("kural_siralari")).isEmpty())
+        hataYoksay(tabloTanimi(QStringLiteral("kural_siralari")) + QStringLiteral(" ENGINE=InnoDB"));
+    const AnahtarSonucu anahtarlar = kumeAnahtarlariniEkle(db_);
+    gunluk_.kumeAnahtarlari = anahtarlar.eklenenler;
+    gunluk_.yukseltmeHatalari << anahtarlar.hatalar;
     if (gunluk_.yukseltmeYapildi) gunluk_.semaDenetimi = semaDenetle(db_);
     return true;
 }

@@ -41,6 +41,9 @@ struct BaglantiGunlugu {
     bool arsivKartAnahtariGevsetildi = false; // archive card key made non-unique
     QStringList paraGenisletilen;   // money columns widened to DECIMAL(15,3) now ("odemeler.Ucret")
     QStringList paraGenisletmeHatalari;
+    // Primary keys added where a table had none, and tables moved to InnoDB on
+    // a cluster node ("odemeler(id)", "kartlar: InnoDB").
+    QStringList kumeAnahtarlari;
     bool ilkKullaniciEklendi = false;
     QString ilkKullaniciHatasi;
 };

@@ -479,6 +479,17 @@ CREATE TABLE sonuctable (
   PRIMARY KEY (id)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
+-- Turns of the rules that must be exclusive across stations (a counted window,
+-- a special permission's count, ...): a station that decides by such a count
+-- moves its row on in the same transaction, so two cluster nodes deciding at
+-- once meet at certification and the later one decides again.
+CREATE TABLE kural_siralari (
+  tur tinyint(3) unsigned NOT NULL,
+  kimlik int(11) NOT NULL,
+  sira bigint(20) unsigned NOT NULL DEFAULT '0',
+  PRIMARY KEY (tur, kimlik)
+) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
+
 -- Deleted-member archive: each table is an exact copy of its live table, so
 -- that whole rows move by "insert ... select *" in both directions.
 

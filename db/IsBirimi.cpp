@@ -3,35 +3,40 @@
 #include "db/Lehce.h"
 #include "db/Veritabani.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
 #include <optional>
 
 namespace velkora {
 
-IslemSonucu adimlarlaCalistir(const QSqlDatabase &baglanti, const QStringList &tablolar, const Hazirlik &hazirla,
-                              const QString &kilitAdi) {
-    QSqlDatabase db = baglanti;
+namespace {
+
+// One run of a unit of work. On transactional tables a failure that the retry
+// rule covers is thrown (the transaction already rolled back); every other
+// failure is the result's message.
+IslemSonucu birKezCalistir(QSqlDatabase &db, bool islemli, const Hazirlik &hazirla) {
     IslemSonucu sonuc;
-    sonuc.islemli = tablolarIslemli(db, tablolar);
-    std::optional<AdliKilit> kilit;
-    if (!sonuc.islemli && !kilitAdi.isEmpty()) {
-        kilit.emplace(db, kilitAdi);
-        if (!kilit->alindi())
-            return IslemSonucu::basarisiz(QStringLiteral("Başka bir istasyon şu an aynı işlemi yapıyor; biraz sonra "
-                                                         "yeniden deneyin. Hiçbir kayıt değişmedi."));
-    }
-    if (sonuc.islemli && !db.transaction())
+    sonuc.islemli = islemli;
+    auto tekrarlanirsaAt = [&](const VeritabaniHatasi &e) {
+        if (islemli) {
+            db.rollback();
+            if (isBirimiTekrarlanir(e.hata())) throw e;
+        }
+    };
+    if (islemli && !db.transaction())
         return IslemSonucu::basarisiz(QStringLiteral("işlem başlatılamadı: ") + db.lastError().text());
 
     QList<Adim> adimlar;
     try {
         QString hata;
         if (!hazirla(adimlar, hata)) {
-            if (sonuc.islemli) db.rollback();
-            return IslemSonucu::basarisiz(hata, sonuc.islemli);
+            if (islemli) db.rollback();
+            return IslemSonucu::basarisiz(hata, islemli);
         }
     } catch (const VeritabaniHatasi &e) {
-        if (sonuc.islemli) db.rollback();
-        return IslemSonucu::basarisiz(e.hata().text(), sonuc.islemli);
+        tekrarlanirsaAt(e);
+        return IslemSonucu::basarisiz(e.hata().text(), islemli);
     }
 
     for (qsizetype i = 0; i < adimlar.size(); ++i) {
@@ -41,8 +46,8 @@ IslemSonucu adimlarlaCalistir(const QSqlDatabase &baglanti, const QStringList &t
             if (id.isValid() && id.toLongLong() > 0) sonuc.eklenenId = id;
         } catch (const VeritabaniHatasi &e) {
             QString mesaj = e.hata().text();
-            if (sonuc.islemli) {
-                db.rollback();
+            if (islemli) {
+                tekrarlanirsaAt(e);
                 return IslemSonucu::basarisiz(mesaj + QStringLiteral(" (hiçbir kayıt değişmedi)"), true);
             }
             // No transaction: undo what was done, newest first.
@@ -63,13 +68,43 @@ IslemSonucu adimlarlaCalistir(const QSqlDatabase &baglanti, const QStringList &t
             return IslemSonucu::basarisiz(mesaj);
         }
     }
-    if (sonuc.islemli && !db.commit()) {
-        const QString mesaj = db.lastError().text();
-        db.rollback();
-        return IslemSonucu::basarisiz(QStringLiteral("işlem tamamlanamadı: ") + mesaj, true);
+    if (islemli && !db.commit()) {
+        const VeritabaniHatasi e(QStringLiteral("COMMIT"), db.lastError());
+        tekrarlanirsaAt(e);
+        return IslemSonucu::basarisiz(QStringLiteral("işlem tamamlanamadı: ") + e.hata().text(), true);
     }
     return sonuc;
 }
+
+} // namespace
+
+IslemSonucu adimlarlaCalistir(const QSqlDatabase &baglanti, const QStringList &tablolar, const Hazirlik &hazirla,
+                              const QString &kilitAdi) {
+    QSqlDatabase db = baglanti;
+    const bool islemli = tablolarIslemli(db, tablolar);
+    std::optional<AdliKilit> kilit;
+    if (!islemli && !kilitAdi.isEmpty()) {
+        kilit.emplace(db, kilitAdi);
+        if (!kilit->alindi())
+            return IslemSonucu::basarisiz(QStringLiteral("Başka bir istasyon şu an aynı işlemi yapıyor; biraz sonra "
+                                                         "yeniden deneyin. Hiçbir kayıt değişmedi."));
+    }
+    try {
+        return cakismadaTekrarla([&] { return birKezCalistir(db, islemli, hazirla); });
+    } catch (const MesgulHatasi &) {
+        return IslemSonucu::basarisiz(kMesgulMesaji, true);
+    }
+}
+
+void cakismadanSonraBekle(int deneme) {
+    const int ust = 5 << std::clamp(deneme, 1, 4); // 10, 20, 40, 80 ms
+    QThread::msleep(QRandomGenerator::global()->bounded(ust / 4, ust));
+}
+
+MesgulHatasi::MesgulHatasi(const VeritabaniHatasi &son)
+    // The busy message first (text() puts the server's part in front), then the last conflict.
+    : VeritabaniHatasi(son.komut(), QSqlError(son.hata().text(), kMesgulMesaji, son.hata().type(),
+                                              son.hata().nativeErrorCode())) {}
 
 Islem::Islem(const QSqlDatabase &db) : db_(db) {
     if (!db_.transaction()) throw VeritabaniHatasi(QStringLiteral("START TRANSACTION"), db_.lastError());

@@ -10,7 +10,9 @@
 //   undo statements of the steps already done, newest first; with a lock name
 //   it also holds a named server lock so two stations cannot interleave.
 
+#include "db/Lehce.h"
 #include "db/Sonuc.h"
+#include "db/Veritabani.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -51,9 +53,48 @@ struct Adim {
 // steps; false with a message refuses the change before anything is written.
 using Hazirlik = std::function<bool(QList<Adim> &, QString &)>;
 
-// Runs the steps `hazirla` gives over `tablolar` as one unit of work.
+// Runs the steps `hazirla` gives over `tablolar` as one unit of work. On
+// transactional tables a conflict that rolled it back runs it again, `hazirla`
+// included (cakismadaTekrarla); the last one gives kMesgulMesaji.
 IslemSonucu adimlarlaCalistir(const QSqlDatabase &db, const QStringList &tablolar, const Hazirlik &hazirla,
                               const QString &kilitAdi = {});
+
+// What the user is told when a unit of work lost its conflict with another
+// station every time it ran (see isBirimiTekrarlanir).
+inline const QString kMesgulMesaji = QStringLiteral(
+    "Veritabanı şu an meşgul: başka bir istasyon aynı kayıtları değiştiriyor. Biraz sonra yeniden deneyin; "
+    "hiçbir kayıt değişmedi.");
+
+// The last of kIsBirimiDenemeSayisi tries of a unit of work conflicted too:
+// nothing of it was kept. Its error number stays the server's (1213).
+class MesgulHatasi : public VeritabaniHatasi {
+public:
+    explicit MesgulHatasi(const VeritabaniHatasi &son);
+};
+
+// A short pause of random length before try `deneme` + 1 of a unit that lost a
+// conflict (at most a few tens of milliseconds, longer after each try): two
+// stations that conflicted once would otherwise run again in step and meet again.
+void cakismadanSonraBekle(int deneme);
+
+// Runs `birim`, one whole unit of work with its transaction (begun, read,
+// written and committed inside), and runs it again from the start while it
+// ends in a conflict that kept nothing of it (isBirimiTekrarlanir), at most
+// kIsBirimiDenemeSayisi times in all; then throws MesgulHatasi. Other errors
+// go to the caller at once. `birim` must leave no transaction open when it
+// throws (Islem sees to that).
+template <class F>
+auto cakismadaTekrarla(F &&birim) -> decltype(birim()) {
+    for (int deneme = 1;; ++deneme) {
+        try {
+            return birim();
+        } catch (const VeritabaniHatasi &e) {
+            if (!isBirimiTekrarlanir(e.hata())) throw;
+            if (deneme >= kIsBirimiDenemeSayisi) throw MesgulHatasi(e);
+        }
+        cakismadanSonraBekle(deneme);
+    }
+}
 
 // A transaction for a scope: rolled back unless `onayla` committed it.
 // Statements run through `calistir` and throw VeritabaniHatasi as usual.
@@ -75,5 +116,24 @@ private:
     QSqlDatabase db_;
     bool acik_ = false;
 };
+
+// A unit of work that says by its result (a Sonuc) whether to keep it: `f`
+// runs in a transaction, committed when the result is a success and rolled
+// back otherwise; a conflict runs it again (cakismadaTekrarla), and when the
+// last try conflicts too the result is a refusal with kMesgulMesaji.
+template <class F>
+auto sonucluIslem(const QSqlDatabase &db, F &&f) -> decltype(f()) {
+    using R = decltype(f());
+    try {
+        return cakismadaTekrarla([&]() -> R {
+            Islem islem(db);
+            R r = f();
+            if (r) islem.onayla();
+            return r;
+        });
+    } catch (const MesgulHatasi &) {
+        return R::basarisiz(kMesgulMesaji);
+    }
+}
 
 } // namespace velkora

@@ -47,6 +47,10 @@ bool yenidenDenenebilir(int hataNo) {
     return hataNo == SunucuHatasi::Kilitlenme || hataNo == SunucuHatasi::KilitBeklemeAsimi;
 }
 
+bool isBirimiTekrarlanir(int hataNo) { return hataNo == SunucuHatasi::Kilitlenme; }
+
+bool isBirimiTekrarlanir(const QSqlError &e) { return isBirimiTekrarlanir(hataNumarasi(e)); }
+
 bool yinelenenAnahtarMi(const QSqlError &e) { return hataNumarasi(e) == SunucuHatasi::YinelenenAnahtar; }
 
 bool tablolarIslemli(const QSqlDatabase &db, const QStringList &tablolar, QSqlError *hata) {

@@ -50,6 +50,19 @@ bool baglantiKoptuMu(const QSqlError &e);
 // A deadlock or a lock wait that ran out: the work may simply be tried again.
 bool yenidenDenenebilir(int hataNo);
 
+// The retry rule of units of work, on one server and on a Galera cluster.
+// Error 1213 means the server rolled the whole transaction back: InnoDB chose
+// it as a deadlock's victim, or on a cluster its writes lost certification
+// against another node's (`GET_LOCK` and `FOR UPDATE` hold on one node only,
+// so two nodes meet at certification); the error comes at any statement or at
+// COMMIT. Such a unit runs again as a whole, from its first read, at most
+// kIsBirimiDenemeSayisi times in all; then the user is told the database is
+// busy. A lock wait that ran out (1205) is not retried this way: the unit
+// already waited its time, and the server kept the transaction open.
+inline constexpr int kIsBirimiDenemeSayisi = 5;
+bool isBirimiTekrarlanir(int hataNo);
+bool isBirimiTekrarlanir(const QSqlError &e);
+
 bool yinelenenAnahtarMi(const QSqlError &e);
 
 // True when every listed table exists and its engine supports transactions.

@@ -1,5 +1,6 @@
 #include "engine/GecisMotoru.h"
 
+#include "db/IsBirimi.h"
 #include "db/Veritabani.h"
 #include "helpers/Yardimcilar.h"
 
@@ -18,6 +19,12 @@
 //  - locks are always taken in that order (member, then window), so two reads
 //    cannot deadlock each other; a deadlock with another client rolls the read
 //    back and decides it again, a lock held longer than 5 s ends it with an error.
+// On a Galera cluster those locks hold on one node only: what must be exclusive
+// across nodes writes a shared row in the same transaction (the member's
+// balance by a conditional update; an admission by a counted window or a
+// special permission's count moves the rule's turn in kural_siralari), so two
+// nodes racing meet at certification, and the loser (error 1213, at a
+// statement or at COMMIT) is rolled back and decided again with fresh counts.
 // Everything a read writes (log row, charge, feed row, feed trim) is committed
 // together, and only then is the verdict sent; a failure rolls it all back.
 // On MyISAM tables there are no transactions: the charge is a conditional
@@ -30,11 +37,15 @@ namespace {
 // Thrown inside an evaluation when it must be decided again with fresh values.
 struct YenidenKarar {};
 
-constexpr int kEnCokDeneme = 5;
+// A read decided again (a conflict rolled it back, or on MyISAM its charge
+// found the balance spent) runs at most this many times in all.
+constexpr int kEnCokDeneme = kIsBirimiDenemeSayisi;
 
-// A deadlock chose this read as its victim: it was rolled back and may run again.
-// A lock-wait time-out is not retried (the door would wait several times over).
-bool kilitlenme(const VeritabaniHatasi &e) { return hataNumarasi(e.hata()) == SunucuHatasi::Kilitlenme; }
+// Rows of kural_siralari: the kind of rule, then the rule's own id.
+namespace KuralSirasi {
+constexpr int Pencere = 1;  // gun_detay.id of a window with a daily count
+constexpr int OzelIzin = 2; // ozel_izinler.id of a permission with a count
+} // namespace KuralSirasi
 
 int tamsayi(const QVariant &v, int bosken = 0) {
     if (v.isNull()) return bosken;
@@ -198,7 +209,9 @@ GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Gecis
       tanimsizEkle_(QStringLiteral(
           "INSERT INTO hareketler (kartno, isim, tarih, saat, cihaz, gecisdurum, durummesaj) VALUES (?, ?, ?, ?, ?, 2, ?)")),
       hareketSay_(QStringLiteral("SELECT COUNT(*) FROM hareketler")),
-      hareketSil_(QStringLiteral("DELETE FROM hareketler ORDER BY id LIMIT ?")) {}
+      hareketSil_(QStringLiteral("DELETE FROM hareketler ORDER BY id LIMIT ?")),
+      siraIlerlet_(QStringLiteral(
+          "INSERT INTO kural_siralari (tur, kimlik, sira) VALUES (?, ?, 1) ON DUPLICATE KEY UPDATE sira = sira + 1")) {}
 
 HazirKomut &GecisMotoru::calistir(HazirKomut &k, std::initializer_list<QVariant> degerler) {
     return k.calistir(db_, degerler, &istek_);
@@ -216,6 +229,11 @@ void GecisMotoru::hazirla() {
     if (hata.isValid()) throw VeritabaniHatasi(QStringLiteral("tablolarIslemli"), hata);
     islemli_ = tablolar && db_.driver()->hasFeature(QSqlDriver::Transactions);
     if (islemli_) {
+        // A database no desk has started on since the table came keeps to the
+        // row locks, which serialise the stations of one server.
+        ++istek_;
+        siraVar_ = tablolarIslemli(db_, {QStringLiteral("kural_siralari")}, &hata);
+        if (hata.isValid()) throw VeritabaniHatasi(QStringLiteral("tablolarIslemli"), hata);
         velkora::calistir(db_, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         // A station must not hang on a lock held by a stuck client: give up, roll back, report.
         velkora::calistir(db_, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 5"));
@@ -253,7 +271,7 @@ void GecisMotoru::komutlariBirak() {
     // The host may reopen the connection after an error: prepare everything again next time.
     for (HazirKomut *k : {&uyeKilit_, &kurallar_, &pencereSay_, &antiPassBack_, &ziyaretci_, &ziyaretGecisleri_,
                           &kontorDus_, &personelEkle_, &ziyaretciEkle_, &hareketEkle_, &tanimsizEkle_, &hareketSay_,
-                          &hareketSil_})
+                          &hareketSil_, &siraIlerlet_})
         k->birak();
     hazir_ = false;
 }
@@ -290,11 +308,18 @@ std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int 
         } catch (const YenidenKarar &) {
             islemGeriAl();
         } catch (const VeritabaniHatasi &e) {
+            // A deadlock victim or, on a cluster, a read whose writes lost
+            // certification (also at COMMIT): rolled back, decided again.
             islemGeriAl();
-            if (!kilitlenme(e) || deneme + 1 >= kEnCokDeneme) {
+            if (!isBirimiTekrarlanir(e.hata())) {
                 komutlariBirak();
                 throw;
             }
+            if (deneme + 1 >= kEnCokDeneme) {
+                komutlariBirak();
+                throw MesgulHatasi(e);
+            }
+            cakismadanSonraBekle(deneme + 1);
         } catch (...) {
             islemGeriAl(); // never leave a transaction open for the next read
             throw;
@@ -398,7 +423,10 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     if (izinVar) {
         if (yetki == 1) {
             if (izinAdet == 0 || izinKullanim < izinAdet) {
-                if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, izinId, KuralKaynagi::OzelIzin);
+                if (antiPassBack()) {
+                    if (izinAdet != 0) siraIlerlet(KuralSirasi::OzelIzin, izinId);
+                    return karar(1, Mesaj::GecisIzniVerildi, izinId, KuralKaynagi::OzelIzin);
+                }
                 return karar(2, Mesaj::AntiPassBack, izinId, KuralKaynagi::OzelIzin);
             }
             if (ayarlar_.OzelIzinYasaklasin == 1) return karar(2, Mesaj::HakYok, izinId, KuralKaynagi::OzelIzin);
@@ -458,7 +486,10 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
             return karar(2, Mesaj::AntiPassBack, -1, KuralKaynagi::Plan);
         }
         if (w.kullanim < w.adet) {
-            if (antiPassBack()) return karar(1, Mesaj::GecisIzniVerildi, w.id, KuralKaynagi::Plan);
+            if (antiPassBack()) {
+                siraIlerlet(KuralSirasi::Pencere, w.id);
+                return karar(1, Mesaj::GecisIzniVerildi, w.id, KuralKaynagi::Plan);
+            }
             return karar(2, Mesaj::AntiPassBack, w.id, KuralKaynagi::Plan);
         }
     }
@@ -579,6 +610,10 @@ void GecisMotoru::hareketKirp() {
     q.finish();
     if (sayi > ayarlar_.HareketSilLimit && ayarlar_.HareketSilSayi > 0)
         calistir(hareketSil_, {ayarlar_.HareketSilSayi}).finish();
+}
+
+void GecisMotoru::siraIlerlet(int tur, int kimlik) {
+    if (siraVar_) calistir(siraIlerlet_, {tur, kimlik}).finish();
 }
 
 void GecisMotoru::gecKaldiysaReddet(GecisSonucu &s) const {

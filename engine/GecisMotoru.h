@@ -185,6 +185,7 @@ private:
     void ziyaretciYaz(const GecisSonucu &s);
     void tanimsizYaz(const GecisSonucu &s);
     void hareketKirp();
+    void siraIlerlet(int tur, int kimlik);
     void gecKaldiysaReddet(GecisSonucu &s) const;
     GecisSonucu bitir(GecisSonucu s);
     // A recording operation called on its own: its own transaction, then the verdict.
@@ -210,8 +211,11 @@ private:
     int sonCihaz_ = -1;
     QDateTime sonAn_;
 
+    // The rule-turn table (kural_siralari) is there: counted rules move their turn.
+    bool siraVar_ = false;
+
     HazirKomut uyeKilit_, kurallar_, pencereSay_, antiPassBack_, ziyaretci_, ziyaretGecisleri_, kontorDus_,
-        personelEkle_, ziyaretciEkle_, hareketEkle_, tanimsizEkle_, hareketSay_, hareketSil_;
+        personelEkle_, ziyaretciEkle_, hareketEkle_, tanimsizEkle_, hareketSay_, hareketSil_, siraIlerlet_;
 };
 
 } // namespace velkora

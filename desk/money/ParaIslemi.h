@@ -4,6 +4,9 @@
 // transactional tables a transaction (rows read FOR UPDATE stay locked until
 // the end, so two desks cannot spend the same remainder); on the MyISAM tables
 // of an older database a named server lock keeps two desks from interleaving.
+// Row locks hold on one node of a cluster only: two desks on two nodes meet at
+// certification, and the loser's unit runs again from its first read
+// (sonucluIslem) or, after the last try, is refused as "busy".
 
 #include "data/VeriKurallari.h"
 #include "db/IsBirimi.h"
@@ -39,14 +42,13 @@ auto paraIslemi(BaglantiDenetcisi &d, F &&f) -> decltype(f(d.db())) {
                 return R::basarisiz(QStringLiteral("Başka bir istasyon şu an ödeme kaydediyor; biraz sonra yeniden "
                                                    "deneyin. Hiçbir kayıt değişmedi."));
         }
-        Islem islem(db);
-        try {
-            R r = f(db);
-            if (r) islem.onayla();
-            return r;
-        } catch (const ParaReddi &red) {
-            return R::basarisiz(red.mesaj);
-        }
+        return sonucluIslem(db, [&]() -> R {
+            try {
+                return f(db);
+            } catch (const ParaReddi &red) {
+                return R::basarisiz(red.mesaj);
+            }
+        });
     });
 }
 

@@ -88,13 +88,12 @@ QString durumKosulu(DurumSuzgeci d, bool rapor) {
     return {};
 }
 
-// Runs `f` as one unit of work: committed only when it succeeds.
+// Runs `f` as one unit of work: committed only when it succeeds. Two desks on
+// two cluster nodes taking one card meet at certification (the card's row is
+// written conditionally); the loser runs again and finds the card taken.
 template <class R, class F>
 R birimde(const QSqlDatabase &db, F &&f) {
-    Islem islem(db);
-    R r = f();
-    if (r) islem.onayla();
-    return r;
+    return sonucluIslem(db, std::forward<F>(f));
 }
 
 // Frees every card bound to the visit.

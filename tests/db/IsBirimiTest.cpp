@@ -73,3 +73,83 @@ INSTANTIATE_TEST_SUITE_P(Motorlar, IsBirimiMotorTest,
 
 } // namespace
 } // namespace velkora::test
+
+namespace velkora::test {
+namespace {
+
+// A conflict the server reports as 1213 (as a deadlock victim or a transaction
+// that lost certification on a cluster gets it), raised by a trigger for the
+// first `n` inserts of the session. The session counter survives the rollback.
+class CakismaTest : public VeritabaniTesti {
+protected:
+    void kur(int n) {
+        sql(QStringLiteral("SET @cakisma = 0"));
+        sql(QStringLiteral("CREATE TRIGGER cakisma BEFORE INSERT ON kapi_gruplari FOR EACH ROW BEGIN "
+                           "SET @cakisma = @cakisma + 1; IF @cakisma <= %1 THEN SIGNAL SQLSTATE '40001' "
+                           "SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when trying to get lock'; END IF; "
+                           "END")
+                .arg(n));
+    }
+};
+
+TEST_F(CakismaTest, TheStepRunnerRunsAConflictedUnitAgainFromItsFirstRead) {
+    struct Durum {
+        int cakisma;
+        bool basarili;
+        int hazirlik;
+    };
+    // Fewer conflicts than tries: the unit runs again and is kept once; as
+    // many as tries: "busy", nothing kept.
+    const Durum durumlar[] = {{0, true, 1}, {2, true, 3}, {kIsBirimiDenemeSayisi - 1, true, kIsBirimiDenemeSayisi},
+                              {kIsBirimiDenemeSayisi, false, kIsBirimiDenemeSayisi}};
+    for (const Durum &d : durumlar) {
+        sql(QStringLiteral("DROP TRIGGER IF EXISTS cakisma"));
+        sql(QStringLiteral("DELETE FROM kapi_gruplari"));
+        kur(d.cakisma);
+        int hazirlik = 0;
+        const IslemSonucu s = adimlarlaCalistir(db_, {QStringLiteral("kapi_gruplari")},
+                                                [&](QList<Adim> &adimlar, QString &) {
+                                                    ++hazirlik;
+                                                    adimlar << Adim{QStringLiteral("UPDATE kapi_gruplari SET kontor = 1"),
+                                                                    {}, {}, {}, true};
+                                                    adimlar << Adim{QStringLiteral("INSERT INTO kapi_gruplari (id, "
+                                                                                   "kapi_adi) VALUES (7, 'A')"),
+                                                                    {}, {}, {}, false};
+                                                    return true;
+                                                });
+        EXPECT_EQ(bool(s), d.basarili) << d.cakisma << ": " << s.hata().toStdString();
+        EXPECT_EQ(hazirlik, d.hazirlik) << d.cakisma;
+        EXPECT_EQ(deger("SELECT COUNT(*) FROM kapi_gruplari").toInt(), d.basarili ? 1 : 0) << d.cakisma;
+        if (!d.basarili) EXPECT_EQ(s.hata(), kMesgulMesaji);
+    }
+}
+
+TEST_F(CakismaTest, OtherErrorsAreNotRetried) {
+    int deneme = 0;
+    EXPECT_THROW(cakismadaTekrarla([&] {
+                     ++deneme;
+                     Islem islem(db_);
+                     calistir(db_, QStringLiteral("INSERT INTO yok_boyle_tablo VALUES (1)"));
+                     islem.onayla();
+                 }),
+                 VeritabaniHatasi);
+    EXPECT_EQ(deneme, 1);
+    kur(kIsBirimiDenemeSayisi);
+    deneme = 0;
+    try {
+        cakismadaTekrarla([&] {
+            ++deneme;
+            Islem islem(db_);
+            calistir(db_, QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (8, 'B')"));
+            islem.onayla();
+        });
+        FAIL() << "no conflict reported";
+    } catch (const MesgulHatasi &e) {
+        EXPECT_EQ(hataNumarasi(e.hata()), SunucuHatasi::Kilitlenme);
+        EXPECT_TRUE(e.hata().text().startsWith(kMesgulMesaji));
+    }
+    EXPECT_EQ(deneme, kIsBirimiDenemeSayisi);
+}
+
+} // namespace
+} // namespace velkora::test

@@ -1,6 +1,7 @@
 // The engine driven directly: time spent by visitors, two stations reading at
 // once, what goes to the door in each host variant, and database errors.
 #include "data/Kurulum.h"
+#include "db/IsBirimi.h"
 #include "db/SqlBetik.h"
 #include "db/Veritabani.h"
 #include "engine/GecisMotoru.h"
@@ -52,6 +53,18 @@ protected:
         sql("INSERT INTO cihazlar (cihazno, giris_cikis, kapi_grubu) VALUES (10, 1, 1), (11, 1, 1), (12, 2, 1)");
         sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '1001', 'Ali', 'Veli', 1), "
             "(2, '1002', 'Ayşe', 'Kaya', 0)");
+    }
+
+    // A read of card 1001 that failed kept nothing: the member's credit is still there.
+    void hicbirSeyKalmadi() {
+        EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 1);
+        EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis").toInt(), 0);
+    }
+    // A read of card 1001 passed on its only credit.
+    void kontorleGecti(const std::optional<GecisSonucu> &s) {
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->izin, 1);
+        EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 0);
     }
 
     static QDateTime an(const char *metin) { return QDateTime::fromString(QString::fromLatin1(metin), "yyyy-MM-dd HH:mm:ss"); }
@@ -264,16 +277,42 @@ TEST_F(GecisMotoruTesti, VeritabaniHatasiKapiyiAcmazSonrakiOkumaCalisir) {
                       [&] { return simdi; });
     EXPECT_THROW(motor.GecisKontrol("1001", 10, 2), VeritabaniHatasi);
     EXPECT_EQ(giden, 0);
-    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 1);
-    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis").toInt(), 0);
+    hicbirSeyKalmadi();
 
     sql("DROP TRIGGER ariza");
     simdi = simdi.addSecs(10);
-    const auto s = motor.GecisKontrol("1001", 10, 2);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->izin, 1);
+    kontorleGecti(motor.GecisKontrol("1001", 10, 2));
     EXPECT_EQ(giden, 1);
-    EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 0);
+}
+
+// 1213 is what a read gets when a deadlock chose it or, on a cluster, when its
+// writes lost certification: the read is decided again from its first
+// statement (the trigger raises it for the first `n` passages written).
+TEST_F(GecisMotoruTesti, CakismaOkumayiYenidenKararlastirirSonundaMesgul) {
+    sql("SET @cakisma = 0");
+    sql(QStringLiteral("CREATE TRIGGER cakisma BEFORE INSERT ON hareketler FOR EACH ROW BEGIN "
+                       "SET @cakisma = @cakisma + 1; IF @cakisma <= %1 THEN SIGNAL SQLSTATE '40001' "
+                       "SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when trying to get lock'; END IF; END")
+            .arg(kIsBirimiDenemeSayisi + kIsBirimiDenemeSayisi - 1));
+    int giden = 0;
+    QDateTime simdi = an("2024-03-06 20:00:00");
+    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel, [&](int, int, const QString &, const QString &) { ++giden; },
+                      [&] { return simdi; });
+    // Every try conflicts: "busy", the door stays shut, nothing kept.
+    try {
+        motor.GecisKontrol("1001", 10, 2);
+        FAIL() << "no error";
+    } catch (const MesgulHatasi &e) {
+        EXPECT_EQ(hataNumarasi(e.hata()), SunucuHatasi::Kilitlenme);
+    }
+    EXPECT_EQ(giden, 0);
+    hicbirSeyKalmadi();
+    // The last try of the next read gets through: one pass, charged once.
+    simdi = simdi.addSecs(10);
+    kontorleGecti(motor.GecisKontrol("1001", 10, 2));
+    EXPECT_EQ(giden, 1);
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis WHERE kontor = 1").toInt(), 1);
+    EXPECT_EQ(deger("SELECT COUNT(*) FROM hareketler").toInt(), 1);
 }
 
 TEST_F(GecisMotoruTesti, BaglantiKopunca) {

@@ -1,7 +1,10 @@
 // db install, db status
 #include "data/Kurulum.h"
+#include "data/KumeUyumu.h"
 #include "data/Sema.h"
 #include "tools/velkora-ctl/Komut.h"
+
+#include "db/Veritabani.h"
 
 #include <QSqlQuery>
 
@@ -32,6 +35,44 @@ int dbInstall(Baglam &b) {
     return kHata;
 }
 
+// The node this connection reached and its cluster; one line for a single server.
+void kumeDurumunuYaz(Baglam &b, const QSqlDatabase &db) {
+    try {
+        const KumeDurumu k = kumeDurumu(db);
+        if (!k.kume) {
+            b.out << "Küme: yok (tek sunucu)\n";
+            return;
+        }
+        b.out << "Küme: " << k.boyut << " düğüm; bu düğüm"
+              << (k.dugumAdi.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(k.dugumAdi)) << ": "
+              << (k.dugumDurumu.isEmpty() ? QStringLiteral("?") : k.dugumDurumu) << ", "
+              << (k.birincil ? QStringLiteral("birincil bileşende")
+                             : QStringLiteral("birincil bileşende DEĞİL (kümeden kopmuş; yazma kabul etmez)"))
+              << ", " << (k.hazir ? QStringLiteral("hazır") : QStringLiteral("hazır değil")) << "\n";
+        // Nodes that do not name their SQL address are listed as AUTO: nothing to show.
+        if (!k.adres.isEmpty() && !k.adres.contains(QStringLiteral("AUTO")))
+            b.out << "Küme düğümleri: " << k.adres << "\n";
+    } catch (const VeritabaniHatasi &e) {
+        b.out << "Küme: okunamadı (" << e.hata().text() << ")\n";
+    }
+}
+
+// Galera replicates InnoDB tables only and needs a primary key on each.
+void tabloUyumunuYaz(Baglam &b, const QSqlDatabase &db) {
+    try {
+        const QList<UyumsuzTablo> tablolar = kumeyeUyumsuzTablolar(db);
+        if (tablolar.isEmpty()) {
+            b.out << "Tablolar: hepsi InnoDB ve birincil anahtarlı (kümeye uygun)\n";
+            return;
+        }
+        b.out << "Kümeye uygun olmayan tablolar (" << tablolar.size()
+              << "; 'velkora-ctl db upgrade' şemadaki anahtarları ekler, küme düğümünde InnoDB yapar):\n";
+        for (const UyumsuzTablo &t : tablolar) b.out << "  " << t.metin() << "\n";
+    } catch (const VeritabaniHatasi &e) {
+        b.out << "Tablolar: motor ve anahtarlar okunamadı (" << e.hata().text() << ")\n";
+    }
+}
+
 int dbStatus(Baglam &b) {
     const BaglantiAyarlari ayar = b.ini().baglanti();
     int cikis = kTamam;
@@ -41,6 +82,7 @@ int dbStatus(Baglam &b) {
     q.exec(QStringLiteral("SELECT VERSION()"));
     b.out << "Sunucu: " << ayar.server << ":" << ayar.port << " (" << (q.next() ? q.value(0).toString() : "?")
           << ")\n";
+    kumeDurumunuYaz(b, *db);
     b.out << "Veritabanı: " << ayar.database << "\n";
     const auto surum = semaSurumu(*db);
     b.out << "Şema sürümü: " << (surum ? surum->metin() : QStringLiteral("bilinmiyor (version satırı yok)"));
@@ -48,6 +90,7 @@ int dbStatus(Baglam &b) {
         b.out << " (bu programların bildiği " << bilinenSurum() << " sürümünden yeni; farklar yeni sürümden olabilir)";
     b.out << "\n";
     semaDenetiminiYaz(b, semaDenetle(*db));
+    tabloUyumunuYaz(b, *db);
 
     int arsiv = 0;
     for (const QString &t : arsivTablolari()) {
@@ -78,7 +121,7 @@ const KomutKaydi kInstall({{"db", "install"},
                            "db install            Velkora.ini'deki veritabanını güncel şemayla kurar (boş değilse reddeder)",
                            dbInstall});
 const KomutKaydi kStatus({{"db", "status"},
-                          "db status             sunucu ve şema sürümü, ana tabloların satır sayıları",
+                          "db status             sunucu, küme ve şema sürümü, kümeye uymayan tablolar, ana tabloların satır sayıları",
                           dbStatus});
 
 } // namespace
