@@ -28,7 +28,9 @@ QString curlHataMetni(CURLcode kod, const char *ayrinti) {
     case CURLE_URL_MALFORMAT: metin = QStringLiteral("adres geçersiz"); break;
     case CURLE_COULDNT_RESOLVE_PROXY: metin = QStringLiteral("vekil sunucunun adı çözülemedi"); break;
     case CURLE_COULDNT_RESOLVE_HOST: metin = QStringLiteral("sunucu adı çözülemedi (DNS)"); break;
-    case CURLE_COULDNT_CONNECT: metin = QStringLiteral("sunucuya bağlanılamadı (bağlantı reddedildi ya da erişilemiyor)"); break;
+    case CURLE_COULDNT_CONNECT:
+        metin = QStringLiteral("sunucuya bağlanılamadı (bağlantı reddedildi ya da erişilemiyor)");
+        break;
     case CURLE_WEIRD_SERVER_REPLY: metin = QStringLiteral("sunucunun yanıtı anlaşılamadı"); break;
     case CURLE_REMOTE_ACCESS_DENIED: metin = QStringLiteral("sunucu erişimi reddetti"); break;
     case CURLE_HTTP_RETURNED_ERROR: metin = QStringLiteral("sunucu hata kodu döndürdü"); break;

@@ -14,8 +14,7 @@ void sonIslemYaz(const QSqlDatabase &db, const KuyrukSatiri &s, int durum, const
             calistir(d, QStringLiteral("UPDATE mesaj_tampon SET Durum = ? WHERE id = ?"), {durum, s.id});
         } else {
             calistir(d, QStringLiteral("UPDATE personel_mesaj SET Tarih = ? WHERE id = ?"), {TarihMetni(bugun), s.MesajID});
-            if (s.Tip == 2)
-                calistir(d, QStringLiteral("UPDATE odeme_plani SET MesajOnce = 1 WHERE id = ?"), {s.TabloID});
+            if (s.Tip == 2) calistir(d, QStringLiteral("UPDATE odeme_plani SET MesajOnce = 1 WHERE id = ?"), {s.TabloID});
             else if (s.Tip == 3)
                 calistir(d, QStringLiteral("UPDATE odeme_plani SET MesajGun = 1 WHERE id = ?"), {s.TabloID});
             else if (s.Tip == 4)

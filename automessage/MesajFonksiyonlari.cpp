@@ -47,8 +47,7 @@ QString NumaraKodla(const QString &numaralar) {
     for (QChar c : numaralar) {
         if ((c >= u'0' && c <= u'9') || c == u';')
             sonuc += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-        else if (c == u' ')
-            sonuc += c;
+        else if (c == u' ') sonuc += c;
     }
     return sonuc;
 }
@@ -97,9 +96,7 @@ int YanitOku(int operatorNo, const QString &yanit) {
 
 QString SmsMetniHazirla(const QString &mesaj) { return UrlKodla(mesaj).left(160); }
 
-QString varsayilanNumaraAyraci(int operatorNo) {
-    return operatorNo == 1 ? QStringLiteral(";") : QStringLiteral(",");
-}
+QString varsayilanNumaraAyraci(int operatorNo) { return operatorNo == 1 ? QStringLiteral(";") : QStringLiteral(","); }
 
 QString numaraAyraciSec(int operatorNo, const QString &ayar, QString *uyari) {
     if (ayar.isEmpty()) return varsayilanNumaraAyraci(operatorNo);

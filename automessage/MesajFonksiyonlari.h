@@ -57,8 +57,8 @@ QString varsayilanNumaraAyraci(int operatorNo);
 QString numaraAyraciSec(int operatorNo, const QString &ayar, QString *uyari = nullptr);
 
 struct NumaraListesi {
-    QString metin;        // the numbers text put into the request
-    int numara = 0;       // phone numbers in it
+    QString metin;         // the numbers text put into the request
+    int numara = 0;        // phone numbers in it
     QStringList atilanlar; // parts of the queue text that are no phone number
 };
 // The numbers text for an operator. The queue text holds one number or several

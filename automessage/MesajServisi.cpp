@@ -16,12 +16,12 @@
 
 namespace velkora {
 
-const QString MesajServisi::kBaglantiHatasi =
-    QStringLiteral("Veritabanına bağlantı kurulamadı. Lütfen Velkora.ini dosyasını kontrol edin");
+const QString MesajServisi::kBaglantiHatasi = QStringLiteral(
+    "Veritabanına bağlantı kurulamadı. Lütfen Velkora.ini dosyasını kontrol edin");
 
-const QString MesajServisi::kKuyrukSorgusu =
-    QStringLiteral("SELECT id, Mesaj, Telefonlar, HataKodu, Durum, Tip, MesajID, TabloID, MailAdres, GonderimSekli "
-                   "FROM mesaj_tampon WHERE Durum <> 1 ORDER BY id");
+const QString MesajServisi::kKuyrukSorgusu = QStringLiteral(
+    "SELECT id, Mesaj, Telefonlar, HataKodu, Durum, Tip, MesajID, TabloID, MailAdres, GonderimSekli "
+    "FROM mesaj_tampon WHERE Durum <> 1 ORDER BY id");
 
 MesajServisi::MesajServisi(QObject *ust) : QObject(ust) {
     pasZamanlayici_.setInterval(200);
@@ -30,8 +30,7 @@ MesajServisi::MesajServisi(QObject *ust) : QObject(ust) {
     connect(&yanitZamanlayici_, &QTimer::timeout, this, &MesajServisi::yanitZamani);
     connect(&http_, &HttpIstemci::yanitGeldi, this, &MesajServisi::smsYanitiGeldi);
     connect(&http_, &HttpIstemci::hataOlustu, this, &MesajServisi::httpHatasi);
-    connect(&postaIzleyici_, &QFutureWatcher<PostaSonucu>::finished, this,
-            [this] { epostaBitti(postaIzleyici_.result()); });
+    connect(&postaIzleyici_, &QFutureWatcher<PostaSonucu>::finished, this, [this] { epostaBitti(postaIzleyici_.result()); });
 }
 
 MesajServisi::~MesajServisi() {
@@ -73,15 +72,15 @@ bool MesajServisi::baslat(const QString &klasor) {
     QStringList uyarilar;
     ayar_ = MesajAyarlari::yukle(klasor, Program::Pulsend, GizliDepo(), &uyarilar);
     for (const QString &u : uyarilar) qCWarning(lcPulsend).noquote() << u;
-    if (ayar_.sms.Adres.trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
-        !ayar_.sms.Parola.isEmpty())
-        qCWarning(lcPulsend).noquote() << QStringLiteral("SMS ağ geçidi adresi şifresiz (http://) ve bir parola ayarlı: parola ağdan "
-                                               "açık metin gider. Ağ geçidi destekliyorsa MesajAyar.ini [MesajAyar] "
-                                               "Adres için https:// kullanın.");
+    if (ayar_.sms.Adres.trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive) && !ayar_.sms.Parola.isEmpty())
+        qCWarning(lcPulsend).noquote() << QStringLiteral(
+            "SMS ağ geçidi adresi şifresiz (http://) ve bir parola ayarlı: parola ağdan "
+            "açık metin gider. Ağ geçidi destekliyorsa MesajAyar.ini [MesajAyar] "
+            "Adres için https:// kullanın.");
     if (ayar_.sms.MesajOperatorNo != 1 && ayar_.sms.MesajOperatorNo != 2)
         qCWarning(lcPulsend).noquote() << QStringLiteral("MesajOperatorNo %1 bilinmiyor (1 veya 2 olmalı): isteklere numara "
-                                               "konmaz, ağ geçidi yanıtları okunmaz.")
-                                    .arg(ayar_.sms.MesajOperatorNo);
+                                                         "konmaz, ağ geçidi yanıtları okunmaz.")
+                                              .arg(ayar_.sms.MesajOperatorNo);
     QString ayracUyarisi;
     numaraAyraci_ = numaraAyraciSec(ayar_.sms.MesajOperatorNo, ayar_.sms.numaraAyraci(), &ayracUyarisi);
     if (!ayracUyarisi.isEmpty()) qCWarning(lcPulsend).noquote() << ayracUyarisi;
@@ -104,12 +103,10 @@ bool MesajServisi::baslat(const QString &klasor) {
         kilitDurumu_ = kilit ? *kilit : KilitDurumu::Hata;
         kilitHatasi_ = kilit.hata();
         switch (kilitDurumu_) {
-        case KilitDurumu::Alindi:
-            return std::nullopt;
+        case KilitDurumu::Alindi: return std::nullopt;
         case KilitDurumu::BaskasiTutuyor:
             return BaglantiDenetcisi::HazirlikHatasi{QStringLiteral("başka bir Pulsend çalışıyor"), true};
-        case KilitDurumu::Hata:
-            break;
+        case KilitDurumu::Hata: break;
         }
         return BaglantiDenetcisi::HazirlikHatasi{kilitHatasi_, false};
     });
@@ -137,9 +134,9 @@ bool MesajServisi::baslat(const QString &klasor) {
         return false;
     }
     qCInfo(lcPulsend).noquote() << QStringLiteral("Pulsend başladı: veritabanı %1 (%2:%3), ağ geçidi operatörü %4")
-                             .arg(baglanti_.database, baglanti_.server)
-                             .arg(baglanti_.port)
-                             .arg(ayar_.sms.MesajOperatorNo);
+                                       .arg(baglanti_.database, baglanti_.server)
+                                       .arg(baglanti_.port)
+                                       .arg(ayar_.sms.MesajOperatorNo);
     return true;
 }
 
@@ -200,9 +197,10 @@ void MesajServisi::smsYanitiGeldi(const QString &govde) {
         if (op == 1 || op == 2) {
             // Neither "sent" nor "refused": the row is taken again at the next
             // pass, like a refused one. The reply is outside text: escaped.
-            qCWarning(lcPulsend).noquote() << QStringLiteral("SMS ağ geçidi yanıtı tanınmadı, satır %1 reddedilmiş sayılıyor: \"%2\"")
-                                        .arg(satirlar_.value(sira_).id)
-                                        .arg(GunlukIcin(govde));
+            qCWarning(lcPulsend).noquote()
+                << QStringLiteral("SMS ağ geçidi yanıtı tanınmadı, satır %1 reddedilmiş sayılıyor: \"%2\"")
+                       .arg(satirlar_.value(sira_).id)
+                       .arg(GunlukIcin(govde));
             durum = Reddedildi;
         } else {
             durum = Gonderildi; // an unknown operator's replies are not read (warned at start)
@@ -282,9 +280,9 @@ void MesajServisi::pas() {
             for (const QString &n : t.notlar) qCWarning(lcPulsend).noquote() << n;
             if (t.kuyrukSatiri > 0 || t.uyari > 0)
                 qCInfo(lcPulsend).noquote() << QStringLiteral("Tarama %1: %2 kuyruk satırı, %3 uyarı")
-                                     .arg(TarihMetni(bugun))
-                                         .arg(t.kuyrukSatiri)
-                                         .arg(t.uyari);
+                                                   .arg(TarihMetni(bugun))
+                                                   .arg(t.kuyrukSatiri)
+                                                   .arg(t.uyari);
             emit taramaYapildi(t.kuyrukSatiri, t.uyari);
         }
         if (pasSayaci_ >= 3) pasSayaci_ = 0;
@@ -355,7 +353,8 @@ bool MesajServisi::smsGonder(const KuyrukSatiri &s) {
     const bool bilinenOperator = op == 1 || op == 2;
     if (bilinenOperator && !numaralar.atilanlar.isEmpty() && !numarasiUyarilan_.contains(s.id)) {
         numarasiUyarilan_.insert(s.id);
-        qCWarning(lcPulsend).noquote() << QStringLiteral("Satır %1: %2 telefon numarası değil, bunlara SMS gönderilmiyor: \"%3\"")
+        qCWarning(lcPulsend).noquote() << QStringLiteral(
+                                              "Satır %1: %2 telefon numarası değil, bunlara SMS gönderilmiyor: \"%3\"")
                                               .arg(s.id)
                                               .arg(numaralar.atilanlar.size())
                                               .arg(GunlukIcin(numaralar.atilanlar.join(u';'), 120));
@@ -404,11 +403,11 @@ void MesajServisi::smsBitti() {
     } else if (s.GonderimSekli == 2) {
         // The SMS went: the row is handled whatever becomes of the e-mail.
         if (posta_.dinleniyor())
-            qCWarning(lcPulsend).noquote() << QStringLiteral("E-posta gönderilemedi, satır %1: SMTP sunucusu erişilemez durumda; "
-                                                   "satır yalnız SMS ile gönderildi")
-                                        .arg(s.id);
-        else if (epostaBaslat())
-            return;
+            qCWarning(lcPulsend).noquote()
+                << QStringLiteral("E-posta gönderilemedi, satır %1: SMTP sunucusu erişilemez durumda; "
+                                  "satır yalnız SMS ile gönderildi")
+                       .arg(s.id);
+        else if (epostaBaslat()) return;
     }
     if (!sonIslem(s)) return;
     ++sira_;
@@ -432,7 +431,9 @@ void MesajServisi::epostaBitti(const PostaSonucu &sonuc) {
     if (sonuc.ulasilamadi) ulasilamadi(posta_, sonuc.hata);
     else ulasildi(posta_);
     if (sonuc.tamam) qCInfo(lcPulsend) << "E-posta gönderildi, satır" << s.id;
-    else qCWarning(lcPulsend).noquote() << QStringLiteral("E-posta gönderilemedi, satır %1: %2").arg(s.id).arg(GunlukIcin(sonuc.hata));
+    else
+        qCWarning(lcPulsend).noquote()
+            << QStringLiteral("E-posta gönderilemedi, satır %1: %2").arg(s.id).arg(GunlukIcin(sonuc.hata));
     if (s.GonderimSekli == 1) {
         if (sonuc.ulasilamadi) {
             // Nothing was handed over: the row waits for the server.
@@ -471,10 +472,10 @@ void MesajServisi::ulasildi(Kanal &k) {
 
 bool MesajServisi::sonIslem(const KuyrukSatiri &s) {
     qCInfo(lcPulsend).noquote() << QStringLiteral("Satır %1 (tip %2, yöntem %3) işlendi, durum %4")
-                             .arg(s.id)
-                             .arg(s.Tip)
-                             .arg(s.GonderimSekli)
-                             .arg(sonDurum_);
+                                       .arg(s.id)
+                                       .arg(s.Tip)
+                                       .arg(s.GonderimSekli)
+                                       .arg(sonDurum_);
     const QDate gun = bugun_();
     try {
         sonIslemYaz(vt(), s, sonDurum_, gun);

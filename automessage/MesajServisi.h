@@ -159,7 +159,7 @@ private:
     std::shared_ptr<std::atomic_bool> postaIptal_ = std::make_shared<std::atomic_bool>(false);
     std::function<QDate()> bugun_ = [] { return QDate::currentDate(); };
 
-    QTimer pasZamanlayici_; // pass timer, 200 ms
+    QTimer pasZamanlayici_;   // pass timer, 200 ms
     QTimer yanitZamanlayici_; // reply timer, 100 ms
     int tik_ = 0;
     int pasSayaci_ = 0;

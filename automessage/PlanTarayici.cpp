@@ -114,9 +114,9 @@ private:
 
     [[noreturn]] void hata(MYSQL_STMT *st, const char *ne, int n) const {
         const QSqlError e(QString::fromLatin1(ne),
-                          st ? QString::fromUtf8(mysql_stmt_error(st))
-                             : baglanti_ ? QString::fromUtf8(mysql_error(baglanti_))
-                                         : QStringLiteral("the database connection is not open"),
+                          st          ? QString::fromUtf8(mysql_stmt_error(st))
+                          : baglanti_ ? QString::fromUtf8(mysql_error(baglanti_))
+                                      : QStringLiteral("the database connection is not open"),
                           QSqlError::StatementError, st ? QString::number(mysql_stmt_errno(st)) : QString());
         throw VeritabaniHatasi(metin(std::min(n, 1)), e);
     }
@@ -127,8 +127,8 @@ private:
         if (!st) hata(nullptr, "mysql_stmt_init", n);
         const QByteArray m = metin(n).toUtf8();
         if (mysql_stmt_prepare(st, m.constData(), m.size())) {
-            const QSqlError e(QStringLiteral("prepare"), QString::fromUtf8(mysql_stmt_error(st)),
-                              QSqlError::StatementError, QString::number(mysql_stmt_errno(st)));
+            const QSqlError e(QStringLiteral("prepare"), QString::fromUtf8(mysql_stmt_error(st)), QSqlError::StatementError,
+                              QString::number(mysql_stmt_errno(st)));
             mysql_stmt_close(st);
             throw VeritabaniHatasi(metin(1), e);
         }
@@ -183,8 +183,9 @@ PlanTarayici::PlanTarayici(QSqlDatabase db, QStringList ozelAlanlar)
     : db_(std::move(db)), ozelAlanlar_(std::move(ozelAlanlar)) {}
 
 QStringList PlanTarayici::sutunlariDogrula() {
-    QSqlQuery q = calistir(db_, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.columns "
-                                               "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = ?"),
+    QSqlQuery q = calistir(db_,
+                           QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.columns "
+                                          "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = ?"),
                            {QStringLiteral("personel_kartlari")});
     QHash<QString, QString> tarihSutunlari; // lower-case name → real name
     while (q.next()) {
@@ -317,33 +318,34 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
     const int haftaGunu = (bugun.dayOfWeek() % 7 + 1 + 5) % 7; // Monday 0 .. Sunday 6
     // STRAIGHT_JOIN keeps one pass over the plans, with the member read last
     // and only for plans that passed every other test.
-    const QString komut = QStringLiteral(
-        "SELECT STRAIGHT_JOIN pm.id, pm.Personel_ID, pm.Tip, pm.Saat, pm.GonderimSekli, pm.UyariVer, pm.MesajAdi, "
-        "pm.OzelGun_ID, pk.adi, pk.soyadi, pk.CepTel, pk.CepTel2, pk.MailAdres, "
-        "CASE pm.Tip WHEN 0 THEN ik.once WHEN 1 THEN ik.gunu WHEN 2 THEN ik.sonra ELSE ik.gecmis END, "
-        "pp.id, pp.Tarihine, kg.kapi_adi, %1 "
-        "FROM personel_mesaj pm "
-        "LEFT JOIN (SELECT Personel_Id, "
-        " MIN(CASE WHEN MesajOnce = 0 AND Tarih > ? THEN TO_DAYS(Tarih) * 4294967296 + id END) AS once, "
-        " MIN(CASE WHEN MesajGun = 0 AND Tarih = ? THEN TO_DAYS(Tarih) * 4294967296 + id END) AS gunu, "
-        " MIN(CASE WHEN MesajSonra = 0 THEN COALESCE(TO_DAYS(Tarih), 0) * 4294967296 + id END) AS sonra, "
-        " MIN(CASE WHEN Tarih < ? THEN COALESCE(TO_DAYS(Tarih), 0) * 4294967296 + id END) AS gecmis "
-        " FROM odeme_plani WHERE Kalan > 0 AND Tarih IS NOT NULL GROUP BY Personel_Id) ik "
-        " ON pm.Tip IN (0, 1, 2, 3, 4) AND ik.Personel_Id = pm.Personel_ID "
-        "LEFT JOIN personel_plan pp "
-        " ON pm.Tip = 6 AND pp.Personel_ID = pm.Personel_ID AND pp.Tarihine = DATE_ADD(?, INTERVAL pm.Gun DAY) "
-        "LEFT JOIN kapi_gruplari kg ON kg.id = pp.KapiNo "
-        "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
-        "WHERE pm.Tarih < ? AND ("
-        " (pm.Tip = 0 AND ik.once >> 32 <= TO_DAYS(?) + pm.Gun)"
-        " OR (pm.Tip = 1 AND ik.gunu IS NOT NULL)"
-        " OR (pm.Tip = 2 AND ik.sonra >> 32 <= TO_DAYS(?) - pm.Gun)"
-        " OR (pm.Tip = 3 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
-        " OR (pm.Tip = 4 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
-        " OR (pm.Tip = 6 AND pp.id IS NOT NULL)"
-        " OR (pm.Tip = 5 AND (%2 OR %3))) "
-        "AND (pm.Tip <> 5 OR %2 OR %4)")
-                                .arg(ozelTarih, icinde(sabitYerleri), icinde(kisiYerleri), ozelKosul);
+    const QString komut =
+        QStringLiteral(
+            "SELECT STRAIGHT_JOIN pm.id, pm.Personel_ID, pm.Tip, pm.Saat, pm.GonderimSekli, pm.UyariVer, pm.MesajAdi, "
+            "pm.OzelGun_ID, pk.adi, pk.soyadi, pk.CepTel, pk.CepTel2, pk.MailAdres, "
+            "CASE pm.Tip WHEN 0 THEN ik.once WHEN 1 THEN ik.gunu WHEN 2 THEN ik.sonra ELSE ik.gecmis END, "
+            "pp.id, pp.Tarihine, kg.kapi_adi, %1 "
+            "FROM personel_mesaj pm "
+            "LEFT JOIN (SELECT Personel_Id, "
+            " MIN(CASE WHEN MesajOnce = 0 AND Tarih > ? THEN TO_DAYS(Tarih) * 4294967296 + id END) AS once, "
+            " MIN(CASE WHEN MesajGun = 0 AND Tarih = ? THEN TO_DAYS(Tarih) * 4294967296 + id END) AS gunu, "
+            " MIN(CASE WHEN MesajSonra = 0 THEN COALESCE(TO_DAYS(Tarih), 0) * 4294967296 + id END) AS sonra, "
+            " MIN(CASE WHEN Tarih < ? THEN COALESCE(TO_DAYS(Tarih), 0) * 4294967296 + id END) AS gecmis "
+            " FROM odeme_plani WHERE Kalan > 0 AND Tarih IS NOT NULL GROUP BY Personel_Id) ik "
+            " ON pm.Tip IN (0, 1, 2, 3, 4) AND ik.Personel_Id = pm.Personel_ID "
+            "LEFT JOIN personel_plan pp "
+            " ON pm.Tip = 6 AND pp.Personel_ID = pm.Personel_ID AND pp.Tarihine = DATE_ADD(?, INTERVAL pm.Gun DAY) "
+            "LEFT JOIN kapi_gruplari kg ON kg.id = pp.KapiNo "
+            "JOIN personel_kartlari pk ON pk.id = pm.Personel_ID "
+            "WHERE pm.Tarih < ? AND ("
+            " (pm.Tip = 0 AND ik.once >> 32 <= TO_DAYS(?) + pm.Gun)"
+            " OR (pm.Tip = 1 AND ik.gunu IS NOT NULL)"
+            " OR (pm.Tip = 2 AND ik.sonra >> 32 <= TO_DAYS(?) - pm.Gun)"
+            " OR (pm.Tip = 3 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
+            " OR (pm.Tip = 4 AND pm.Gun = ? AND ik.gecmis IS NOT NULL)"
+            " OR (pm.Tip = 6 AND pp.id IS NOT NULL)"
+            " OR (pm.Tip = 5 AND (%2 OR %3))) "
+            "AND (pm.Tip <> 5 OR %2 OR %4)")
+            .arg(ozelTarih, icinde(sabitYerleri), icinde(kisiYerleri), ozelKosul);
     QVariantList degerler = ozelDegerler; // the select list's CASE
     degerler << bugun << bugun << bugun << bugun << bugun << bugun << bugun << haftaGunu << bugun.day();
     degerler << sabitIdleri << kisiIdleri << sabitIdleri << ozelKosulDegerleri;
@@ -377,7 +379,11 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
             // Only the columns of the plan's own kind are read.
             int adim = -1;
             switch (a.tip) {
-            case 0: case 1: case 2: case 3: case 4: {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4: {
                 const qint64 k = q.value(13).toLongLong();
                 a.taksit = int(k % kGunCarpani);
                 a.vade = gunSayisindanTarih(k / kGunCarpani);
@@ -404,9 +410,7 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
     sonuc.okumaMs = double(sure.nsecsElapsed()) / 1e6;
     sure.restart();
     // The rows mostly come in plan order already; sorting is then not needed.
-    const auto oncemi = [](const Aday &a, const Aday &b) {
-        return a.id < b.id || (a.id == b.id && a.uyelik < b.uyelik);
-    };
+    const auto oncemi = [](const Aday &a, const Aday &b) { return a.id < b.id || (a.id == b.id && a.uyelik < b.uyelik); };
     for (QList<Aday> &l : adimlar)
         if (!std::is_sorted(l.cbegin(), l.cend(), oncemi)) std::sort(l.begin(), l.end(), oncemi);
     // A member with several membership plans ending that day: the first one.
@@ -423,8 +427,8 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         // somebody else, so a longer one is left out (no e-mail for this row).
         QString mail = p.mail;
         if (mail.size() > 40) {
-            sonuc.notlar.append(QStringLiteral("plan %1: e-posta adresi 40 karakterden uzun, e-posta gönderilmeyecek")
-                                    .arg(p.id));
+            sonuc.notlar.append(
+                QStringLiteral("plan %1: e-posta adresi 40 karakterden uzun, e-posta gönderilmeyecek").arg(p.id));
             mail.clear();
         }
         y.kuyruk.emplace_back(metin);
@@ -468,10 +472,8 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         // An empty member date (NULL or zero date) matches no day.
         if (!GunAyAyni(p.ozelTarih, bugun)) continue;
         const QString metin = KalipDoldur(p.adi, p.soyadi, 0, t->kalip).metin;
-        if (TelefonKullanilir(p.telefon))
-            kuyruk(p, metin, 1, 0, p.gonderimSekli);
-        else if (p.gonderimSekli > 0)
-            kuyruk(p, metin, 1, 0, 1);
+        if (TelefonKullanilir(p.telefon)) kuyruk(p, metin, 1, 0, p.gonderimSekli);
+        else if (p.gonderimSekli > 0) kuyruk(p, metin, 1, 0, 1);
         if (p.uyariVer) uyari(p, p.mesajAdi);
     }
 
@@ -498,8 +500,7 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         for (const Aday &p : adimlar[adim]) {
             const int gunSayisi = int(p.vade.daysTo(bugun));
             if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1)
-                kuyruk(p, KalipDoldur(p.adi, p.soyadi, gunSayisi, t->kalip).metin, kuyrukTipi, p.taksit,
-                       p.gonderimSekli);
+                kuyruk(p, KalipDoldur(p.adi, p.soyadi, gunSayisi, t->kalip).metin, kuyrukTipi, p.taksit, p.gonderimSekli);
             if (p.uyariVer) uyari(p, QStringLiteral("Ödeme günü %1 gün geçmiş").arg(gunSayisi));
         }
     }
@@ -509,13 +510,12 @@ PlanTarayici::Yazilacak PlanTarayici::oku(const QDate &bugun, TaramaSonucu &sonu
         for (const Aday &p : adimlar[UyelikSonu]) {
             const int gunSayisi = int(bugun.daysTo(p.bitis));
             if (TelefonKullanilir(p.telefon) || p.gonderimSekli >= 1) {
-                const QString metin =
-                    u'(' + p.kapi + QStringLiteral(") ") + KalipDoldur(p.adi, p.soyadi, gunSayisi, t->kalip).metin;
+                const QString metin = u'(' + p.kapi + QStringLiteral(") ") +
+                                      KalipDoldur(p.adi, p.soyadi, gunSayisi, t->kalip).metin;
                 kuyruk(p, metin, 7, p.uyelik, p.gonderimSekli);
             }
             if (p.uyariVer) {
-                if (gunSayisi >= 1)
-                    uyari(p, QStringLiteral("[%1] Üyelik bitimine %2 gün var").arg(p.kapi).arg(gunSayisi));
+                if (gunSayisi >= 1) uyari(p, QStringLiteral("[%1] Üyelik bitimine %2 gün var").arg(p.kapi).arg(gunSayisi));
                 else if (gunSayisi < 0)
                     uyari(p, QStringLiteral("[%1] Üyeliği %2 gün önce bitti").arg(p.kapi).arg(-gunSayisi));
                 else uyari(p, QStringLiteral("[%1] Üyeliği bugün sona eriyor").arg(p.kapi));

@@ -51,8 +51,7 @@ QByteArray quotedPrintable(const QString &metin) {
         const bool sonrakiSatirSonu = i + 1 >= bayt.size() || bayt.at(i + 1) == '\n';
         if ((b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !sonrakiSatirSonu))
             ekle(QByteArray(1, char(b)));
-        else
-            ekle("=" + QByteArray::number(b, 16).toUpper().rightJustified(2, '0'));
+        else ekle("=" + QByteArray::number(b, 16).toUpper().rightJustified(2, '0'));
     }
     return cikis;
 }
@@ -89,10 +88,8 @@ bool ulasimHatasi(CURLcode r) {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_USE_SSL_FAILED:
-        return true;
-    default:
-        return false;
+    case CURLE_USE_SSL_FAILED: return true;
+    default: return false;
     }
 }
 
@@ -165,7 +162,8 @@ PostaSonucu epostaGonder(const MailAyarlari &ayar, const Eposta &e, int zamanAsi
     const int port = ayar.Port > 0 && ayar.Port < 65536 ? ayar.Port : 587;
     // Port 465 speaks TLS from the first byte; every other port starts plain and
     // upgrades with STARTTLS.
-    const QByteArray url = QStringLiteral("%1://%2:%3").arg(port == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"))
+    const QByteArray url = QStringLiteral("%1://%2:%3")
+                               .arg(port == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"))
                                .arg(sunucu)
                                .arg(port)
                                .toUtf8();

@@ -15,8 +15,8 @@ namespace velkora {
 struct HttpYaniti {
     bool tamam = false; // an HTTP reply arrived (any status)
     long durumKodu = 0;
-    QString govde;      // reply body, read as Windows-1254 text
-    QString hata;       // connection or protocol error
+    QString govde; // reply body, read as Windows-1254 text
+    QString hata;  // connection or protocol error
     // The request certainly did not leave: the address was unusable, or the
     // name, the connection or the TLS handshake failed before anything was
     // sent. A failure after that point may have reached the gateway.

@@ -18,8 +18,7 @@
 
 namespace velkora {
 
-const QString TMesajAnaForm::kCikisSorusu =
-    QStringLiteral("Mesaj gönderim programından çıkmak istediğinize emin misiniz? ");
+const QString TMesajAnaForm::kCikisSorusu = QStringLiteral("Mesaj gönderim programından çıkmak istediğinize emin misiniz? ");
 
 TMesajAnaForm::TMesajAnaForm(MesajServisi &servis, QWidget *ust) : QWidget(ust), servis_(servis) {
     setWindowTitle(QStringLiteral("Mesaj Gönderim Modülü"));
@@ -35,8 +34,8 @@ TMesajAnaForm::TMesajAnaForm(MesajServisi &servis, QWidget *ust) : QWidget(ust),
     kuyrukTablosu_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     kuyrukTablosu_->setSelectionBehavior(QAbstractItemView::SelectRows);
     model_ = new QStandardItemModel(0, 4, this);
-    model_->setHorizontalHeaderLabels({QStringLiteral("Mesaj"), QStringLiteral("Telefonlar"), QStringLiteral("Hata Kodu"),
-                                       QStringLiteral("Durum")});
+    model_->setHorizontalHeaderLabels(
+        {QStringLiteral("Mesaj"), QStringLiteral("Telefonlar"), QStringLiteral("Hata Kodu"), QStringLiteral("Durum")});
     kuyrukTablosu_->setModel(model_);
     // The message takes the room; a list of numbers gets a wide column of its
     // own and shows whole in its tip; the two codes fit their captions.

@@ -13,9 +13,7 @@ namespace velkora {
 QString tekKopyaKilidiAdi(const QString &veritabani);
 
 // Takes the lock without waiting.
-inline Sonuc<KilitDurumu> tekKopyaKilidiAl(const QSqlDatabase &db, const QString &ad) {
-    return adliKilitAl(db, ad, 0);
-}
+inline Sonuc<KilitDurumu> tekKopyaKilidiAl(const QSqlDatabase &db, const QString &ad) { return adliKilitAl(db, ad, 0); }
 
 // True while this connection still holds the lock (false also on a lost connection).
 inline bool tekKopyaKilidiBizde(const QSqlDatabase &db, const QString &ad) { return adliKilitBizde(db, ad); }

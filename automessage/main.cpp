@@ -30,9 +30,7 @@ int kullanim(const char *neden) {
     return 64;
 }
 
-int baslatmaKodu(const MesajServisi &s) {
-    return s.hataMetni() == MesajServisi::kBaglantiHatasi ? 3 : 2;
-}
+int baslatmaKodu(const MesajServisi &s) { return s.hataMetni() == MesajServisi::kBaglantiHatasi ? 3 : 2; }
 
 } // namespace
 
@@ -44,7 +42,8 @@ int main(int argc, char **argv) {
         if (a == "--pass") pasKipi = true;
         else if (a == "--headless") gorunmez = true;
         else if (a == "--today" || a.startsWith("--today=")) {
-            const QByteArray deger = a.startsWith("--today=") ? a.mid(8) : (i + 1 < argc ? QByteArray(argv[++i]) : QByteArray());
+            const QByteArray deger = a.startsWith("--today=") ? a.mid(8)
+                                                              : (i + 1 < argc ? QByteArray(argv[++i]) : QByteArray());
             bugun = QDate::fromString(QString::fromLatin1(deger), Qt::ISODate);
             if (!bugun.isValid()) return kullanim("--today bir tarih ister (YYYY-AA-GG)");
         } else if (a == "--config") ++i;
@@ -76,12 +75,15 @@ int main(int argc, char **argv) {
             qCCritical(lcPulsend).noquote() << servis.hataMetni();
             return baslatmaKodu(servis);
         }
-        QObject::connect(&servis, &MesajServisi::kapaniyor, uygulama.get(), [] { QCoreApplication::exit(0); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &servis, &MesajServisi::kapaniyor, uygulama.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         if (pasKipi) {
-            QObject::connect(&servis, &MesajServisi::pasBitti, uygulama.get(),
-                             [&servis](bool tamam) { QCoreApplication::exit(!tamam ? 1 : servis.bekleyenKaldi() ? 4 : 0); },
-                             Qt::QueuedConnection);
+            QObject::connect(
+                &servis, &MesajServisi::pasBitti, uygulama.get(),
+                [&servis](bool tamam) {
+                    QCoreApplication::exit(!tamam ? 1 : servis.bekleyenKaldi() ? 4 : 0);
+                },
+                Qt::QueuedConnection);
             servis.tekPas();
         } else {
             servis.hizmeteBasla();

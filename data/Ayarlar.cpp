@@ -54,8 +54,7 @@ VelkoraIni VelkoraIni::yukle(const QString &klasor, Program program) {
     tam("tetiksuresi", a.tetiksuresi);
     tam("pespesegecisaraligi", a.pespesegecisaraligi);
     a.KontorUcreti = d.para(kAyarlar, QStringLiteral("KontorUcreti"), a.KontorUcreti);
-    if (const auto ek = d.deger(kAyarlar, QStringLiteral("EkSaat")))
-        a.EkSaat = saatOku(*ek).value_or(a.EkSaat);
+    if (const auto ek = d.deger(kAyarlar, QStringLiteral("EkSaat"))) a.EkSaat = saatOku(*ek).value_or(a.EkSaat);
     a.izinsizlerikaydet = d.mantiksal(kAyarlar, QStringLiteral("izinsizlerikaydet"), a.izinsizlerikaydet);
     tam("izinlisesi", a.izinlisesi);
     tam("izinsizsesi", a.izinsizsesi);

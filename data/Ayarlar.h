@@ -31,7 +31,7 @@ struct DavranisAyarlari {
     bool ElleKapiAc = false;
     int comport = 1;
     int mwbekle1 = 700;
-    int mwbekle2Ilk = 100;  // `mwbekle2` read with default 100 ...
+    int mwbekle2Ilk = 100;   // `mwbekle2` read with default 100 ...
     int mwbekle2Ikinci = 20; // ... and again with default 20
     QString sirket = QStringLiteral("Şirket");
     QString departman = QStringLiteral("Departman");

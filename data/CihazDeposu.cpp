@@ -14,8 +14,7 @@ const QString kIzgaraGuncelle = QStringLiteral(
     "baudrate = ?, ipadres = ?, ipport = ? where id = ?");
 
 QVariantList izgaraSutunlari(const CihazSatiri &s) {
-    return {s.aktif, s.cihazno, s.cihazadi, s.baglantitipi, s.makineno, s.portno, s.baudrate, s.ipadres, s.ipport,
-            s.id};
+    return {s.aktif, s.cihazno, s.cihazadi, s.baglantitipi, s.makineno, s.portno, s.baudrate, s.ipadres, s.ipport, s.id};
 }
 
 } // namespace
@@ -23,10 +22,11 @@ QVariantList izgaraSutunlari(const CihazSatiri &s) {
 CihazDeposu::CihazDeposu(const QSqlDatabase &db) : db_(db) {}
 
 std::vector<CihazSatiri> CihazDeposu::satirlar() const {
-    QSqlQuery q = calistir(db_, QStringLiteral(
-        "select c.id, c.cihazno, c.cihazadi, c.aktif, c.giris_cikis, c.kapi_grubu, g.kapi_adi, c.cihazadres, "
-        "c.baglantitipi, c.makineno, c.portno, c.baudrate, c.ipport, c.durum, c.ipadres, c.denemesayisi "
-        "from cihazlar c left join kapi_gruplari g on g.id = c.kapi_grubu order by c.cihazno"));
+    QSqlQuery q = calistir(
+        db_,
+        QStringLiteral("select c.id, c.cihazno, c.cihazadi, c.aktif, c.giris_cikis, c.kapi_grubu, g.kapi_adi, c.cihazadres, "
+                       "c.baglantitipi, c.makineno, c.portno, c.baudrate, c.ipport, c.durum, c.ipadres, c.denemesayisi "
+                       "from cihazlar c left join kapi_gruplari g on g.id = c.kapi_grubu order by c.cihazno"));
     std::vector<CihazSatiri> l;
     while (q.next()) {
         CihazSatiri c;
@@ -92,20 +92,22 @@ std::optional<QString> CihazDeposu::numarayiKullanan(const CihazSatiri &c) const
 }
 
 void CihazDeposu::yaz(const CihazSatiri &c) const {
-    const QVariantList d = {c.cihazno, c.cihazadi, c.aktif, c.girisCikis, c.kapiGrubu, c.cihazadres,
-                            c.baglantitipi, c.makineno, c.portno, c.baudrate, c.ipport, c.ipadres};
+    const QVariantList d = {c.cihazno,      c.cihazadi, c.aktif,  c.girisCikis, c.kapiGrubu, c.cihazadres,
+                            c.baglantitipi, c.makineno, c.portno, c.baudrate,   c.ipport,    c.ipadres};
     if (c.id == 0) {
-        calistir(db_, QStringLiteral("insert into cihazlar (cihazno, cihazadi, aktif, giris_cikis, kapi_grubu, "
-                                     "cihazadres, baglantitipi, makineno, portno, baudrate, ipport, ipadres) "
-                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        calistir(db_,
+                 QStringLiteral("insert into cihazlar (cihazno, cihazadi, aktif, giris_cikis, kapi_grubu, "
+                                "cihazadres, baglantitipi, makineno, portno, baudrate, ipport, ipadres) "
+                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  d);
         return;
     }
     QVariantList g = d;
     g << c.id;
-    calistir(db_, QStringLiteral("update cihazlar set cihazno = ?, cihazadi = ?, aktif = ?, giris_cikis = ?, "
-                                 "kapi_grubu = ?, cihazadres = ?, baglantitipi = ?, makineno = ?, portno = ?, "
-                                 "baudrate = ?, ipport = ?, ipadres = ? where id = ?"),
+    calistir(db_,
+             QStringLiteral("update cihazlar set cihazno = ?, cihazadi = ?, aktif = ?, giris_cikis = ?, "
+                            "kapi_grubu = ?, cihazadres = ?, baglantitipi = ?, makineno = ?, portno = ?, "
+                            "baudrate = ?, ipport = ?, ipadres = ? where id = ?"),
              g);
 }
 
@@ -131,8 +133,9 @@ void CihazDeposu::durumlariYaz(const std::map<int, int> &durumlar) const {
 
 void CihazDeposu::durumYaz(int cihazno, int durum, int denemesayisi, bool pasifYap) const {
     // `aktif` is the operator's: only written when the operator has just said No.
-    calistir(db_, pasifYap ? QStringLiteral("update cihazlar set durum = ?, denemesayisi = ?, aktif = 0 where cihazno = ?")
-                           : QStringLiteral("update cihazlar set durum = ?, denemesayisi = ? where cihazno = ?"),
+    calistir(db_,
+             pasifYap ? QStringLiteral("update cihazlar set durum = ?, denemesayisi = ?, aktif = 0 where cihazno = ?")
+                      : QStringLiteral("update cihazlar set durum = ?, denemesayisi = ? where cihazno = ?"),
              {durum, denemesayisi, cihazno});
 }
 
@@ -141,8 +144,9 @@ Sonuc<> CihazDeposu::kaydet(const QList<CihazSatiri> &satirlar) const {
     const IslemSonucu s = adimlarlaCalistir(db_, {QStringLiteral("cihazlar")}, [&](QList<Adim> &adimlar, QString &) {
         for (const CihazSatiri &yeni : satirlar) {
             // Without transactions a failure puts the rows already written back as they were.
-            QSqlQuery q = calistir(db_, QStringLiteral("select aktif, cihazno, cihazadi, baglantitipi, makineno, "
-                                                       "portno, baudrate, ipadres, ipport from cihazlar where id = ?"),
+            QSqlQuery q = calistir(db_,
+                                   QStringLiteral("select aktif, cihazno, cihazadi, baglantitipi, makineno, "
+                                                  "portno, baudrate, ipadres, ipport from cihazlar where id = ?"),
                                    {yeni.id});
             Adim a{kIzgaraGuncelle, izgaraSutunlari(yeni), {}, {}};
             if (q.next()) {

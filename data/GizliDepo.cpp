@@ -85,8 +85,7 @@ Sonuc<QString> GizliDepo::koru(const QString &acik) const {
     unsigned char k[crypto_secretbox_xchacha20poly1305_KEYBYTES];
     if (Sonuc<> a = anahtar(k, true); !a) return Sonuc<QString>::basarisiz(a.hata());
     const QByteArray duz = acik.toUtf8();
-    QByteArray kutu(crypto_secretbox_xchacha20poly1305_NONCEBYTES + crypto_secretbox_xchacha20poly1305_MACBYTES +
-                        duz.size(),
+    QByteArray kutu(crypto_secretbox_xchacha20poly1305_NONCEBYTES + crypto_secretbox_xchacha20poly1305_MACBYTES + duz.size(),
                     Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(kutu.data());
     randombytes_buf(nonce, crypto_secretbox_xchacha20poly1305_NONCEBYTES);

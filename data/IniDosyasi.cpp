@@ -26,8 +26,7 @@ bool anahtarSatiri(const QString &satir, QString *anahtar, QString *deger) {
     if (deger) {
         QString d = t.mid(esit + 1).trimmed();
         // A value in matching quotes loses them, as Windows reads it.
-        if (d.size() >= 2 && (d.front() == u'"' || d.front() == u'\'') && d.back() == d.front())
-            d = d.mid(1, d.size() - 2);
+        if (d.size() >= 2 && (d.front() == u'"' || d.front() == u'\'') && d.back() == d.front()) d = d.mid(1, d.size() - 2);
         *deger = d;
     }
     return true;
@@ -69,8 +68,7 @@ IniDosyasi::Konum IniDosyasi::bul(const QString &bolum, const QString &anahtar) 
         }
         if (k.bolumSatiri < 0 || k.anahtarSatiri >= 0) continue;
         QString a;
-        if (anahtarSatiri(satirlar_[i], &a, nullptr) && a.compare(anahtar, Qt::CaseInsensitive) == 0)
-            k.anahtarSatiri = i;
+        if (anahtarSatiri(satirlar_[i], &a, nullptr) && a.compare(anahtar, Qt::CaseInsensitive) == 0) k.anahtarSatiri = i;
     }
     if (k.bolumSatiri >= 0) k.bolumSonu = satirlar_.size();
     return k;

@@ -11,8 +11,7 @@
 
 namespace velkora {
 
-template <class F>
-auto KapiCihazDeposu::guvenli(const QString &ne, F &&f) -> decltype(f()) {
+template <class F> auto KapiCihazDeposu::guvenli(const QString &ne, F &&f) -> decltype(f()) {
     try {
         return f();
     } catch (const VeritabaniHatasi &e) {
@@ -67,8 +66,8 @@ Sonuc<> KapiCihazDeposu::mwCihazKaydet(const CihazSatiri &c, std::optional<int> 
             // Special permissions keep the device in a small column: they cannot follow past 127.
             QSqlQuery q = calistir(db(), QStringLiteral("select count(*) from ozel_izinler where cihaz = ?"), {*eskiNo});
             if (q.next() && q.value(0).toInt() > 0)
-                return Sonuc<>::basarisiz(QStringLiteral(
-                    "Bu cihazın özel izinleri var; özel izinler 127'den büyük cihaz numarasına taşınamaz."));
+                return Sonuc<>::basarisiz(
+                    QStringLiteral("Bu cihazın özel izinleri var; özel izinler 127'den büyük cihaz numarasına taşınamaz."));
         }
         cihazlar.yaz(c);
         if (tasi) {
@@ -90,7 +89,7 @@ Sonuc<> KapiCihazDeposu::cihazSil(qint64 id) {
 Sonuc<std::vector<KapiGrubu>> KapiCihazDeposu::kapiGruplari() {
     return guvenli(QStringLiteral("Kapı grupları okunamadı"), [&]() -> Sonuc<std::vector<KapiGrubu>> {
         QSqlQuery q = calistir(db(), QStringLiteral("select id, kapi_adi, antipassback, Ucret, kontor from kapi_gruplari "
-                                                   "order by id"));
+                                                    "order by id"));
         std::vector<KapiGrubu> l;
         while (q.next())
             l.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), Para::sqlden(q.value(3)),
@@ -104,15 +103,17 @@ Sonuc<qint64> KapiCihazDeposu::kapiGrubuKaydet(const KapiGrubu &g) {
         if (g.kapiAdi.trimmed().isEmpty()) return Sonuc<qint64>::basarisiz(QStringLiteral("Kapı adı boş olamaz."));
         const QVariantList d = {g.kapiAdi, g.antipassback ? 1 : 0, g.ucret.sql(), g.kontor};
         if (g.id == 0) {
-            QSqlQuery q = calistir(db(), QStringLiteral("insert into kapi_gruplari (kapi_adi, antipassback, Ucret, kontor) "
-                                                       "values (?, ?, ?, ?)"),
+            QSqlQuery q = calistir(db(),
+                                   QStringLiteral("insert into kapi_gruplari (kapi_adi, antipassback, Ucret, kontor) "
+                                                  "values (?, ?, ?, ?)"),
                                    d);
             return q.lastInsertId().toLongLong();
         }
         QVariantList u = d;
         u << g.id;
-        calistir(db(), QStringLiteral("update kapi_gruplari set kapi_adi = ?, antipassback = ?, Ucret = ?, kontor = ? "
-                                     "where id = ?"),
+        calistir(db(),
+                 QStringLiteral("update kapi_gruplari set kapi_adi = ?, antipassback = ?, Ucret = ?, kontor = ? "
+                                "where id = ?"),
                  u);
         return g.id;
     });

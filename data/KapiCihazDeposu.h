@@ -23,7 +23,7 @@ struct KapiGrubu {
     QString kapiAdi;
     int antipassback = 0;
     Para ucret;
-    int kontor = 1;          // entry credits charged (may be negative)
+    int kontor = 1; // entry credits charged (may be negative)
 };
 
 class KapiCihazDeposu {
@@ -55,8 +55,7 @@ public:
 
 private:
     QSqlDatabase db() const;
-    template <class F>
-    auto guvenli(const QString &ne, F &&f) -> decltype(f());
+    template <class F> auto guvenli(const QString &ne, F &&f) -> decltype(f());
     QString baglanti_;
     HataBildirici hataBildirici_;
 };

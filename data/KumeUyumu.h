@@ -26,7 +26,7 @@ struct UyumsuzTablo {
 QList<UyumsuzTablo> kumeyeUyumsuzTablolar(const QSqlDatabase &db);
 
 struct AnahtarSonucu {
-    QStringList eklenenler;  // "odemeler(id)", "kartlar: InnoDB"
+    QStringList eklenenler; // "odemeler(id)", "kartlar: InnoDB"
     QStringList hatalar;
 };
 // Gives each table of the schema that lacks one the primary key the schema
@@ -38,13 +38,13 @@ AnahtarSonucu kumeAnahtarlariniEkle(const QSqlDatabase &db);
 
 // The server's view of the cluster (SHOW GLOBAL STATUS LIKE 'wsrep_%').
 struct KumeDurumu {
-    bool kume = false;      // the server is a Galera node (wsrep on)
-    int boyut = 0;          // nodes in this node's component
-    QString dugumDurumu;    // wsrep_local_state_comment: Synced, Donor/Desynced, Joining ...
-    bool birincil = false;  // this node is in the primary component (it may write)
-    bool hazir = false;     // wsrep_ready: it accepts statements
-    QString dugumAdi;       // wsrep_node_name
-    QString adres;          // wsrep_incoming_addresses: the SQL addresses of the nodes
+    bool kume = false;     // the server is a Galera node (wsrep on)
+    int boyut = 0;         // nodes in this node's component
+    QString dugumDurumu;   // wsrep_local_state_comment: Synced, Donor/Desynced, Joining ...
+    bool birincil = false; // this node is in the primary component (it may write)
+    bool hazir = false;    // wsrep_ready: it accepts statements
+    QString dugumAdi;      // wsrep_node_name
+    QString adres;         // wsrep_incoming_addresses: the SQL addresses of the nodes
 };
 // Throws VeritabaniHatasi when the server cannot be asked.
 KumeDurumu kumeDurumu(const QSqlDatabase &db);

@@ -33,8 +33,9 @@ Sonuc<KurulumSonucu> veritabaniKur(const QSqlDatabase &sunucu, const QString &ve
     QStringList olusanlar;
     bool vtBizim = false; // the database did not exist before this install
     try {
-        QSqlQuery var = calistir(sunucu, QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata "
-                                                        "WHERE schema_name = ?"),
+        QSqlQuery var = calistir(sunucu,
+                                 QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata "
+                                                "WHERE schema_name = ?"),
                                  {veritabani});
         vtBizim = !(var.next() && var.value(0).toInt() > 0);
         // A database a DBA made keeps its own default character set: every table
@@ -74,10 +75,10 @@ Sonuc<KurulumSonucu> veritabaniKur(const QSqlDatabase &sunucu, const QString &ve
         QString m = QString::fromStdString(e.what());
         if (!kalanlar.isEmpty())
             m += QStringLiteral("; şu tablolar kaldırılamadı, elle silinmeli: ") + kalanlar.join(QStringLiteral(", "));
-        else if (vtSilindi)
-            m += QStringLiteral("; oluşturulan veritabanı kaldırıldı, hiçbir şey kalmadı");
+        else if (vtSilindi) m += QStringLiteral("; oluşturulan veritabanı kaldırıldı, hiçbir şey kalmadı");
         else
-            m += QStringLiteral("; oluşturulan %1 tablo kaldırıldı, veritabanı kurulumdan önceki gibi").arg(olusanlar.size());
+            m +=
+                QStringLiteral("; oluşturulan %1 tablo kaldırıldı, veritabanı kurulumdan önceki gibi").arg(olusanlar.size());
         return Sonuc<KurulumSonucu>::basarisiz(m);
     }
 }

@@ -17,8 +17,7 @@ enum class KurulumSonucu { Kuruldu, ZatenDolu };
 // failure the tables it created (and the database, when it made it) are removed
 // again and the message says why. `betik` replaces the schema script (a null
 // string: the current schema).
-Sonuc<KurulumSonucu> veritabaniKur(const QSqlDatabase &sunucu, const QString &veritabani,
-                                   const QString &betik = QString());
+Sonuc<KurulumSonucu> veritabaniKur(const QSqlDatabase &sunucu, const QString &veritabani, const QString &betik = QString());
 
 struct SemaSurumBilgisi {
     int v1 = 0, v2 = 0, v3 = 0, v4 = 0;

@@ -11,17 +11,14 @@ const QString kMesajAyar = QStringLiteral("MesajAyar");
 const QString kMailAyar = QStringLiteral("MailAyar");
 const QString kOzelAlanlar = QStringLiteral("OzelAlanlar");
 
-QString dosyaYolu(const QString &klasor) {
-    return QDir(klasor).filePath(QString::fromLatin1(MesajAyarlari::kDosyaAdi));
-}
+QString dosyaYolu(const QString &klasor) { return QDir(klasor).filePath(QString::fromLatin1(MesajAyarlari::kDosyaAdi)); }
 
 QString parolaAc(const IniDosyasi &d, const QString &bolum, const GizliDepo &depo, int boy, QStringList *uyarilar) {
     const QString saklanan = d.metin(bolum, QStringLiteral("Parola"));
     if (saklanan.isEmpty()) return {};
     const Sonuc<QString> acik = depo.ac(saklanan);
     if (!acik) {
-        if (uyarilar)
-            uyarilar->append(QStringLiteral("%1 bölümündeki parola açılamadı: %2").arg(bolum, acik.hata()));
+        if (uyarilar) uyarilar->append(QStringLiteral("%1 bölümündeki parola açılamadı: %2").arg(bolum, acik.hata()));
         return {};
     }
     return acik->left(boy);
@@ -41,16 +38,15 @@ Sonuc<> parolaYaz(IniDosyasi &d, const QString &bolum, const QString &parola, co
 
 } // namespace
 
-const QString MesajAyarlari::kVarsayilanKalip =
-    QStringLiteral("islem=1&user=[user]&pass=[password]&mesaj=[mesaj]&numaralar=[numaralar]&baslik=[baslik]");
+const QString MesajAyarlari::kVarsayilanKalip = QStringLiteral(
+    "islem=1&user=[user]&pass=[password]&mesaj=[mesaj]&numaralar=[numaralar]&baslik=[baslik]");
 
 QString MesajAyarlari::varsayilanAdres(Program program) {
     return program == Program::Pulsend ? QStringLiteral("http://sms.velkora.local/api-center/")
-                                        : QStringLiteral("http://sms.velkora.local/toplusms.asp");
+                                       : QStringLiteral("http://sms.velkora.local/toplusms.asp");
 }
 
-MesajAyarlari MesajAyarlari::yukle(const QString &klasor, Program program, const GizliDepo &depo,
-                                   QStringList *uyarilar) {
+MesajAyarlari MesajAyarlari::yukle(const QString &klasor, Program program, const GizliDepo &depo, QStringList *uyarilar) {
     const IniDosyasi d = IniDosyasi::yukle(dosyaYolu(klasor));
     MesajAyarlari a;
     auto metin = [&](const QString &bolum, const QString &anahtar, int boy, const QString &varsayilan = {}) {

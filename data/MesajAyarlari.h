@@ -53,9 +53,9 @@ public:
     static const QString kVarsayilanKalip;
 
     // Lengths kept of the text values.
-    static constexpr int kAdresBoyu = 100, kSmsKullaniciBoyu = 50, kSmsParolaBoyu = 30, kGonderenBoyu = 30,
-                         kKalipBoyu = 255, kMailBasligiBoyu = 30, kServerBoyu = 30, kMailKullaniciBoyu = 50,
-                         kMailParolaBoyu = 30, kKimdenBoyu = 50, kYanitlamaBoyu = 50, kAlanBoyu = 30;
+    static constexpr int kAdresBoyu = 100, kSmsKullaniciBoyu = 50, kSmsParolaBoyu = 30, kGonderenBoyu = 30, kKalipBoyu = 255,
+                         kMailBasligiBoyu = 30, kServerBoyu = 30, kMailKullaniciBoyu = 50, kMailParolaBoyu = 30,
+                         kKimdenBoyu = 50, kYanitlamaBoyu = 50, kAlanBoyu = 30;
 
     // The gateway address a program uses when `Adres` is missing.
     static QString varsayilanAdres(Program program);

@@ -37,10 +37,10 @@ QList<Kural> uyesizParaKurallari() {
                                   "ORDER BY x.id")
                        .arg(QLatin1StringView(t.ad), QLatin1StringView(t.kolon)),
                    [tur](const QSqlQuery &q) {
-                       return QStringLiteral("%1 %2: üyesi (%3) %4").arg(tur, q.value(0).toString(), q.value(1).toString(),
-                                                                      q.value(2).toBool()
-                                                                          ? QStringLiteral("silinmiş; yalnız arşivde var")
-                                                                          : QStringLiteral("ne üyelerde ne arşivde var"));
+                       return QStringLiteral("%1 %2: üyesi (%3) %4")
+                           .arg(tur, q.value(0).toString(), q.value(1).toString(),
+                                q.value(2).toBool() ? QStringLiteral("silinmiş; yalnız arşivde var")
+                                                    : QStringLiteral("ne üyelerde ne arşivde var"));
                    },
                    "üyesi olmayan para kaydı"};
         l << Kural{QStringLiteral("SELECT x.id, x.%2 FROM silinen_%1 x WHERE NOT EXISTS (SELECT 1 FROM "

@@ -8,8 +8,8 @@ QString parolaOzeti(const QString &parola) {
     if (sodium_init() < 0) return {};
     const QByteArray p = parola.toUtf8();
     char ozet[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(ozet, p.constData(), static_cast<unsigned long long>(p.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(ozet, p.constData(), static_cast<unsigned long long>(p.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(ozet);
 }

@@ -30,9 +30,8 @@ QString tabloTanimi(const QString &tablo) {
 
 const QList<SemaTablosu> &semaTablolari() {
     static const QList<SemaTablosu> tablolar = [] {
-        static const QRegularExpression tablo(
-            QStringLiteral(R"(^\s*CREATE\s+TABLE\s+`?(\w+)`?\s*(?:\(|LIKE\s+`?(\w+)`?))"),
-            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression tablo(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+`?(\w+)`?\s*(?:\(|LIKE\s+`?(\w+)`?))"),
+                                              QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression onYorum(QStringLiteral(R"(^(\s*--[^\n]*(\n|$))+)"));
         QList<SemaTablosu> liste;
         for (QString komut : semaKomutlari()) {

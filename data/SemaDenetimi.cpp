@@ -18,8 +18,8 @@ using Kolon = SemaKolonu;
 
 // A type as the server spells it, taken apart.
 struct Tip {
-    QString ad;          // lower case: int, varchar, decimal, text, ...
-    QList<int> olculer;  // the numbers in brackets
+    QString ad;         // lower case: int, varchar, decimal, text, ...
+    QList<int> olculer; // the numbers in brackets
     bool isaretsiz = false;
 };
 
@@ -41,8 +41,10 @@ int olcu(const Tip &t, int i, int yoksa) { return i < t.olculer.size() ? t.olcul
 
 // Integers: the bytes of each, and the range they hold.
 int tamsayiBaytlari(const QString &ad) {
-    static const QHash<QString, int> b = {{QStringLiteral("tinyint"), 1}, {QStringLiteral("smallint"), 2},
-                                          {QStringLiteral("mediumint"), 3}, {QStringLiteral("int"), 4},
+    static const QHash<QString, int> b = {{QStringLiteral("tinyint"), 1},
+                                          {QStringLiteral("smallint"), 2},
+                                          {QStringLiteral("mediumint"), 3},
+                                          {QStringLiteral("int"), 4},
                                           {QStringLiteral("bigint"), 8}};
     return b.value(ad, 0);
 }
@@ -179,10 +181,8 @@ QStringList tabloAdlari(const QSqlDatabase &db) {
 QString SemaKolonu::tanim() const {
     QString t = tip;
     if (!bosOlabilir) t += QStringLiteral(" NOT NULL");
-    if (varsayilanVar)
-        t += QStringLiteral(" DEFAULT '") + varsayilan + u'\'';
-    else if (bosOlabilir)
-        t += QStringLiteral(" DEFAULT NULL");
+    if (varsayilanVar) t += QStringLiteral(" DEFAULT '") + varsayilan + u'\'';
+    else if (bosOlabilir) t += QStringLiteral(" DEFAULT NULL");
     if (!ek.isEmpty()) t += u' ' + ek;
     return t;
 }
@@ -231,15 +231,11 @@ bool kolonKullanilabilir(const SemaKolonu &beklenen, const SemaKolonu &bulunan) 
 
 QString SemaFarki::metin() const {
     switch (tur) {
-    case Tur::TabloYok:
-        return QStringLiteral("'%1' tablosu yok").arg(tablo);
+    case Tur::TabloYok: return QStringLiteral("'%1' tablosu yok").arg(tablo);
     case Tur::TabloAdiHarfi:
-        return QStringLiteral("'%1' tablosu '%2' adıyla var: programlar küçük harfli adı kullanır")
-            .arg(tablo, bulunan);
-    case Tur::KolonYok:
-        return QStringLiteral("%1.%2 kolonu yok (beklenen: %3)").arg(tablo, kolon, beklenen);
-    case Tur::FazlaKolon:
-        return QStringLiteral("%1.%2 kolonu şemada yok (%3)").arg(tablo, kolon, bulunan);
+        return QStringLiteral("'%1' tablosu '%2' adıyla var: programlar küçük harfli adı kullanır").arg(tablo, bulunan);
+    case Tur::KolonYok: return QStringLiteral("%1.%2 kolonu yok (beklenen: %3)").arg(tablo, kolon, beklenen);
+    case Tur::FazlaKolon: return QStringLiteral("%1.%2 kolonu şemada yok (%3)").arg(tablo, kolon, bulunan);
     case Tur::KolonTanimi:
         return QStringLiteral("%1.%2 kolonu farklı: %3 (beklenen: %4)").arg(tablo, kolon, bulunan, beklenen);
     case Tur::KolonSirasi:

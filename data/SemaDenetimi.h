@@ -44,12 +44,12 @@ bool kolonKullanilabilir(const SemaKolonu &beklenen, const SemaKolonu &bulunan);
 
 struct SemaFarki {
     enum class Tur {
-        TabloYok,     // the table is missing
+        TabloYok,      // the table is missing
         TabloAdiHarfi, // there, but its name differs in letter case only
-        KolonYok,     // a defined column is missing
-        FazlaKolon,   // a column the schema does not have (e.g. an obsolete one)
-        KolonTanimi,  // type, nullability, default or auto-increment differ
-        KolonSirasi,  // same columns in another order (whole-row archive copies need the order)
+        KolonYok,      // a defined column is missing
+        FazlaKolon,    // a column the schema does not have (e.g. an obsolete one)
+        KolonTanimi,   // type, nullability, default or auto-increment differ
+        KolonSirasi,   // same columns in another order (whole-row archive copies need the order)
     };
     Tur tur;
     QString tablo; // as the schema names it

@@ -15,8 +15,7 @@
 namespace velkora {
 
 Tdatalar::Tdatalar(ModulTuru tur, const QString &ayarKlasoru)
-    : tur_(tur),
-      ini_(VelkoraIni::yukle(ayarKlasoru, tur == ModulTuru::Masa ? Program::Velkora : Program::Panel)),
+    : tur_(tur), ini_(VelkoraIni::yukle(ayarKlasoru, tur == ModulTuru::Masa ? Program::Velkora : Program::Panel)),
       ayar_(ini_.baglanti()), ayarKlasoru_(ayarKlasoru) {}
 
 Tdatalar::Tdatalar(ModulTuru tur, BaglantiAyarlari ayar, QString ayarKlasoru)
@@ -46,8 +45,8 @@ bool Tdatalar::baglantikur() {
         for (const char *tablo : {"cihazlar", "kapi_gruplari", "hareketler"}) {
             QSqlQuery q(db_);
             if (!q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(QLatin1String(tablo)))) {
-                gunluk_.baglantiHatasi = QStringLiteral("'%1' tablosu okunamadı: %2")
-                                             .arg(QLatin1String(tablo), q.lastError().text());
+                gunluk_.baglantiHatasi =
+                    QStringLiteral("'%1' tablosu okunamadı: %2").arg(QLatin1String(tablo), q.lastError().text());
                 kapat();
                 return false;
             }
@@ -193,8 +192,7 @@ void Tdatalar::VeritabaniUpdate(int flag) {
                    {QStringLiteral("Üyelik Sonu"), 2, QStringLiteral("Üyeliğinizin bitmesine [GÜN] gün kalmıştır."), 6});
     }
     hataYoksay(QStringLiteral("Alter Table gonderilen_mesajlar Add MailAdres varchar(40) default '' "));
-    for (const QString &arsiv : arsivTablolari())
-        arsivTablosuOlustur(arsiv.mid(QStringLiteral("silinen_").size()), arsiv);
+    for (const QString &arsiv : arsivTablolari()) arsivTablosuOlustur(arsiv.mid(QStringLiteral("silinen_").size()), arsiv);
     arsivTablosuOlustur(QStringLiteral("uyari_tampon"), QStringLiteral("uyari_tampon"));
     hataYoksay(QStringLiteral("truncate version"));
     hataYoksay(QStringLiteral("INSERT INTO version (id, v1, v2, v3, v4) VALUES (1, ?, ?, ?, ?)"),
@@ -236,7 +234,8 @@ bool Tdatalar::arsivKartAnahtariniGevset() {
     for (const QString &a : anahtarlar) {
         const QString ad = tanimlayiciTirnakla(a);
         QSqlQuery q(db_);
-        if (q.exec(QStringLiteral("ALTER TABLE %1 DROP INDEX %2, ADD KEY %2 (kartno)").arg(tanimlayiciTirnakla(tablo), ad))) {
+        if (q.exec(
+                QStringLiteral("ALTER TABLE %1 DROP INDEX %2, ADD KEY %2 (kartno)").arg(tanimlayiciTirnakla(tablo), ad))) {
             gunluk_.arsivKartAnahtariGevsetildi = true;
         } else {
             gunluk_.yukseltmeHatalari.append(tablo + QStringLiteral(" kart anahtarı değiştirilemedi: ") +
@@ -255,13 +254,20 @@ struct ParaKolonu {
 };
 // Every money column; the archive copies of the member tables follow.
 const ParaKolonu kParaKolonlari[] = {
-    {"uyelik_dereceleri", "ucret", false},     {"uyelik_kayitlari", "Ucret", false},
-    {"uyelik_kayitlari", "iskonto", false},    {"uyelik_kayitlari", "Odenen", false},
-    {"uyelik_kayitlari", "Kalan", false},      {"odeme_plani", "Ucret", true},
-    {"odeme_plani", "Odenen", true},           {"odeme_plani", "Kalan", true},
-    {"odemeler", "Ucret", true},               {"kapi_gruplari", "Ucret", false},
-    {"ziyaretci_kartlari", "toplamucret", false}, {"ziyaretci_kartlari", "odenen", false},
-    {"ziyaretci_kartlari", "kalan", false},    {"gunluk_ziyaretler", "ucret", false},
+    {"uyelik_dereceleri", "ucret", false},
+    {"uyelik_kayitlari", "Ucret", false},
+    {"uyelik_kayitlari", "iskonto", false},
+    {"uyelik_kayitlari", "Odenen", false},
+    {"uyelik_kayitlari", "Kalan", false},
+    {"odeme_plani", "Ucret", true},
+    {"odeme_plani", "Odenen", true},
+    {"odeme_plani", "Kalan", true},
+    {"odemeler", "Ucret", true},
+    {"kapi_gruplari", "Ucret", false},
+    {"ziyaretci_kartlari", "toplamucret", false},
+    {"ziyaretci_kartlari", "odenen", false},
+    {"ziyaretci_kartlari", "kalan", false},
+    {"gunluk_ziyaretler", "ucret", false},
     {"sonuctable", "Ucret", false},
 };
 } // namespace

@@ -37,9 +37,9 @@ struct BaglantiGunlugu {
     // After an upgrade: the database compared with the defined schema, so a
     // statement that failed is named instead of hiding behind the new version.
     std::optional<SemaDenetimi> semaDenetimi;
-    bool sifreGenisletildi = false; // users.sifre widened for the hash strings
+    bool sifreGenisletildi = false;           // users.sifre widened for the hash strings
     bool arsivKartAnahtariGevsetildi = false; // archive card key made non-unique
-    QStringList paraGenisletilen;   // money columns widened to DECIMAL(15,3) now ("odemeler.Ucret")
+    QStringList paraGenisletilen;             // money columns widened to DECIMAL(15,3) now ("odemeler.Ucret")
     QStringList paraGenisletmeHatalari;
     // Primary keys added where a table had none, and tables moved to InnoDB on
     // a cluster node ("odemeler(id)", "kartlar: InnoDB").

@@ -11,15 +11,22 @@ namespace velkora {
 const QList<UyeIndeksi> &uyeIndeksleri() {
     static const QList<UyeIndeksi> l = [] {
         const QList<UyeIndeksi> canli = {
-            {QStringLiteral("odeme_plani"), QStringLiteral("Personel_Id"), {QStringLiteral("Personel_Id"), QStringLiteral("Tarih")}},
-            {QStringLiteral("odemeler"), QStringLiteral("Personel_Id"), {QStringLiteral("Personel_Id"), QStringLiteral("Tarih")}},
+            {QStringLiteral("odeme_plani"),
+             QStringLiteral("Personel_Id"),
+             {QStringLiteral("Personel_Id"), QStringLiteral("Tarih")}},
+            {QStringLiteral("odemeler"),
+             QStringLiteral("Personel_Id"),
+             {QStringLiteral("Personel_Id"), QStringLiteral("Tarih")}},
             {QStringLiteral("uyelik_kayitlari"), QStringLiteral("Personel_Id"), {QStringLiteral("Personel_Id")}},
-            {QStringLiteral("personel_kontor"), QStringLiteral("personel_id"), {QStringLiteral("personel_id"), QStringLiteral("tarih")}},
+            {QStringLiteral("personel_kontor"),
+             QStringLiteral("personel_id"),
+             {QStringLiteral("personel_id"), QStringLiteral("tarih")}},
             {QStringLiteral("ozel_izinler"), QStringLiteral("personel_id"), {QStringLiteral("personel_id")}},
             {QStringLiteral("personel_ilgialanlari"), QStringLiteral("Personel_ID"), {QStringLiteral("Personel_ID")}},
             {QStringLiteral("personel_plan"), QStringLiteral("Personel_ID"), {QStringLiteral("Personel_ID")}},
             {QStringLiteral("personel_mesaj"), QStringLiteral("Personel_ID"), {QStringLiteral("Personel_ID")}},
-            {QStringLiteral("personel_giriscikis"), QStringLiteral("personel_id"),
+            {QStringLiteral("personel_giriscikis"),
+             QStringLiteral("personel_id"),
              {QStringLiteral("personel_id"), QStringLiteral("tarih"), QStringLiteral("saat")}},
         };
         QList<UyeIndeksi> hepsi = canli;
@@ -55,10 +62,10 @@ IndeksSonucu uyeIndeksleriniEkle(const QSqlDatabase &db) {
             ad.finish();
             QStringList kolonlar;
             for (const QString &k : i.kolonlar) kolonlar << tanimlayiciTirnakla(k);
-            calistir(db, QStringLiteral("ALTER TABLE %1 ADD INDEX %2 (%3)")
-                             .arg(tanimlayiciTirnakla(tablo),
-                                  adVar ? QStringLiteral("UyeIndex") : QStringLiteral("PerIDIndex"),
-                                  kolonlar.join(QStringLiteral(", "))));
+            calistir(db,
+                     QStringLiteral("ALTER TABLE %1 ADD INDEX %2 (%3)")
+                         .arg(tanimlayiciTirnakla(tablo), adVar ? QStringLiteral("UyeIndex") : QStringLiteral("PerIDIndex"),
+                              kolonlar.join(QStringLiteral(", "))));
             sonuc.eklenenler << QStringLiteral("%1(%2)").arg(tablo, i.kolon);
         } catch (const VeritabaniHatasi &e) {
             sonuc.hatalar << tablo + QStringLiteral(": ") + e.hata().text();

@@ -68,108 +68,124 @@ UyeTablosu tablo(const char *canli, const char *kolon) {
 const QString kUyeArsivKilidi = QStringLiteral("uye-arsivi");
 
 const QList<UyeTablosu> &arsivlemeSirasi() {
-    static const QList<UyeTablosu> liste = {
-        tablo("personel_kartlari", "id"),           tablo("personel_giriscikis", "personel_id"),
-        tablo("personel_mesaj", "personel_id"),     tablo("odeme_plani", "personel_id"),
-        tablo("odemeler", "personel_id"),           tablo("ozel_izinler", "personel_id"),
-        tablo("personel_ilgialanlari", "personel_id"), tablo("personel_kontor", "personel_id"),
-        tablo("personel_plan", "personel_id"),      tablo("uyelik_kayitlari", "personel_id")};
+    static const QList<UyeTablosu> liste = {tablo("personel_kartlari", "id"),
+                                            tablo("personel_giriscikis", "personel_id"),
+                                            tablo("personel_mesaj", "personel_id"),
+                                            tablo("odeme_plani", "personel_id"),
+                                            tablo("odemeler", "personel_id"),
+                                            tablo("ozel_izinler", "personel_id"),
+                                            tablo("personel_ilgialanlari", "personel_id"),
+                                            tablo("personel_kontor", "personel_id"),
+                                            tablo("personel_plan", "personel_id"),
+                                            tablo("uyelik_kayitlari", "personel_id")};
     return liste;
 }
 
 const QList<UyeTablosu> &geriAlmaSirasi() {
-    static const QList<UyeTablosu> liste = {
-        tablo("personel_kartlari", "id"),           tablo("personel_giriscikis", "personel_id"),
-        tablo("personel_ilgialanlari", "personel_id"), tablo("personel_kontor", "personel_id"),
-        tablo("personel_plan", "personel_id"),      tablo("uyelik_kayitlari", "personel_id"),
-        tablo("personel_mesaj", "personel_id"),     tablo("odeme_plani", "personel_id"),
-        tablo("odemeler", "personel_id"),           tablo("ozel_izinler", "personel_id")};
+    static const QList<UyeTablosu> liste = {tablo("personel_kartlari", "id"),
+                                            tablo("personel_giriscikis", "personel_id"),
+                                            tablo("personel_ilgialanlari", "personel_id"),
+                                            tablo("personel_kontor", "personel_id"),
+                                            tablo("personel_plan", "personel_id"),
+                                            tablo("uyelik_kayitlari", "personel_id"),
+                                            tablo("personel_mesaj", "personel_id"),
+                                            tablo("odeme_plani", "personel_id"),
+                                            tablo("odemeler", "personel_id"),
+                                            tablo("ozel_izinler", "personel_id")};
     return liste;
 }
 
 IslemSonucu uyeArsivle(const QSqlDatabase &db, int uyeId) {
     const QList<UyeTablosu> &sira = arsivlemeSirasi();
-    return adimlarlaCalistir(db, tabloAdlari(sira), [&](QList<Adim> &adimlar, QString &hata) {
-        QSqlQuery uye = calistir(db, QStringLiteral("SELECT kartno FROM personel_kartlari WHERE id = ? FOR UPDATE"),
-                                 {uyeId});
-        if (!uye.next()) {
-            hata = QStringLiteral("Üye bulunamadı (başka bir istasyon silmiş olabilir).");
-            return false;
-        }
-        for (const UyeTablosu &t : sira) {
-            if (say(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t.arsiv, t.uyeKolonu), {uyeId}) > 0) {
-                hata = QStringLiteral("Arşivde bu üyeye ait kayıt zaten var (%1). Üye silinmedi, hiçbir kayıt "
-                                      "değişmedi.")
-                           .arg(t.arsiv);
+    return adimlarlaCalistir(
+        db, tabloAdlari(sira),
+        [&](QList<Adim> &adimlar, QString &hata) {
+            QSqlQuery uye = calistir(db, QStringLiteral("SELECT kartno FROM personel_kartlari WHERE id = ? FOR UPDATE"),
+                                     {uyeId});
+            if (!uye.next()) {
+                hata = QStringLiteral("Üye bulunamadı (başka bir istasyon silmiş olabilir).");
                 return false;
             }
-            if (say(db,
-                    QStringLiteral("SELECT COUNT(*) FROM %1 a JOIN %2 c ON c.id = a.id WHERE c.%3 = ?")
-                        .arg(t.arsiv, t.canli, t.uyeKolonu),
-                    {uyeId}) > 0) {
-                hata = QStringLiteral("Arşivde aynı numaralı kayıt var (%1). Üye silinmedi, hiçbir kayıt değişmedi.")
-                           .arg(t.arsiv);
-                return false;
+            for (const UyeTablosu &t : sira) {
+                if (say(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t.arsiv, t.uyeKolonu), {uyeId}) > 0) {
+                    hata = QStringLiteral("Arşivde bu üyeye ait kayıt zaten var (%1). Üye silinmedi, hiçbir kayıt "
+                                          "değişmedi.")
+                               .arg(t.arsiv);
+                    return false;
+                }
+                if (say(db,
+                        QStringLiteral("SELECT COUNT(*) FROM %1 a JOIN %2 c ON c.id = a.id WHERE c.%3 = ?")
+                            .arg(t.arsiv, t.canli, t.uyeKolonu),
+                        {uyeId}) > 0) {
+                    hata = QStringLiteral("Arşivde aynı numaralı kayıt var (%1). Üye silinmedi, hiçbir kayıt değişmedi.")
+                               .arg(t.arsiv);
+                    return false;
+                }
             }
-        }
-        // A card number already in the archive is no obstacle: cards are reused.
-        QList<std::pair<QString, QString>> ciftler;
-        QStringList kolonlar;
-        // The member row is removed last: until then the member stays whole.
-        for (qsizetype i = 1; i < sira.size(); ++i) {
-            ciftler.append({sira[i].canli, sira[i].arsiv});
-            kolonlar << sira[i].uyeKolonu;
-        }
-        ciftler.append({sira[0].canli, sira[0].arsiv});
-        kolonlar << sira[0].uyeKolonu;
-        adimlar = tasimaAdimlari(ciftler, kolonlar, uyeId);
-        // ... but it is copied first, as the archive order has it.
-        adimlar.move(ciftler.size() - 1, 0);
-        return true;
-    }, kUyeArsivKilidi);
+            // A card number already in the archive is no obstacle: cards are reused.
+            QList<std::pair<QString, QString>> ciftler;
+            QStringList kolonlar;
+            // The member row is removed last: until then the member stays whole.
+            for (qsizetype i = 1; i < sira.size(); ++i) {
+                ciftler.append({sira[i].canli, sira[i].arsiv});
+                kolonlar << sira[i].uyeKolonu;
+            }
+            ciftler.append({sira[0].canli, sira[0].arsiv});
+            kolonlar << sira[0].uyeKolonu;
+            adimlar = tasimaAdimlari(ciftler, kolonlar, uyeId);
+            // ... but it is copied first, as the archive order has it.
+            adimlar.move(ciftler.size() - 1, 0);
+            return true;
+        },
+        kUyeArsivKilidi);
 }
 
 IslemSonucu uyeGeriAl(const QSqlDatabase &db, int uyeId) {
     const QList<UyeTablosu> &sira = geriAlmaSirasi();
-    return adimlarlaCalistir(db, tabloAdlari(sira), [&](QList<Adim> &adimlar, QString &hata) {
-        QSqlQuery uye = calistir(
-            db, QStringLiteral("SELECT kartno FROM silinen_personel_kartlari WHERE id = ? FOR UPDATE"), {uyeId});
-        if (!uye.next()) {
-            hata = QStringLiteral("Bu üye arşivde yok.");
-            return false;
-        }
-        for (const UyeTablosu &t : sira) {
-            if (say(db,
-                    QStringLiteral("SELECT COUNT(*) FROM %1 c JOIN %2 a ON a.id = c.id WHERE a.%3 = ?")
-                        .arg(t.canli, t.arsiv, t.uyeKolonu),
-                    {uyeId}) > 0) {
-                hata = QStringLiteral("%1 tablosunda aynı numaralı kayıt var. Üye geri alınmadı, hiçbir kayıt "
-                                      "değişmedi.")
-                           .arg(t.canli);
+    return adimlarlaCalistir(
+        db, tabloAdlari(sira),
+        [&](QList<Adim> &adimlar, QString &hata) {
+            QSqlQuery uye = calistir(db,
+                                     QStringLiteral("SELECT kartno FROM silinen_personel_kartlari WHERE id = ? FOR UPDATE"),
+                                     {uyeId});
+            if (!uye.next()) {
+                hata = QStringLiteral("Bu üye arşivde yok.");
                 return false;
             }
-        }
-        QSqlQuery kart = calistir(db,
-                                  QStringLiteral("SELECT c.id, c.adi, c.soyadi FROM personel_kartlari c "
-                                                 "JOIN silinen_personel_kartlari a ON a.kartno = c.kartno WHERE a.id = ?"),
-                                  {uyeId});
-        if (kart.next()) {
-            const QString ad = (kart.value(1).toString() + u' ' + kart.value(2).toString()).trimmed();
-            hata = QStringLiteral("Kart numarası %1 şu an %2 adlı üyede (üye no %3). Üye geri alınmadı, hiçbir kayıt "
-                                  "değişmedi; önce o üyenin kart numarasını değiştiriniz.")
-                       .arg(uye.value(0).toString(), ad.isEmpty() ? QStringLiteral("isimsiz") : ad,
-                            kart.value(0).toString());
-            return false;
-        }
-        QList<std::pair<QString, QString>> ciftler;
-        QStringList kolonlar;
-        for (const UyeTablosu &t : sira) {
-            ciftler.append({t.arsiv, t.canli});
-            kolonlar << t.uyeKolonu;
-        }
-        adimlar = tasimaAdimlari(ciftler, kolonlar, uyeId);
-        return true;
-    }, kUyeArsivKilidi);
+            for (const UyeTablosu &t : sira) {
+                if (say(db,
+                        QStringLiteral("SELECT COUNT(*) FROM %1 c JOIN %2 a ON a.id = c.id WHERE a.%3 = ?")
+                            .arg(t.canli, t.arsiv, t.uyeKolonu),
+                        {uyeId}) > 0) {
+                    hata = QStringLiteral("%1 tablosunda aynı numaralı kayıt var. Üye geri alınmadı, hiçbir kayıt "
+                                          "değişmedi.")
+                               .arg(t.canli);
+                    return false;
+                }
+            }
+            QSqlQuery kart = calistir(db,
+                                      QStringLiteral(
+                                          "SELECT c.id, c.adi, c.soyadi FROM personel_kartlari c "
+                                          "JOIN silinen_personel_kartlari a ON a.kartno = c.kartno WHERE a.id = ?"),
+                                      {uyeId});
+            if (kart.next()) {
+                const QString ad = (kart.value(1).toString() + u' ' + kart.value(2).toString()).trimmed();
+                hata = QStringLiteral("Kart numarası %1 şu an %2 adlı üyede (üye no %3). Üye geri alınmadı, hiçbir kayıt "
+                                      "değişmedi; önce o üyenin kart numarasını değiştiriniz.")
+                           .arg(uye.value(0).toString(), ad.isEmpty() ? QStringLiteral("isimsiz") : ad,
+                                kart.value(0).toString());
+                return false;
+            }
+            QList<std::pair<QString, QString>> ciftler;
+            QStringList kolonlar;
+            for (const UyeTablosu &t : sira) {
+                ciftler.append({t.arsiv, t.canli});
+                kolonlar << t.uyeKolonu;
+            }
+            adimlar = tasimaAdimlari(ciftler, kolonlar, uyeId);
+            return true;
+        },
+        kUyeArsivKilidi);
 }
 
 IslemSonucu arsivdenKaliciSil(const QSqlDatabase &db, int uyeId) {
@@ -180,8 +196,8 @@ IslemSonucu arsivdenKaliciSil(const QSqlDatabase &db, int uyeId) {
         // Deleting for good is what was asked: a step that fails leaves rows
         // that the next attempt removes, so there is nothing to undo.
         for (qsizetype i = 1; i < sira.size(); ++i)
-            adimlar << Adim{QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(sira[i].arsiv, sira[i].uyeKolonu),
-                            {uyeId}, {}, {}, false};
+            adimlar << Adim{
+                QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(sira[i].arsiv, sira[i].uyeKolonu), {uyeId}, {}, {}, false};
         adimlar << Adim{QStringLiteral("DELETE FROM silinen_personel_kartlari WHERE id = ?"), {uyeId}, {}, {}, false};
         return true;
     });
@@ -217,11 +233,11 @@ IslemSonucu odemeSil(const QSqlDatabase &db, int odemeId) {
     return adimlarlaCalistir(
         db, {QStringLiteral("odemeler"), QStringLiteral("odeme_plani"), QStringLiteral("uyelik_kayitlari")},
         [&](QList<Adim> &adimlar, QString &hata) {
-            QSqlQuery q = calistir(
-                db,
-                QStringLiteral("SELECT Ucret, Odeme_Plan_ID, Uyelik_Kayit_ID, Personel_Id, Tarih FROM odemeler "
-                               "WHERE id = ? FOR UPDATE"),
-                {odemeId});
+            QSqlQuery q = calistir(db,
+                                   QStringLiteral(
+                                       "SELECT Ucret, Odeme_Plan_ID, Uyelik_Kayit_ID, Personel_Id, Tarih FROM odemeler "
+                                       "WHERE id = ? FOR UPDATE"),
+                                   {odemeId});
             if (!q.next()) {
                 hata = QStringLiteral("Ödeme bulunamadı (başka bir istasyon silmiş olabilir).");
                 return false;
@@ -245,10 +261,12 @@ IslemSonucu odemeSil(const QSqlDatabase &db, int odemeId) {
                             QStringLiteral("UPDATE odeme_plani SET Odenen = Odenen + ?, Kalan = Kalan - ? WHERE id = ?"),
                             {tutar, tutar, plan},
                             false};
-            adimlar << Adim{QStringLiteral("DELETE FROM odemeler WHERE id = ?"), {odemeId},
+            adimlar << Adim{QStringLiteral("DELETE FROM odemeler WHERE id = ?"),
+                            {odemeId},
                             QStringLiteral("INSERT INTO odemeler (id, Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Tarih, "
                                            "Ucret) VALUES (?, ?, ?, ?, ?, ?)"),
-                            {odemeId, q.value(3), q.value(2), plan, q.value(4), tutar}, false};
+                            {odemeId, q.value(3), q.value(2), plan, q.value(4), tutar},
+                            false};
             for (int u : uyelikler) adimlar << Adim{kUyelikToplamKomutu, {u}, kUyelikToplamKomutu, {u}, true};
             return true;
         });
@@ -262,9 +280,8 @@ Para taksitKalani(Para ucret, Para odenen, Para kalan) {
 IslemSonucu taksitKaydet(const QSqlDatabase &db, TaksitSatiri &satir) {
     satir.kalan = taksitKalani(satir.ucret, satir.odenen, satir.kalan);
     const QVariant tarih = satir.tarih.isValid() ? QVariant(satir.tarih) : QVariant(QDate(2000, 1, 1));
-    QVariantList degerler = {satir.personelId,  satir.uyelikKayitId, tarih,           satir.ucret.sql(),
-                             satir.odenen.sql(), satir.kalan.sql(),   satir.mesajOnce, satir.mesajGun,
-                             satir.mesajSonra,   satir.aciklama};
+    QVariantList degerler = {satir.personelId,  satir.uyelikKayitId, tarih,          satir.ucret.sql(), satir.odenen.sql(),
+                             satir.kalan.sql(), satir.mesajOnce,     satir.mesajGun, satir.mesajSonra,  satir.aciklama};
     try {
         if (satir.id == 0) {
             QSqlQuery q = calistir(db,
@@ -324,7 +341,10 @@ IslemSonucu kontorEkle(const QSqlDatabase &db, int personelId, const QDate &tari
         // insert would need the id the insert has not given yet.
         adimlar << bakiyeAdimi(personelId, miktar);
         adimlar << Adim{QStringLiteral("INSERT INTO personel_kontor (personel_id, tarih, miktar) VALUES (?, ?, ?)"),
-                        {personelId, tarih, miktar}, {}, {}, false};
+                        {personelId, tarih, miktar},
+                        {},
+                        {},
+                        false};
         return true;
     });
 }
@@ -332,9 +352,9 @@ IslemSonucu kontorEkle(const QSqlDatabase &db, int personelId, const QDate &tari
 IslemSonucu kontorDegistir(const QSqlDatabase &db, int kontorId, int personelId, const QDate &tarih, int miktar) {
     return adimlarlaCalistir(db, kKontorTablolari, [&](QList<Adim> &adimlar, QString &hata) {
         if (!miktarGecerli(miktar, hata)) return false;
-        QSqlQuery q = calistir(
-            db, QStringLiteral("SELECT personel_id, tarih, miktar FROM personel_kontor WHERE id = ? FOR UPDATE"),
-            {kontorId});
+        QSqlQuery q =
+            calistir(db, QStringLiteral("SELECT personel_id, tarih, miktar FROM personel_kontor WHERE id = ? FOR UPDATE"),
+                     {kontorId});
         if (!q.next()) {
             hata = QStringLiteral("Kontör satışı bulunamadı (başka bir istasyon silmiş olabilir).");
             return false;
@@ -378,9 +398,9 @@ IslemSonucu kontorSil(const QSqlDatabase &db, int kontorId, int kullanilanOnayi)
         // balance cannot move between the count and the change.
         QSqlQuery b = calistir(db, QStringLiteral("SELECT kontor FROM personel_kartlari WHERE id = ? FOR UPDATE"), {uye});
         const qlonglong bakiye = b.next() ? b.value(0).toLongLong() : 0;
-        QSqlQuery q = calistir(
-            db, QStringLiteral("SELECT miktar FROM personel_kontor WHERE id = ? AND personel_id = ? FOR UPDATE"),
-            {kontorId, uye});
+        QSqlQuery q =
+            calistir(db, QStringLiteral("SELECT miktar FROM personel_kontor WHERE id = ? AND personel_id = ? FOR UPDATE"),
+                     {kontorId, uye});
         if (!q.next()) {
             hata = yok;
             return false;
@@ -421,21 +441,20 @@ IslemSonucu ilgiAlaniBaglantilariniSil(const QSqlDatabase &db, int kod) {
 }
 
 IslemSonucu ilgiAlaniKoduSil(const QSqlDatabase &db, int kodSatirId) {
-    return adimlarlaCalistir(db, {QStringLiteral("kodlar_ilgialanlari"), QStringLiteral("personel_ilgialanlari")},
-                             [&](QList<Adim> &adimlar, QString &hata) {
-                                 QSqlQuery q = calistir(
-                                     db, QStringLiteral("SELECT Kod FROM kodlar_ilgialanlari WHERE id = ? FOR UPDATE"),
-                                     {kodSatirId});
-                                 if (!q.next()) {
-                                     hata = QStringLiteral("İlgi alanı kodu bulunamadı.");
-                                     return false;
-                                 }
-                                 adimlar << Adim{QStringLiteral("DELETE FROM personel_ilgialanlari WHERE AlanID = ?"),
-                                                 {q.value(0)}, {}, {}, false};
-                                 adimlar << Adim{QStringLiteral("DELETE FROM kodlar_ilgialanlari WHERE id = ?"),
-                                                 {kodSatirId}, {}, {}, false};
-                                 return true;
-                             });
+    return adimlarlaCalistir(
+        db, {QStringLiteral("kodlar_ilgialanlari"), QStringLiteral("personel_ilgialanlari")},
+        [&](QList<Adim> &adimlar, QString &hata) {
+            QSqlQuery q = calistir(db, QStringLiteral("SELECT Kod FROM kodlar_ilgialanlari WHERE id = ? FOR UPDATE"),
+                                   {kodSatirId});
+            if (!q.next()) {
+                hata = QStringLiteral("İlgi alanı kodu bulunamadı.");
+                return false;
+            }
+            adimlar << Adim{
+                QStringLiteral("DELETE FROM personel_ilgialanlari WHERE AlanID = ?"), {q.value(0)}, {}, {}, false};
+            adimlar << Adim{QStringLiteral("DELETE FROM kodlar_ilgialanlari WHERE id = ?"), {kodSatirId}, {}, {}, false};
+            return true;
+        });
 }
 
 } // namespace velkora

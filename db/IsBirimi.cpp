@@ -60,8 +60,7 @@ IslemSonucu birKezCalistir(QSqlDatabase &db, bool islemli, const Hazirlik &hazir
                     geriHatalari << g.hata().text();
                 }
             }
-            if (geriHatalari.isEmpty())
-                mesaj += QStringLiteral(" (yapılan adımlar geri alındı, hiçbir kayıt değişmedi)");
+            if (geriHatalari.isEmpty()) mesaj += QStringLiteral(" (yapılan adımlar geri alındı, hiçbir kayıt değişmedi)");
             else
                 mesaj += QStringLiteral(" (yapılan adımlar geri alınamadı: ") + geriHatalari.join(QStringLiteral("; ")) +
                          u')';
@@ -103,8 +102,8 @@ void cakismadanSonraBekle(int deneme) {
 
 MesgulHatasi::MesgulHatasi(const VeritabaniHatasi &son)
     // The busy message first (text() puts the server's part in front), then the last conflict.
-    : VeritabaniHatasi(son.komut(), QSqlError(son.hata().text(), kMesgulMesaji, son.hata().type(),
-                                              son.hata().nativeErrorCode())) {}
+    : VeritabaniHatasi(son.komut(),
+                       QSqlError(son.hata().text(), kMesgulMesaji, son.hata().type(), son.hata().nativeErrorCode())) {}
 
 Islem::Islem(const QSqlDatabase &db) : db_(db) {
     if (!db_.transaction()) throw VeritabaniHatasi(QStringLiteral("START TRANSACTION"), db_.lastError());

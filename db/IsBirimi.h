@@ -83,8 +83,7 @@ void cakismadanSonraBekle(int deneme);
 // kIsBirimiDenemeSayisi times in all; then throws MesgulHatasi. Other errors
 // go to the caller at once. `birim` must leave no transaction open when it
 // throws (Islem sees to that).
-template <class F>
-auto cakismadaTekrarla(F &&birim) -> decltype(birim()) {
+template <class F> auto cakismadaTekrarla(F &&birim) -> decltype(birim()) {
     for (int deneme = 1;; ++deneme) {
         try {
             return birim();
@@ -121,8 +120,7 @@ private:
 // runs in a transaction, committed when the result is a success and rolled
 // back otherwise; a conflict runs it again (cakismadaTekrarla), and when the
 // last try conflicts too the result is a refusal with kMesgulMesaji.
-template <class F>
-auto sonucluIslem(const QSqlDatabase &db, F &&f) -> decltype(f()) {
+template <class F> auto sonucluIslem(const QSqlDatabase &db, F &&f) -> decltype(f()) {
     using R = decltype(f());
     try {
         return cakismadaTekrarla([&]() -> R {

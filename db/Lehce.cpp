@@ -17,25 +17,30 @@ int hataNumarasi(const QSqlError &e) {
 BaglantiHatasi baglantiHatasiTuru(const QSqlError &e) {
     using namespace SunucuHatasi;
     switch (hataNumarasi(e)) {
-    case SoketYok: case SunucuyaUlasilamadi: case SunucuAdiBilinmiyor: case SunucuGitti: case SorguSirasindaKoptu:
-        return BaglantiHatasi::SunucuYok;
-    case ErisimReddedildi: case GirisReddedildi: case EklentiGirisReddi:
-        return BaglantiHatasi::GirisReddedildi;
-    case VeritabaniYok:
-        return BaglantiHatasi::VeritabaniYok;
-    default:
-        return BaglantiHatasi::Diger;
+    case SoketYok:
+    case SunucuyaUlasilamadi:
+    case SunucuAdiBilinmiyor:
+    case SunucuGitti:
+    case SorguSirasindaKoptu: return BaglantiHatasi::SunucuYok;
+    case ErisimReddedildi:
+    case GirisReddedildi:
+    case EklentiGirisReddi: return BaglantiHatasi::GirisReddedildi;
+    case VeritabaniYok: return BaglantiHatasi::VeritabaniYok;
+    default: return BaglantiHatasi::Diger;
     }
 }
 
 bool baglantiKoptuMu(int hataNo) {
     using namespace SunucuHatasi;
     switch (hataNo) {
-    case SoketYok: case SunucuyaUlasilamadi: case SunucuAdiBilinmiyor: case SunucuGitti: case SorguSirasindaKoptu:
-    case KomutSirasiBozuk: case SunucuKayboldu:
-        return true;
-    default:
-        return false;
+    case SoketYok:
+    case SunucuyaUlasilamadi:
+    case SunucuAdiBilinmiyor:
+    case SunucuGitti:
+    case SorguSirasindaKoptu:
+    case KomutSirasiBozuk:
+    case SunucuKayboldu: return true;
+    default: return false;
     }
 }
 

@@ -21,8 +21,8 @@ inline constexpr int VeritabaniYok = 1049;
 inline constexpr int YinelenenAnahtar = 1062;
 inline constexpr int KilitBeklemeAsimi = 1205;
 inline constexpr int Kilitlenme = 1213;
-inline constexpr int BilinmeyenMotor = 1286;   // ENGINE= names an engine the server lacks
-inline constexpr int SorguDurduruldu = 1317;   // KILL QUERY (or a statement time-out) stopped it
+inline constexpr int BilinmeyenMotor = 1286; // ENGINE= names an engine the server lacks
+inline constexpr int SorguDurduruldu = 1317; // KILL QUERY (or a statement time-out) stopped it
 inline constexpr int EklentiGirisReddi = 1698;
 // Client side: the server is out of reach or the link broke.
 inline constexpr int SoketYok = 2002;

@@ -14,8 +14,7 @@
 
 namespace velkora {
 
-template <class T = void>
-class [[nodiscard]] Sonuc {
+template <class T = void> class [[nodiscard]] Sonuc {
 public:
     Sonuc(T deger) : deger_(std::move(deger)) {}
     static Sonuc basarisiz(QString mesaj, int tur = 0) {
@@ -45,8 +44,7 @@ private:
     int tur_ = 0;
 };
 
-template <>
-class [[nodiscard]] Sonuc<void> {
+template <> class [[nodiscard]] Sonuc<void> {
 public:
     Sonuc() = default;
     static Sonuc basarisiz(QString mesaj, int tur = 0) {

@@ -33,8 +33,7 @@ QStringList betigiBol(const QString &betik) {
         if (c == u'\'' || c == u'"' || c == u'`') {
             tirnak = c;
             simdiki += c;
-        } else if (c == u'-' && i + 1 < n && betik.at(i + 1) == u'-' &&
-                   (i + 2 >= n || betik.at(i + 2).isSpace())) {
+        } else if (c == u'-' && i + 1 < n && betik.at(i + 1) == u'-' && (i + 2 >= n || betik.at(i + 2).isSpace())) {
             while (i < n && betik.at(i) != u'\n') simdiki += betik.at(i++);
             if (i < n) simdiki += u'\n';
         } else if (c == u'#') {

@@ -12,11 +12,10 @@
 
 namespace velkora::desk {
 
-inline const QString kBaglantiYok =
-    QStringLiteral("Veritabanı bağlantısı yok; program yeniden bağlanmayı deniyor. Biraz sonra tekrar deneyiniz.");
+inline const QString kBaglantiYok = QStringLiteral(
+    "Veritabanı bağlantısı yok; program yeniden bağlanmayı deniyor. Biraz sonra tekrar deneyiniz.");
 
-template <class F>
-auto depoIslemi(BaglantiDenetcisi &d, F &&f) -> decltype(f(d.db())) {
+template <class F> auto depoIslemi(BaglantiDenetcisi &d, F &&f) -> decltype(f(d.db())) {
     using R = decltype(f(d.db()));
     if (!d.bagli()) return R::basarisiz(kBaglantiYok);
     try {

@@ -99,8 +99,7 @@ int main(int argc, char **argv) {
         const QStringList yarim = yarimSatislariKapat(oturum.yarimSatislar(), depo);
         if (!yarim.isEmpty())
             mesajGoster(&ana, QMessageBox::Information, QStringLiteral("BİLGİ"),
-                        QStringLiteral("Program son kez bir üyelik satışının ortasında kapandı:\n\n") +
-                            yarim.join(u'\n'));
+                        QStringLiteral("Program son kez bir üyelik satışının ortasında kapandı:\n\n") + yarim.join(u'\n'));
     }
     ana.oturumuBaslat();
     // The device station keeps running in the notification area when its window is closed.

@@ -64,8 +64,8 @@ QDate tarihOku(const QVariant &v) {
 }
 
 // The fields every outcome carries.
-GecisSonucu sonuc(GecisSonucu::Tur tur, const QDate &tarih, const QTime &saat, const QString &kartno, int cihaz,
-                  int yon, int kapi, const QString &isim = {}) {
+GecisSonucu sonuc(GecisSonucu::Tur tur, const QDate &tarih, const QTime &saat, const QString &kartno, int cihaz, int yon,
+                  int kapi, const QString &isim = {}) {
     GecisSonucu s;
     s.tur = tur;
     s.tarih = tarih;
@@ -99,10 +99,8 @@ int ZiyaretciSuresi(const QList<ZiyaretGecisi> &gecisler, int simdi, int ekSaat)
             if (iceride) toplam += (t < son + ekSaat) ? t - son : ekSaat;
             iceride = true;
         } else {
-            if (iceride)
-                toplam += t - son;
-            else
-                toplam += (t - son > ekSaat) ? ekSaat : t - son;
+            if (iceride) toplam += t - son;
+            else toplam += (t - son > ekSaat) ? ekSaat : t - son;
             iceride = false;
         }
         son = t;
@@ -123,22 +121,20 @@ struct GecisMotoru::Uye {
 GecisPolitikasi GecisPolitikasi::icin(Program program, const DavranisAyarlari &ayarlar) {
     GecisPolitikasi p;
     switch (program) {
-    case Program::Panel:
-        break;
+    case Program::Panel: break;
     case Program::Velkora:
         p.tekrarFiltresi = ayarlar.cihazmodel == 0;
         p.hareketKirp = true;
         p.kararGonder = ayarlar.cihazmodel >= 0 && ayarlar.cihazmodel <= 2;
         p.hareketBildir = true;
         break;
-    default:
-        throw std::invalid_argument("GecisMotoru: the engine runs in Velkora or Velkora_Panel only");
+    default: throw std::invalid_argument("GecisMotoru: the engine runs in Velkora or Velkora_Panel only");
     }
     return p;
 }
 
-GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Program program,
-                         CihazAgonder cihazagonder, Saat saat)
+GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Program program, CihazAgonder cihazagonder,
+                         Saat saat)
     : GecisMotoru(std::move(db), ayarlar, GecisPolitikasi::icin(program, ayarlar), std::move(cihazagonder),
                   std::move(saat)) {}
 
@@ -185,14 +181,14 @@ GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Gecis
           "AND p2.cihaz = c.cihazno ORDER BY p2.tarih DESC, p2.saat DESC, p2.id DESC LIMIT 1) AS son "
           "FROM cihazlar c WHERE c.kapi_grubu = ?) s JOIN personel_giriscikis pg ON pg.id = s.son "
           "ORDER BY pg.tarih DESC, pg.saat DESC, pg.id DESC LIMIT 1")),
-      ziyaretci_(QStringLiteral(
-          "SELECT k.ziyaretno, z.id, b.id, z.ziyaretci_id, b.adisoyadi, "
-          "(SELECT TIME_TO_SEC(gz.sure) FROM gunluk_ziyaretler gz WHERE gz.ziyaret_id = k.ziyaretno "
-          "AND gz.sure > '00:00:00' AND EXISTS (SELECT 1 FROM cihazlar c WHERE c.kapi_grubu = gz.Alan_ID) "
-          "ORDER BY gz.id LIMIT 1) "
-          "FROM kartlar k LEFT JOIN ziyaretci_kartlari z ON z.id = k.ziyaretno AND z.cikis_durum = 0 "
-          "AND z.tarih_basla <= ? LEFT JOIN ziyaretci_bilgileri b ON b.id = z.ziyaretci_id "
-          "WHERE k.kartno = ? ORDER BY k.id LIMIT 1")),
+      ziyaretci_(
+          QStringLiteral("SELECT k.ziyaretno, z.id, b.id, z.ziyaretci_id, b.adisoyadi, "
+                         "(SELECT TIME_TO_SEC(gz.sure) FROM gunluk_ziyaretler gz WHERE gz.ziyaret_id = k.ziyaretno "
+                         "AND gz.sure > '00:00:00' AND EXISTS (SELECT 1 FROM cihazlar c WHERE c.kapi_grubu = gz.Alan_ID) "
+                         "ORDER BY gz.id LIMIT 1) "
+                         "FROM kartlar k LEFT JOIN ziyaretci_kartlari z ON z.id = k.ziyaretno AND z.cikis_durum = 0 "
+                         "AND z.tarih_basla <= ? LEFT JOIN ziyaretci_bilgileri b ON b.id = z.ziyaretci_id "
+                         "WHERE k.kartno = ? ORDER BY k.id LIMIT 1")),
       ziyaretGecisleri_(QStringLiteral(
           "SELECT TIME_TO_SEC(saat), giris_cikis FROM ziyaretci_giriscikis WHERE ziyaret_id = ? AND tarih = ? "
           "AND kapi = ? AND giris_izin = 1 ORDER BY saat, giris_cikis, id")),
@@ -221,9 +217,10 @@ void GecisMotoru::hazirla() {
     if (hazir_) return;
     ++istek_;
     QSqlError hata;
-    const bool tablolar = tablolarIslemli(db_, {QStringLiteral("personel_kartlari"), QStringLiteral("personel_giriscikis"),
-                                                QStringLiteral("gun_detay"), QStringLiteral("hareketler"),
-                                                QStringLiteral("ziyaretci_giriscikis")},
+    const bool tablolar = tablolarIslemli(db_,
+                                          {QStringLiteral("personel_kartlari"), QStringLiteral("personel_giriscikis"),
+                                           QStringLiteral("gun_detay"), QStringLiteral("hareketler"),
+                                           QStringLiteral("ziyaretci_giriscikis")},
                                           &hata);
     // A lost server must reach the host as an error, not pass for MyISAM.
     if (hata.isValid()) throw VeritabaniHatasi(QStringLiteral("tablolarIslemli"), hata);
@@ -269,9 +266,9 @@ void GecisMotoru::islemGeriAl() noexcept {
 
 void GecisMotoru::komutlariBirak() {
     // The host may reopen the connection after an error: prepare everything again next time.
-    for (HazirKomut *k : {&uyeKilit_, &kurallar_, &pencereSay_, &antiPassBack_, &ziyaretci_, &ziyaretGecisleri_,
-                          &kontorDus_, &personelEkle_, &ziyaretciEkle_, &hareketEkle_, &tanimsizEkle_, &hareketSay_,
-                          &hareketSil_, &siraIlerlet_})
+    for (HazirKomut *k :
+         {&uyeKilit_, &kurallar_, &pencereSay_, &antiPassBack_, &ziyaretci_, &ziyaretGecisleri_, &kontorDus_, &personelEkle_,
+          &ziyaretciEkle_, &hareketEkle_, &tanimsizEkle_, &hareketSay_, &hareketSil_, &siraIlerlet_})
         k->birak();
     hazir_ = false;
 }
@@ -287,8 +284,7 @@ bool GecisMotoru::tekrarFiltresi(const QString &kartno, int cihazno, const QDate
 }
 
 std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int cihazno, int gecisTip) {
-    if (gecisTip < 0 || gecisTip > 127)
-        throw std::invalid_argument("GecisKontrol: passage type outside 0..127");
+    if (gecisTip < 0 || gecisTip > 127) throw std::invalid_argument("GecisKontrol: passage type outside 0..127");
     const QDateTime simdi = saat_();
     const QDate tarih = simdi.date();
     const QTime saat(simdi.time().hour(), simdi.time().minute(), simdi.time().second());
@@ -327,10 +323,11 @@ std::optional<GecisSonucu> GecisMotoru::GecisKontrol(const QString &kartno, int 
     }
 }
 
-GecisSonucu GecisMotoru::degerlendir(const QString &kartno, int cihazno, int gecisTip, const QDate &tarih,
-                                     const QTime &saat, int deneme) {
+GecisSonucu GecisMotoru::degerlendir(const QString &kartno, int cihazno, int gecisTip, const QDate &tarih, const QTime &saat,
+                                     int deneme) {
     HazirKomut &q = calistir(uyeKilit_, {cihazno, cihazno, cihazno, cihazno, kartno});
-    if (!q.next()) throw VeritabaniHatasi(uyeKilit_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
+    if (!q.next())
+        throw VeritabaniHatasi(uyeKilit_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
 
     Cihaz cihaz; // unknown device: entry, no group, no anti-passback, price 0
     if (!q.value(8).isNull()) {
@@ -359,8 +356,8 @@ GecisSonucu GecisMotoru::degerlendir(const QString &kartno, int cihazno, int gec
     return uyeDegerlendir(uye, cihaz, cihazno, gecisTip, tarih, saat, deneme);
 }
 
-GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int cihazno, int gecisTip,
-                                        const QDate &tarih, const QTime &saat, int deneme) {
+GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int cihazno, int gecisTip, const QDate &tarih,
+                                        const QTime &saat, int deneme) {
     GecisSonucu s = sonuc(GecisSonucu::Tur::Personel, tarih, saat, uye.kartno, cihazno, cihaz.yon, cihaz.kapi, uye.isim);
     s.gecisTip = gecisTip;
     s.personelId = uye.id;
@@ -398,13 +395,16 @@ GecisSonucu GecisMotoru::uyeDegerlendir(const Uye &uye, const Cihaz &cihaz, int 
     // hold several (two memberships, or a plan added on the card next to one
     // from the wizard); any plan that admits lets the member pass, whatever the
     // order of the rows.
-    HazirKomut &k = calistir(kurallar_, {uye.id, cihazno, tarihYazi, saatYazi, saatYazi, uye.id, cihaz.kapi,
-                                        tarihYazi, tarihYazi, gun, simdiSn, simdiSn});
-    if (!k.next()) throw VeritabaniHatasi(kurallar_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
+    HazirKomut &k = calistir(kurallar_, {uye.id, cihazno, tarihYazi, saatYazi, saatYazi, uye.id, cihaz.kapi, tarihYazi,
+                                         tarihYazi, gun, simdiSn, simdiSn});
+    if (!k.next())
+        throw VeritabaniHatasi(kurallar_.metin(), QSqlError(QStringLiteral("no row"), {}, QSqlError::UnknownError));
     const bool izinVar = !k.value(0).isNull();
     const int izinId = tamsayi(k.value(0));
-    const int yetki = gecisTip == 0 ? tamsayi(k.value(1)) : gecisTip == 1 ? tamsayi(k.value(2))
-                    : gecisTip == 2 ? tamsayi(k.value(3)) : 0; // other methods: no permission flag applies
+    const int yetki = gecisTip == 0   ? tamsayi(k.value(1))
+                      : gecisTip == 1 ? tamsayi(k.value(2))
+                      : gecisTip == 2 ? tamsayi(k.value(3))
+                                      : 0; // other methods: no permission flag applies
     const int izinAdet = tamsayi(k.value(4));
     const int izinKullanim = tamsayi(k.value(5));
     bool tumGunler = false;
@@ -577,8 +577,8 @@ GecisMotoru::KayitDurumu GecisMotoru::personelYaz(const GecisSonucu &s) {
                                  s.kuralKaynagi, s.kuralId, s.mesaj, s.gecisTip, s.kontor})
             .finish();
     }
-    calistir(hareketEkle_, {metin(s.kartno.left(20)), metin(s.isim), TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz, s.izin,
-                            s.mesaj, s.yon, s.gecisTip})
+    calistir(hareketEkle_, {metin(s.kartno.left(20)), metin(s.isim), TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz,
+                            s.izin, s.mesaj, s.yon, s.gecisTip})
         .finish();
     hareketKirp();
     return KayitDurumu::Tamam;
@@ -591,14 +591,15 @@ void GecisMotoru::ziyaretciYaz(const GecisSonucu &s) {
             .finish();
     }
     // A visitor's feed row always says "card", whatever the terminal's method.
-    calistir(hareketEkle_, {metin(s.kartno.left(20)), metin(s.isim), TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz, s.izin,
-                            s.mesaj, s.yon, 2})
+    calistir(hareketEkle_, {metin(s.kartno.left(20)), metin(s.isim), TarihYazi(s.tarih), SaatYazi(s.saat), s.kapi, s.cihaz,
+                            s.izin, s.mesaj, s.yon, 2})
         .finish();
     hareketKirp();
 }
 
 void GecisMotoru::tanimsizYaz(const GecisSonucu &s) {
-    calistir(tanimsizEkle_, {metin(s.kartno.left(20)), metin(s.isim), TarihYazi(s.tarih), SaatYazi(s.saat), s.cihaz, s.mesaj})
+    calistir(tanimsizEkle_,
+             {metin(s.kartno.left(20)), metin(s.isim), TarihYazi(s.tarih), SaatYazi(s.saat), s.cihaz, s.mesaj})
         .finish();
     hareketKirp();
 }
@@ -648,8 +649,8 @@ GecisSonucu GecisMotoru::tekKayit(GecisSonucu s, const std::function<void(GecisS
 }
 
 GecisSonucu GecisMotoru::PersonelGecisKaydet(uint personelId, const QString &kartno, const QString &isim, int kontor,
-                                             int gecisTip, int mesaj, int kuralId, int kuralKaynagi, int yon,
-                                             int kapi, int cihazno, int izin, const QTime &saat, const QDate &tarih) {
+                                             int gecisTip, int mesaj, int kuralId, int kuralKaynagi, int yon, int kapi,
+                                             int cihazno, int izin, const QTime &saat, const QDate &tarih) {
     GecisSonucu s = sonuc(GecisSonucu::Tur::Personel, tarih, saat, kartno, cihazno, yon, kapi, isim);
     s.personelId = personelId;
     s.kontor = kontor;
@@ -683,8 +684,8 @@ GecisSonucu GecisMotoru::ZiyaretciGecisKaydet(int ziyaretId, int ziyaretciId, co
 GecisSonucu GecisMotoru::TanimsizGecisKaydet(int cihazno, const QString &isim, const QString &kartno, int mesaj) {
     const QDateTime simdi = saat_();
     GecisSonucu s = sonuc(GecisSonucu::Tur::Tanimsiz, simdi.date(),
-                          QTime(simdi.time().hour(), simdi.time().minute(), simdi.time().second()), kartno, cihazno,
-                          1, -1, isim);
+                          QTime(simdi.time().hour(), simdi.time().minute(), simdi.time().second()), kartno, cihazno, 1, -1,
+                          isim);
     s.izin = 2;
     s.mesaj = mesaj;
     return tekKayit(std::move(s), [this](GecisSonucu &k) { tanimsizYaz(k); });

@@ -37,15 +37,15 @@ namespace velkora {
 // Message codes of passages (`mesaj`, `durummesaj`).
 namespace Mesaj {
 inline constexpr int GecisIzniVerildi = 1;
-inline constexpr int YetkiYok = 3;        // "Kapıdan Geçiş Yetkisi Yok"
-inline constexpr int HakYok = 4;          // "Yeterli Geçiş Hakkı Yok"
+inline constexpr int YetkiYok = 3; // "Kapıdan Geçiş Yetkisi Yok"
+inline constexpr int HakYok = 4;   // "Yeterli Geçiş Hakkı Yok"
 inline constexpr int TanimsizPersonel = 5;
 inline constexpr int AntiPassBack = 6;
 inline constexpr int TarihHatasi = 9;
-inline constexpr int YontemIzniYok = 11;  // + passage type 0, 1, 2
+inline constexpr int YontemIzniYok = 11; // + passage type 0, 1, 2
 inline constexpr int ZiyaretSaatiDisi = 15;
 inline constexpr int KartZiyareteAcilmamis = 16;
-inline constexpr int Diger = 30;          // "Diğer": refused for a reason outside the rules
+inline constexpr int Diger = 30; // "Diğer": refused for a reason outside the rules
 } // namespace Mesaj
 
 // Rule source (`girisplan_tip`).
@@ -66,20 +66,20 @@ struct GecisSonucu {
     Tur tur = Tur::Personel;
     QDate tarih;
     QTime saat;
-    QString kartno;      // the card text as read
-    int cihaz = 0;       // device number
-    int gecisTip = 2;    // passage type
-    int yon = 1;         // direction of the device: 1 entry, 2 exit
-    int kapi = -1;       // door group, -1 when none
-    int izin = 2;        // 1 allowed, 2 refused
-    int mesaj = 0;       // message code
-    int kuralKaynagi = 0; // girisplan_tip (members)
-    int kuralId = -1;    // girisplan_id (members)
-    int kontor = 0;      // credits to charge, as written to the passage log's `kontor`
-    QString isim;        // display name sent to the device
-    uint personelId = 0; // member id (0: unknown card)
-    int ziyaretId = 0;   // visit id (visitors)
-    int ziyaretciId = 0; // visitor id (visitors)
+    QString kartno;          // the card text as read
+    int cihaz = 0;           // device number
+    int gecisTip = 2;        // passage type
+    int yon = 1;             // direction of the device: 1 entry, 2 exit
+    int kapi = -1;           // door group, -1 when none
+    int izin = 2;            // 1 allowed, 2 refused
+    int mesaj = 0;           // message code
+    int kuralKaynagi = 0;    // girisplan_tip (members)
+    int kuralId = -1;        // girisplan_id (members)
+    int kontor = 0;          // credits to charge, as written to the passage log's `kontor`
+    QString isim;            // display name sent to the device
+    uint personelId = 0;     // member id (0: unknown card)
+    int ziyaretId = 0;       // visit id (visitors)
+    int ziyaretciId = 0;     // visitor id (visitors)
     bool gonderildi = false; // the verdict went to the receiver
 };
 
@@ -118,8 +118,8 @@ public:
     // `saat` gives the local date and time (default: the system clock).
     GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Program program, CihazAgonder cihazagonder,
                 Saat saat = {});
-    GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, GecisPolitikasi politika,
-                CihazAgonder cihazagonder, Saat saat = {});
+    GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, GecisPolitikasi politika, CihazAgonder cihazagonder,
+                Saat saat = {});
 
     // Evaluates one read, records it and sends the verdict. nullopt when the
     // repeat-read filter dropped it. Throws VeritabaniHatasi on a database
@@ -134,12 +134,11 @@ public:
 
     // The recording operations: write the rows, then send the verdict. They
     // run in the transaction GecisKontrol opened, or alone when called directly.
-    GecisSonucu PersonelGecisKaydet(uint personelId, const QString &kartno, const QString &isim, int kontor,
-                                    int gecisTip, int mesaj, int kuralId, int kuralKaynagi, int yon, int kapi,
-                                    int cihazno, int izin, const QTime &saat, const QDate &tarih);
+    GecisSonucu PersonelGecisKaydet(uint personelId, const QString &kartno, const QString &isim, int kontor, int gecisTip,
+                                    int mesaj, int kuralId, int kuralKaynagi, int yon, int kapi, int cihazno, int izin,
+                                    const QTime &saat, const QDate &tarih);
     GecisSonucu ZiyaretciGecisKaydet(int ziyaretId, int ziyaretciId, const QString &isim, int mesaj, int yon, int kapi,
-                                     int cihazno, int izin, const QTime &saat, const QDate &tarih,
-                                     const QString &kartno);
+                                     int cihazno, int izin, const QTime &saat, const QDate &tarih, const QString &kartno);
     GecisSonucu TanimsizGecisKaydet(int cihazno, const QString &isim, const QString &kartno, int mesaj);
 
     // Desk only: called after a record changed the movement feed (the main
@@ -214,8 +213,8 @@ private:
     // The rule-turn table (kural_siralari) is there: counted rules move their turn.
     bool siraVar_ = false;
 
-    HazirKomut uyeKilit_, kurallar_, pencereSay_, antiPassBack_, ziyaretci_, ziyaretGecisleri_, kontorDus_,
-        personelEkle_, ziyaretciEkle_, hareketEkle_, tanimsizEkle_, hareketSay_, hareketSil_, siraIlerlet_;
+    HazirKomut uyeKilit_, kurallar_, pencereSay_, antiPassBack_, ziyaretci_, ziyaretGecisleri_, kontorDus_, personelEkle_,
+        ziyaretciEkle_, hareketEkle_, tanimsizEkle_, hareketSay_, hareketSil_, siraIlerlet_;
 };
 
 } // namespace velkora

@@ -91,16 +91,19 @@ HazirKomut &HazirKomut::calistir(const QSqlDatabase &db, std::initializer_list<Q
     for (const QVariant &d : degerler) {
         MYSQL_BIND &b = baglar[i];
         switch (d.isNull() ? QMetaType::UnknownType : d.typeId()) {
-        case QMetaType::UnknownType:
-            b.buffer_type = MYSQL_TYPE_NULL;
-            break;
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Long:
-        case QMetaType::Bool: case QMetaType::Short:
+        case QMetaType::UnknownType: b.buffer_type = MYSQL_TYPE_NULL; break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Bool:
+        case QMetaType::Short:
             sayilar[i] = d.toLongLong();
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &sayilar[i];
             break;
-        case QMetaType::ULongLong: case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
             sayilar[i] = static_cast<long long>(d.toULongLong());
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.is_unsigned = 1;
@@ -154,9 +157,7 @@ bool HazirKomut::next() {
     return true;
 }
 
-QVariant HazirKomut::value(int sutun) const {
-    return sutun >= 0 && sutun < int(satir_.size()) ? satir_[sutun] : QVariant();
-}
+QVariant HazirKomut::value(int sutun) const { return sutun >= 0 && sutun < int(satir_.size()) ? satir_[sutun] : QVariant(); }
 
 void HazirKomut::finish() {
     if (sonucVar_ && ic_->stmt) mysql_stmt_free_result(ic_->stmt);

@@ -8,15 +8,15 @@
 
 namespace velkora {
 
-Q_DECLARE_LOGGING_CATEGORY(lcDb)        // velkora.db: connections, upgrades
-Q_DECLARE_LOGGING_CATEGORY(lcEngine)    // velkora.engine: card-read verdicts
-Q_DECLARE_LOGGING_CATEGORY(lcZk)        // velkora.zk: terminal links
-Q_DECLARE_LOGGING_CATEGORY(lcEgs)       // velkora.egs: the EGS serial bus
-Q_DECLARE_LOGGING_CATEGORY(lcMw)        // velkora.mw: MW serial readers
-Q_DECLARE_LOGGING_CATEGORY(lcPanel)     // velkora.panel
-Q_DECLARE_LOGGING_CATEGORY(lcPulsend)   // velkora.pulsend
-Q_DECLARE_LOGGING_CATEGORY(lcDesk)      // velkora.desk
-Q_DECLARE_LOGGING_CATEGORY(lcTools)     // velkora.tools
+Q_DECLARE_LOGGING_CATEGORY(lcDb)      // velkora.db: connections, upgrades
+Q_DECLARE_LOGGING_CATEGORY(lcEngine)  // velkora.engine: card-read verdicts
+Q_DECLARE_LOGGING_CATEGORY(lcZk)      // velkora.zk: terminal links
+Q_DECLARE_LOGGING_CATEGORY(lcEgs)     // velkora.egs: the EGS serial bus
+Q_DECLARE_LOGGING_CATEGORY(lcMw)      // velkora.mw: MW serial readers
+Q_DECLARE_LOGGING_CATEGORY(lcPanel)   // velkora.panel
+Q_DECLARE_LOGGING_CATEGORY(lcPulsend) // velkora.pulsend
+Q_DECLARE_LOGGING_CATEGORY(lcDesk)    // velkora.desk
+Q_DECLARE_LOGGING_CATEGORY(lcTools)   // velkora.tools
 
 // Installs the common line format (call once, first thing in main).
 void gunlukBiciminiKur();

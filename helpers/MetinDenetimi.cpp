@@ -19,7 +19,10 @@ QString metinHatasi(const QString &deger, const QString &alan, int enCok, bool c
                 .arg(i + 1)
                 .arg(deger[i].unicode());
     if (enCok > 0 && deger.size() > enCok)
-        return QStringLiteral("\"%1\" en çok %2 karakter olabilir (%3 karakter yazıldı).").arg(alan).arg(enCok).arg(deger.size());
+        return QStringLiteral("\"%1\" en çok %2 karakter olabilir (%3 karakter yazıldı).")
+            .arg(alan)
+            .arg(enCok)
+            .arg(deger.size());
     return {};
 }
 
@@ -38,7 +41,8 @@ QString telefonHatasi(const QString &deger, const QString &alan, int enCok) {
     for (qsizetype i = 0; i < deger.size(); ++i) {
         const QChar c = deger[i];
         if ((c >= u'0' && c <= u'9') || (i == 0 && c == u'+')) continue;
-        return QStringLiteral("\"%1\" yalnızca rakamlardan oluşabilir (boşluk, parantez ve tire atılır); \"%2\" kabul edilmez.")
+        return QStringLiteral(
+                   "\"%1\" yalnızca rakamlardan oluşabilir (boşluk, parantez ve tire atılır); \"%2\" kabul edilmez.")
             .arg(alan, QString(c));
     }
     if (enCok > 0 && deger.size() > enCok)

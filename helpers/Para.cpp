@@ -86,7 +86,8 @@ QString Para::metin() const {
     const bool eksi = binde_ < 0;
     const qint64 mutlak = eksi ? -binde_ : binde_;
     const qint64 kurus = (mutlak + 5) / 10;
-    return QStringLiteral("%1%2,%3").arg(eksi && kurus != 0 ? QStringLiteral("-") : QString(), gruplu(kurus / 100))
+    return QStringLiteral("%1%2,%3")
+        .arg(eksi && kurus != 0 ? QStringLiteral("-") : QString(), gruplu(kurus / 100))
         .arg(kurus % 100, 2, 10, QLatin1Char('0'));
 }
 
@@ -94,14 +95,17 @@ QString Para::tamMetin() const {
     if (binde_ % 10 == 0) return metin();
     const bool eksi = binde_ < 0;
     const qint64 mutlak = eksi ? -binde_ : binde_;
-    return QStringLiteral("%1%2,%3").arg(eksi ? QStringLiteral("-") : QString(), gruplu(mutlak / 1000))
+    return QStringLiteral("%1%2,%3")
+        .arg(eksi ? QStringLiteral("-") : QString(), gruplu(mutlak / 1000))
         .arg(mutlak % 1000, 3, 10, QLatin1Char('0'));
 }
 
 QString Para::sqlMetni() const {
     const bool eksi = binde_ < 0;
     const qint64 mutlak = eksi ? -binde_ : binde_;
-    return QStringLiteral("%1%2.%3").arg(eksi ? QStringLiteral("-") : QString()).arg(mutlak / 1000)
+    return QStringLiteral("%1%2.%3")
+        .arg(eksi ? QStringLiteral("-") : QString())
+        .arg(mutlak / 1000)
         .arg(mutlak % 1000, 3, 10, QLatin1Char('0'));
 }
 

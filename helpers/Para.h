@@ -49,8 +49,14 @@ public:
     constexpr Para operator+(Para o) const { return Para(binde_ + o.binde_); }
     constexpr Para operator-(Para o) const { return Para(binde_ - o.binde_); }
     constexpr Para operator-() const { return Para(-binde_); }
-    Para &operator+=(Para o) { binde_ += o.binde_; return *this; }
-    Para &operator-=(Para o) { binde_ -= o.binde_; return *this; }
+    Para &operator+=(Para o) {
+        binde_ += o.binde_;
+        return *this;
+    }
+    Para &operator-=(Para o) {
+        binde_ -= o.binde_;
+        return *this;
+    }
     constexpr auto operator<=>(const Para &) const = default;
 
     // The largest amount a money column holds.

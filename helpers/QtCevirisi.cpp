@@ -19,10 +19,10 @@ public:
     bool isEmpty() const override { return false; }
     QString translate(const char *baglam, const char *kaynak, const char *, int) const override {
         static const QHash<QByteArray, QString> dosyaTurleri = {
-            {"Folder", QStringLiteral("Klasör")},       {"File Folder", QStringLiteral("Dosya Klasörü")},
-            {"Drive", QStringLiteral("Sürücü")},        {"File", QStringLiteral("Dosya")},
-            {"%1 File", QStringLiteral("%1 Dosyası")},  {"Alias", QStringLiteral("Kısayol")},
-            {"Shortcut", QStringLiteral("Kısayol")},    {"Unknown", QStringLiteral("Bilinmiyor")},
+            {"Folder", QStringLiteral("Klasör")},      {"File Folder", QStringLiteral("Dosya Klasörü")},
+            {"Drive", QStringLiteral("Sürücü")},       {"File", QStringLiteral("Dosya")},
+            {"%1 File", QStringLiteral("%1 Dosyası")}, {"Alias", QStringLiteral("Kısayol")},
+            {"Shortcut", QStringLiteral("Kısayol")},   {"Unknown", QStringLiteral("Bilinmiyor")},
         };
         if (qstrcmp(baglam, "QAbstractFileIconProvider") != 0) return {};
         return dosyaTurleri.value(QByteArray(kaynak));

@@ -20,17 +20,19 @@ QByteArray surumBolumu(const QString &dosya) {
     QFile f(dosya);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray kimlik = f.read(16);
-    if (kimlik.size() < 16 || !kimlik.startsWith("\x7f" "ELF") || kimlik[5] != 1) return {};
+    if (kimlik.size() < 16 ||
+        !kimlik.startsWith("\x7f"
+                           "ELF") ||
+        kimlik[5] != 1)
+        return {};
     const bool bit64 = kimlik[4] == 2;
     quint64 shoff = 0;
     quint16 shentsize = 0, shnum = 0, shstrndx = 0;
     if (bit64) {
-        if (!oku(f, 0x28, shoff) || !oku(f, 0x3A, shentsize) || !oku(f, 0x3C, shnum) || !oku(f, 0x3E, shstrndx))
-            return {};
+        if (!oku(f, 0x28, shoff) || !oku(f, 0x3A, shentsize) || !oku(f, 0x3C, shnum) || !oku(f, 0x3E, shstrndx)) return {};
     } else {
         quint32 off32 = 0;
-        if (!oku(f, 0x20, off32) || !oku(f, 0x2E, shentsize) || !oku(f, 0x30, shnum) || !oku(f, 0x32, shstrndx))
-            return {};
+        if (!oku(f, 0x20, off32) || !oku(f, 0x2E, shentsize) || !oku(f, 0x30, shnum) || !oku(f, 0x32, shstrndx)) return {};
         shoff = off32;
     }
     if (shoff == 0 || shnum == 0 || shstrndx >= shnum || shentsize < (bit64 ? 64 : 40)) return {};

@@ -9,7 +9,7 @@ namespace velkora {
 
 QString tekOrnekAdi(const QString &programBasligi, const QString &ayarKlasoru) {
     const QString klasor = QDir(ayarKlasoru).canonicalPath().isEmpty() ? QDir(ayarKlasoru).absolutePath()
-                                                                        : QDir(ayarKlasoru).canonicalPath();
+                                                                       : QDir(ayarKlasoru).canonicalPath();
     const QByteArray ozet = QCryptographicHash::hash(klasor.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     QString ad = programBasligi;
     ad.replace(u' ', u'_');

@@ -108,8 +108,8 @@ QString UrlKodla(const QString &metin) {
     for (char ch : kodla(metin, KodSayfasi::Windows1254)) {
         const auto b = static_cast<unsigned char>(ch);
         if (b == ' ') sonuc += u'+';
-        else if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '*' || b == '-' ||
-                 b == '.' || b == '_' || b == '@')
+        else if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '*' || b == '-' || b == '.' || b == '_' ||
+                 b == '@')
             sonuc += QChar(b);
         else {
             sonuc += u'%';
@@ -155,10 +155,8 @@ QString TelefonNo(const QString &metin) {
 QString turkceKucuk(const QString &s) {
     QString r = s;
     for (QChar &c : r) {
-        if (c == u'I')
-            c = QChar(0x0131);
-        else if (c == QChar(0x0130))
-            c = u'i';
+        if (c == u'I') c = QChar(0x0131);
+        else if (c == QChar(0x0130)) c = u'i';
     }
     return r.toLower();
 }

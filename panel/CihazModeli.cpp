@@ -162,9 +162,7 @@ int CihazModeli::cihazNo(int satir) const {
     return satir >= 0 && satir < satirlar_.size() ? satirlar_[satir].kayit.cihazno : -1;
 }
 
-int CihazModeli::durum(int satir) const {
-    return satir >= 0 && satir < satirlar_.size() ? satirlar_[satir].kayit.durum : 0;
-}
+int CihazModeli::durum(int satir) const { return satir >= 0 && satir < satirlar_.size() ? satirlar_[satir].kayit.durum : 0; }
 
 int CihazModeli::rowCount(const QModelIndex &ebeveyn) const { return ebeveyn.isValid() ? 0 : int(satirlar_.size()); }
 int CihazModeli::columnCount(const QModelIndex &ebeveyn) const { return ebeveyn.isValid() ? 0 : SutunSayisi; }
@@ -194,12 +192,9 @@ QVariant CihazModeli::data(const QModelIndex &i, int rol) const {
 bool CihazModeli::setData(const QModelIndex &i, const QVariant &deger, int rol) {
     if (!i.isValid() || !duzenlenebilir(i.column())) return false;
     QVariant yeni;
-    if (i.column() == Aktif && rol == Qt::CheckStateRole)
-        yeni = deger.value<Qt::CheckState>() == Qt::Checked ? 1 : 0;
-    else if (rol == Qt::EditRole)
-        yeni = deger;
-    else
-        return false;
+    if (i.column() == Aktif && rol == Qt::CheckStateRole) yeni = deger.value<Qt::CheckState>() == Qt::Checked ? 1 : 0;
+    else if (rol == Qt::EditRole) yeni = deger;
+    else return false;
     Satir &s = satirlar_[i.row()];
     if (alan(s.duzen, i.column()) == yeni) return true;
     alanYaz(s.duzen, i.column(), yeni);

@@ -15,8 +15,21 @@ namespace velkora::panel {
 class CihazModeli : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Sutun { Aktif, CzNo, CihazAdi, BaglantiTipi, MkNo, Port, Baudrate, IpAdres, IpPort, GirCik, KapiGrubu, Durum,
-                 SutunSayisi };
+    enum Sutun {
+        Aktif,
+        CzNo,
+        CihazAdi,
+        BaglantiTipi,
+        MkNo,
+        Port,
+        Baudrate,
+        IpAdres,
+        IpPort,
+        GirCik,
+        KapiGrubu,
+        Durum,
+        SutunSayisi
+    };
 
     explicit CihazModeli(QObject *ebeveyn = nullptr);
 

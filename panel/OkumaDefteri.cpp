@@ -94,8 +94,7 @@ Sonuc<> OkumaDefteri::ac() {
         f.close();
     }
     fd_ = ::open(QFile::encodeName(yol_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0)
-        return Sonuc<>::basarisiz(QStringLiteral("okuma defteri açılamadı: %1: %2").arg(yol_, sistemHatasi()));
+    if (fd_ < 0) return Sonuc<>::basarisiz(QStringLiteral("okuma defteri açılamadı: %1: %2").arg(yol_, sistemHatasi()));
     klasoruEsitle(yol_);
     // Nothing pending: start from an empty file; a torn line must not run into the next one.
     if (bekleyen_.empty() || yirtik || tamamSatiri_ > kSikistirmaEsigi) return yenidenYaz();

@@ -43,8 +43,7 @@ public:
     Sonuc<> ac();
     // Appends a read and flushes it to the disk; gives its number. Fails when
     // the journal is full or the disk refuses.
-    Sonuc<quint64> ekle(const QDateTime &an, int cihazNo, int gecisTipi, const QString &kart,
-                               const QString &oturum = {});
+    Sonuc<quint64> ekle(const QDateTime &an, int cihazNo, int gecisTipi, const QString &kart, const QString &oturum = {});
     // Crosses a read off (written through like ekle).
     Sonuc<> tamamlandi(quint64 no);
 

@@ -79,9 +79,10 @@ PanelServisi::Baslangic PanelServisi::baslat(const QString &sdkSurumu) {
         return Baslangic::SurumDusuk;
     }
 
-    isci_ = std::make_unique<VeritabaniIscisi>(
-        baglantiAyar_, ayarlar_, okumaDefteriYolu(),
-        [this](const Okuma &o, int karar, const QString &kart, const QString &ad) { kararGonder(o, karar, kart, ad); });
+    isci_ = std::make_unique<VeritabaniIscisi>(baglantiAyar_, ayarlar_, okumaDefteriYolu(),
+                                               [this](const Okuma &o, int karar, const QString &kart, const QString &ad) {
+                                                   kararGonder(o, karar, kart, ad);
+                                               });
     isci_->moveToThread(&isciIpligi_);
     connect(isci_.get(), &VeritabaniIscisi::gunlukSatiri, this, &PanelServisi::gunlukSatiri);
     connect(isci_.get(), &VeritabaniIscisi::ilkBaglanti, this, [this] {
@@ -92,24 +93,23 @@ PanelServisi::Baslangic PanelServisi::baslat(const QString &sdkSurumu) {
         kesintiMesaji_ = bagli ? QString() : mesaj;
         emit veritabaniDurumu(bagli, mesaj);
         // Channels that could not be made while the server was away.
-        if (bagli && gosterildi_ && baslangicTamam_ && liste_.isEmpty() && !yenileniyor_ && !kapaniyor_)
-            CihazlaraBaglan();
+        if (bagli && gosterildi_ && baslangicTamam_ && liste_.isEmpty() && !yenileniyor_ && !kapaniyor_) CihazlaraBaglan();
     });
     connect(isci_.get(), &VeritabaniIscisi::cihazlarDegisti, this, &PanelServisi::cihazlarDegisti);
     connect(isci_.get(), &VeritabaniIscisi::kayitBitti, this, &PanelServisi::kayitBitti);
-    connect(isci_.get(), &VeritabaniIscisi::cihazListesi, this,
-            [this](int amac, bool tamam, const CihazListesi &l) {
-                if (amac == GridIcin) {
-                    if (tamam) emit cihazListesiGeldi(l);
-                    return;
-                }
-                kanalIstegi_ = false;
-                if (tamam) kanallariKur(l.satirlar);
-            });
+    connect(isci_.get(), &VeritabaniIscisi::cihazListesi, this, [this](int amac, bool tamam, const CihazListesi &l) {
+        if (amac == GridIcin) {
+            if (tamam) emit cihazListesiGeldi(l);
+            return;
+        }
+        kanalIstegi_ = false;
+        if (tamam) kanallariKur(l.satirlar);
+    });
     isciIpligi_.start();
 
     VeritabaniIscisi::Baslangic b;
-    QMetaObject::invokeMethod(isci_.get(), [&] { b = isci_->baslat(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        isci_.get(), [&] { b = isci_->baslat(); }, Qt::BlockingQueuedConnection);
     if (!b.bagli) {
         kesinti_ = true;
         kesintiMesaji_ = b.uyari;
@@ -172,16 +172,14 @@ void PanelServisi::kanallariKur(const QList<CihazSatiri> &satirlar) {
         // database worker; this thread only watches their deadlines.
         auto kopru = std::make_unique<zk::KartOkumaKoprusu>();
         kopru->bagla(*t, zk::terminalAdi(onek, no), onek);
-        connect(kopru.get(), &zk::KartOkumaKoprusu::okundu, this,
-                [this](const QString &kart, int cihaz, int tip) { okumaGeldi(cihaz, kart, tip); },
-                Qt::DirectConnection);
+        connect(
+            kopru.get(), &zk::KartOkumaKoprusu::okundu, this,
+            [this](const QString &kart, int cihaz, int tip) { okumaGeldi(cihaz, kart, tip); }, Qt::DirectConnection);
         kopruler_.push_back(std::move(kopru));
         TBaglantiKanal *k;
         if (r.baglantitipi == 1)
             k = new TBaglantiKanal(t, no, int(liste_.size()), r.ipport, r.ipadres, aktif, sdkSurumu_, this);
-        else
-            k = new TBaglantiKanal(t, no, int(liste_.size()), r.baudrate, r.portno, r.makineno, aktif, sdkSurumu_,
-                                   this);
+        else k = new TBaglantiKanal(t, no, int(liste_.size()), r.baudrate, r.portno, r.makineno, aktif, sdkSurumu_, this);
         k->setAralikCarpani(10);
         connect(k, &TBaglantiKanal::durumBildir, this, &PanelServisi::kanalDurumuGeldi, Qt::QueuedConnection);
         connect(k, &TBaglantiKanal::bitti, this, &PanelServisi::kanalBitti, Qt::QueuedConnection);
@@ -197,12 +195,12 @@ void PanelServisi::kanallariKur(const QList<CihazSatiri> &satirlar) {
 
 void PanelServisi::kanalDurumuGeldi(int cihazNo, bool bagli) {
     const int durum = bagli ? 1 : 2;
-    gunluk(QStringLiteral("Cihaz %1: %2").arg(cihazNo).arg(bagli ? QStringLiteral("Bağlantı Kuruldu")
-                                                                  : QStringLiteral("Bağ. Kurulamadı")),
+    gunluk(QStringLiteral("Cihaz %1: %2")
+               .arg(cihazNo)
+               .arg(bagli ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağ. Kurulamadı")),
            lcZk());
     emit durumDegisti(cihazNo, durum);
-    if (isci_)
-        QMetaObject::invokeMethod(isci_.get(), [i = isci_.get(), cihazNo, bagli] { i->durumYaz(cihazNo, bagli); });
+    if (isci_) QMetaObject::invokeMethod(isci_.get(), [i = isci_.get(), cihazNo, bagli] { i->durumYaz(cihazNo, bagli); });
 }
 
 void PanelServisi::okumaGeldi(int cihazNo, const QString &kart, int gecisTipi) {
@@ -243,8 +241,7 @@ void PanelServisi::cihazagonder(int cihazNo, int karar, const QString &kartNo, c
     gostericiBaslat(cihazNo, karar, kartNo, ad, nullptr);
 }
 
-void PanelServisi::gostericiBaslat(int cihazNo, int karar, const QString &kartNo, const QString &ad,
-                                   const Okuma *o) {
+void PanelServisi::gostericiBaslat(int cihazNo, int karar, const QString &kartNo, const QString &ad, const Okuma *o) {
     auto gosterim = [&](int k, const QString &a) {
         return zk::kararGosterimi(zk::Mod::Panel, k, kartNo, a, ayarlar_.tetiksuresi, ayarlar_.izinlisesi & 0xFF,
                                   ayarlar_.izinsizsesi & 0xFF);

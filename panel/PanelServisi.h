@@ -147,8 +147,8 @@ private:
     bool kanalIstegi_ = false;
 
     QList<Giris> liste_;
-    mutable QMutex terminalKilidi_; // the worker shows verdicts through these too
-    QHash<int, TerminalKaydi> terminaller_; // "Cihaz" + cihazNo
+    mutable QMutex terminalKilidi_;                               // the worker shows verdicts through these too
+    QHash<int, TerminalKaydi> terminaller_;                       // "Cihaz" + cihazNo
     std::vector<std::unique_ptr<zk::KartOkumaKoprusu>> kopruler_; // released after the terminals' links
     QThreadPool kararIscileri_;
 

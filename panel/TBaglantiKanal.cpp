@@ -6,15 +6,14 @@ namespace velkora::panel {
 
 TBaglantiKanal::TBaglantiKanal(std::shared_ptr<zk::Terminal> terminal, int cihazNo, int konum, int ipport,
                                const QString &ipadres, bool aktif, qint64 sdkSurumu, QObject *ebeveyn)
-    : QThread(ebeveyn), terminal_(std::move(terminal)), cihazNo_(cihazNo), konum_(konum),
-      adres_(ipadres.left(20)), port_(ipport), makineNo_(0), baglantiTuru_(0), aktif_(aktif),
-      sdkSurumu_(sdkSurumu) {}
+    : QThread(ebeveyn), terminal_(std::move(terminal)), cihazNo_(cihazNo), konum_(konum), adres_(ipadres.left(20)),
+      port_(ipport), makineNo_(0), baglantiTuru_(0), aktif_(aktif), sdkSurumu_(sdkSurumu) {}
 
-TBaglantiKanal::TBaglantiKanal(std::shared_ptr<zk::Terminal> terminal, int cihazNo, int konum, int baudrateKodu,
-                               int portno, int makineno, bool aktif, qint64 sdkSurumu, QObject *ebeveyn)
+TBaglantiKanal::TBaglantiKanal(std::shared_ptr<zk::Terminal> terminal, int cihazNo, int konum, int baudrateKodu, int portno,
+                               int makineno, bool aktif, qint64 sdkSurumu, QObject *ebeveyn)
     : QThread(ebeveyn), terminal_(std::move(terminal)), cihazNo_(cihazNo), konum_(konum),
-      seriPort_(static_cast<std::uint8_t>(portno)), baud_(baudHizi(baudrateKodu)), makineNo_(makineno),
-      baglantiTuru_(1), aktif_(aktif), sdkSurumu_(sdkSurumu) {}
+      seriPort_(static_cast<std::uint8_t>(portno)), baud_(baudHizi(baudrateKodu)), makineNo_(makineno), baglantiTuru_(1),
+      aktif_(aktif), sdkSurumu_(sdkSurumu) {}
 
 TBaglantiKanal::~TBaglantiKanal() {
     durdur();
@@ -24,7 +23,7 @@ TBaglantiKanal::~TBaglantiKanal() {
 
 bool TBaglantiKanal::baglan() {
     const bool tamam = baglantiTuru_ == 0 ? terminal_->agBaglan(adres_, port_)
-                                           : terminal_->seriBaglan(seriPort_, makineNo_, baud_);
+                                          : terminal_->seriBaglan(seriPort_, makineNo_, baud_);
     if (tamam && sdkSurumu_ >= zk::kYeniOlaySurumu) terminal_->olaylariKaydet(makineNo_, 32767);
     return tamam;
 }

@@ -23,8 +23,8 @@ public:
     static constexpr int kDilimMs = 500;
 
     // Network row (`baglantitipi` = 1).
-    TBaglantiKanal(std::shared_ptr<zk::Terminal> terminal, int cihazNo, int konum, int ipport,
-                   const QString &ipadres, bool aktif, qint64 sdkSurumu, QObject *ebeveyn = nullptr);
+    TBaglantiKanal(std::shared_ptr<zk::Terminal> terminal, int cihazNo, int konum, int ipport, const QString &ipadres,
+                   bool aktif, qint64 sdkSurumu, QObject *ebeveyn = nullptr);
     // Serial row (any other `baglantitipi`).
     TBaglantiKanal(std::shared_ptr<zk::Terminal> terminal, int cihazNo, int konum, int baudrateKodu, int portno,
                    int makineno, bool aktif, qint64 sdkSurumu, QObject *ebeveyn = nullptr);

@@ -178,8 +178,7 @@ Tpanelform::Tpanelform(PanelServisi &servis, QWidget *ebeveyn) : QMainWindow(ebe
         tepsi_->show();
     }
     soru_ = [this] {
-        QMessageBox kutu(QMessageBox::Warning, QString(),
-                         QStringLiteral("Programdan çıkmak istediğinize emin misiniz? "),
+        QMessageBox kutu(QMessageBox::Warning, QString(), QStringLiteral("Programdan çıkmak istediğinize emin misiniz? "),
                          QMessageBox::Yes | QMessageBox::No, this);
         return kutu.exec() == QMessageBox::Yes;
     };

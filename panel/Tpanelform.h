@@ -16,7 +16,7 @@ class QWidget;
 namespace velkora {
 struct CihazListesi;
 struct CihazSatiri;
-}
+} // namespace velkora
 
 namespace velkora::panel {
 

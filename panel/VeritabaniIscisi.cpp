@@ -177,12 +177,11 @@ void VeritabaniIscisi::okumaIsle(const Okuma &o) {
         if (const std::optional<GecisSonucu> r = motor_->GecisKontrol(o.kart, o.cihazNo, o.gecisTipi))
             gunluk(QStringLiteral("Cihaz %1, kart %2 (%3): %4, mesaj %5")
                        .arg(o.cihazNo)
-                       .arg(o.kart, r->isim, r->izin == 1 ? QStringLiteral("izin verildi")
-                                                          : QStringLiteral("izin verilmedi"))
+                       .arg(o.kart, r->isim,
+                            r->izin == 1 ? QStringLiteral("izin verildi") : QStringLiteral("izin verilmedi"))
                        .arg(r->mesaj),
                    false, lcEngine());
-        else
-            o.gosterimiAl(); // a repeat read: dropped without trace, nothing shown
+        else o.gosterimiAl(); // a repeat read: dropped without trace, nothing shown
     } catch (const VeritabaniHatasi &e) {
         simdiki_ = nullptr;
         const QString oturum = oturum_;
@@ -308,9 +307,9 @@ void VeritabaniIscisi::tekrarAdimi() {
     } catch (const std::exception &e) {
         // A line the engine cannot take can never be recorded: do not let it block the rest.
         tekrarKaydi_ = nullptr;
-        gunluk(QStringLiteral("Bekleyen okuma kaydedilemez, defterden çıkarıldı: %1: %2")
-                   .arg(ad, QString::fromUtf8(e.what())),
-               true);
+        gunluk(
+            QStringLiteral("Bekleyen okuma kaydedilemez, defterden çıkarıldı: %1: %2").arg(ad, QString::fromUtf8(e.what())),
+            true);
     }
     if (Sonuc<> s = defter_.tamamlandi(k.no); !s) {
         gunluk(s.hata(), true);

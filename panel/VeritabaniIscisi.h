@@ -33,7 +33,7 @@ namespace velkora {
 class BaglantiDenetcisi;
 class GecisMotoru;
 class VeritabaniHatasi;
-}
+} // namespace velkora
 
 namespace velkora::panel {
 

@@ -147,8 +147,7 @@ QString htmlMetni(const Tablo &t) {
         if (gruplu) {
             QStringList grup;
             for (int g : t.grupSutunlari)
-                grup << t.sutunlar[g].baslik + QStringLiteral(" : ") +
-                            hucreGorunumu(t.satirlar[bas][g], t.sutunlar[g].tur);
+                grup << t.sutunlar[g].baslik + QStringLiteral(" : ") + hucreGorunumu(t.satirlar[bas][g], t.sutunlar[g].tur);
             h += QStringLiteral("<tr class=\"g\"><td colspan=\"%1\">%2</td></tr>")
                      .arg(gorunen.size())
                      .arg(kacis(grup.join(QStringLiteral("   "))));
@@ -232,7 +231,8 @@ namespace {
 // The library writes only to a named file: a private temporary one, read back whole.
 Sonuc<QByteArray> xlsxBaytlari(const Tablo &t) {
     QTemporaryFile gecici;
-    if (!gecici.open()) return Sonuc<QByteArray>::basarisiz(QStringLiteral("geçici dosya açılamadı: %1").arg(gecici.errorString()));
+    if (!gecici.open())
+        return Sonuc<QByteArray>::basarisiz(QStringLiteral("geçici dosya açılamadı: %1").arg(gecici.errorString()));
     const QByteArray yol = QFile::encodeName(gecici.fileName());
     lxw_workbook *kitap = workbook_new(yol.constData());
     if (!kitap) return Sonuc<QByteArray>::basarisiz(QStringLiteral("geçici dosya oluşturulamadı"));
@@ -253,8 +253,7 @@ Sonuc<QByteArray> xlsxBaytlari(const Tablo &t) {
     if (!t.baslik.isEmpty()) worksheet_write_string(sayfa, 0, 0, t.baslik.toUtf8().constData(), kalin);
     for (int i = 0; i < t.sutunlar.size(); ++i) {
         worksheet_write_string(sayfa, baslikSatiri, lxw_col_t(i), t.sutunlar[i].baslik.toUtf8().constData(), kalin);
-        worksheet_set_column(sayfa, lxw_col_t(i), lxw_col_t(i), t.sutunlar[i].tur == HucreTuru::Metin ? 24 : 12,
-                             nullptr);
+        worksheet_set_column(sayfa, lxw_col_t(i), lxw_col_t(i), t.sutunlar[i].tur == HucreTuru::Metin ? 24 : 12, nullptr);
     }
     lxw_row_t satirNo = baslikSatiri + 1;
     for (const QVariantList &satir : t.satirlar) {
@@ -339,8 +338,7 @@ Sonuc<> dosyayaYaz(const Tablo &t, AktarimBicimi b, const QString &dosya) {
     if (!icerik.isEmpty() && f.write(icerik) != icerik.size()) return yazilamadi(f.errorString());
     // the last buffered bytes: commit() closes without looking at how their write went
     if (!f.flush()) return yazilamadi(f.errorString());
-    if (!f.commit())
-        return Sonuc<>::basarisiz(QStringLiteral("Dosya yazılamadı: %1: %2").arg(dosya, f.errorString()));
+    if (!f.commit()) return Sonuc<>::basarisiz(QStringLiteral("Dosya yazılamadı: %1: %2").arg(dosya, f.errorString()));
     return {};
 }
 

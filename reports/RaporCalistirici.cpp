@@ -24,8 +24,7 @@ void sunucudaDurdur(const BaglantiAyarlari &ayar, qint64 baglantiNo) {
     });
 }
 
-RaporCalistirici::RaporCalistirici(BaglantiAyarlari ayar, QObject *ebeveyn)
-    : QObject(ebeveyn), ayar_(std::move(ayar)) {
+RaporCalistirici::RaporCalistirici(BaglantiAyarlari ayar, QObject *ebeveyn) : QObject(ebeveyn), ayar_(std::move(ayar)) {
     qRegisterMetaType<RaporSonucu>();
     qRegisterMetaType<Secenek>();
     // A long report may keep the server busy for a while before its first row.
@@ -107,9 +106,12 @@ void RaporCalistirici::secenekleriOku() {
             hata = QStringLiteral("Veritabanına bağlanılamadı: %1").arg(b.mesaj);
         }
         if (b.db.isValid()) baglantiyiKapat(b.db);
-        QMetaObject::invokeMethod(qApp, [ben, kapilar, cihazlar, hata] {
-            if (ben) emit ben->seceneklerHazir(kapilar, cihazlar, hata);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [ben, kapilar, cihazlar, hata] {
+                if (ben) emit ben->seceneklerHazir(kapilar, cihazlar, hata);
+            },
+            Qt::QueuedConnection);
     });
 }
 

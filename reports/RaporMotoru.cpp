@@ -140,7 +140,8 @@ private:
                     return c ? c < 0 : a < b;
                 });
                 for (qsizetype i = 0; i < farkli.size(); ++i) sira[farkli[i]] = i;
-                for (qsizetype r = 0; r < n; ++r) anahtar[size_t(r * genislik + k)] = sira.value(satirlar[r].anahtar[k].toString());
+                for (qsizetype r = 0; r < n; ++r)
+                    anahtar[size_t(r * genislik + k)] = sira.value(satirlar[r].anahtar[k].toString());
             } else {
                 for (qsizetype r = 0; r < n; ++r) anahtar[size_t(r * genislik + k)] = sayiyaCevir(satirlar[r].anahtar[k]);
             }
@@ -370,12 +371,12 @@ void Hesap::seanslariHesapla() {
         while (q.next()) {
             // The report widens the slot by the early-arrival tolerance; a window
             // that would cross midnight stops at it.
-            const int bas = std::clamp(q.value(2).toTime().msecsSinceStartOfDay() / 1000 - q.value(4).toInt() * 60,
-                                       0, 86399);
-            const int son = std::clamp(q.value(3).toTime().msecsSinceStartOfDay() / 1000 + q.value(5).toInt() * 60,
-                                       0, 86399);
-            pencereler[q.value(1).toInt()] << Pencere{q.value(0).toInt(), QTime(0, 0).addSecs(bas),
-                                                      QTime(0, 0).addSecs(son)};
+            const int bas = std::clamp(q.value(2).toTime().msecsSinceStartOfDay() / 1000 - q.value(4).toInt() * 60, 0,
+                                       86399);
+            const int son = std::clamp(q.value(3).toTime().msecsSinceStartOfDay() / 1000 + q.value(5).toInt() * 60, 0,
+                                       86399);
+            pencereler[q.value(1).toInt()]
+                << Pencere{q.value(0).toInt(), QTime(0, 0).addSecs(bas), QTime(0, 0).addSecs(son)};
         }
     }
     QHash<GunAnahtari, QList<qsizetype>> gunler;
@@ -442,26 +443,18 @@ Tablo Hesap::calistir() {
     switch (tur_) {
     case RaporTuru::AyrintiliGecis:
     case RaporTuru::PersonelKontor:
-    case RaporTuru::KapiKontor:
-        return gecisListesi();
+    case RaporTuru::KapiKontor: return gecisListesi();
     case RaporTuru::UyeAktivite:
-    case RaporTuru::KapiUyeAktivite:
-        return aktivite();
+    case RaporTuru::KapiUyeAktivite: return aktivite();
     case RaporTuru::GelmedigiSeanslar:
-    case RaporTuru::ToplamDevamsizlik:
-        return seanslar();
-    case RaporTuru::Odemeler:
-        return odemeler();
+    case RaporTuru::ToplamDevamsizlik: return seanslar();
+    case RaporTuru::Odemeler: return odemeler();
     case RaporTuru::PersonelKapiKontor:
     case RaporTuru::KapiPersonelKontor:
-    case RaporTuru::ToplamKontor:
-        return kontorler();
-    case RaporTuru::UyeListesi:
-        return uyeListesi();
-    case RaporTuru::GunSayisi:
-        return gunSayisi();
-    case RaporTuru::UyelikDurum:
-        return uyelikDurumu();
+    case RaporTuru::ToplamKontor: return kontorler();
+    case RaporTuru::UyeListesi: return uyeListesi();
+    case RaporTuru::GunSayisi: return gunSayisi();
+    case RaporTuru::UyelikDurum: return uyelikDurumu();
     }
     return {};
 }
@@ -475,21 +468,23 @@ Tablo Hesap::gecisListesi() {
     Tablo t;
     const bool kontorlu = tur_ != RaporTuru::AyrintiliGecis;
     if (tur_ == RaporTuru::AyrintiliGecis) {
-        t.sutunlar = {{"Adı Soyadı"}, {"Kart No"}, {"Kapı"},  {"Cihaz"}, {"Tarih", HT::Tarih}, {"Saat", HT::Saat},
-                      {"Gir/Çık"},    {"İzin Durumu"}};
+        t.sutunlar = {{"Adı Soyadı"},       {"Kart No"},        {"Kapı"},    {"Cihaz"},
+                      {"Tarih", HT::Tarih}, {"Saat", HT::Saat}, {"Gir/Çık"}, {"İzin Durumu"}};
         t.grupSutunlari = {0, 1};
         t.toplamlar = {{7, Toplam::Sayim, QStringLiteral("Toplam: %1")}};
     } else if (tur_ == RaporTuru::PersonelKontor) {
-        t.sutunlar = {{"Adı Soyadı"}, {"Kart No"},         {"Kapı"},         {"Cihaz"},    {"Tarih", HT::Tarih},
-                      {"Saat", HT::Saat}, {"Gir/Çık"},     {"İzin Durumu"},  {"Harc.Kontör", HT::Sayi}};
+        t.sutunlar = {{"Adı Soyadı"}, {"Kart No"},          {"Kapı"},
+                      {"Cihaz"},      {"Tarih", HT::Tarih}, {"Saat", HT::Saat},
+                      {"Gir/Çık"},    {"İzin Durumu"},      {"Harc.Kontör", HT::Sayi}};
         t.grupSutunlari = {0};
         t.toplamlar = {{6, Toplam::Etiket, QStringLiteral("Toplam Giriş:")},
                        {2, Toplam::Sayim},
                        {7, Toplam::Etiket, QStringLiteral("Toplam Kontör:")},
                        {8, Toplam::Topla}};
     } else {
-        t.sutunlar = {{"Kapı"},   {"Adı Soyadı"},     {"Kart No"},   {"Cihaz"},      {"Tarih", HT::Tarih},
-                      {"Saat", HT::Saat}, {"Gir/Çık"}, {"İzin Durumu"}, {"Harc.Kontör", HT::Sayi}};
+        t.sutunlar = {{"Kapı"},    {"Adı Soyadı"},       {"Kart No"},
+                      {"Cihaz"},   {"Tarih", HT::Tarih}, {"Saat", HT::Saat},
+                      {"Gir/Çık"}, {"İzin Durumu"},      {"Harc.Kontör", HT::Sayi}};
         t.grupSutunlari = {0};
         t.toplamlar = {{3, Toplam::Etiket, QStringLiteral("Toplam:")},
                        {6, Toplam::Sayim},
@@ -540,12 +535,22 @@ Tablo Hesap::aktivite() {
     Tablo t;
     const bool kapiBazinda = tur_ == RaporTuru::UyeAktivite;
     if (kapiBazinda) {
-        t.sutunlar = {{"Kapı"},          {"Kart No"},          {"Adı Soyadı"},           {"Süre", HT::Ondalik},
-                      {"Ücret", HT::Para}, {"Gün Sayısı", HT::Sayi}, {"Giriş Sayısı", HT::Sayi}};
+        t.sutunlar = {{"Kapı"},
+                      {"Kart No"},
+                      {"Adı Soyadı"},
+                      {"Süre", HT::Ondalik},
+                      {"Ücret", HT::Para},
+                      {"Gün Sayısı", HT::Sayi},
+                      {"Giriş Sayısı", HT::Sayi}};
         t.grupSutunlari = {0};
     } else {
-        t.sutunlar = {{"Adı Soyadı"},    {"Kart No"},          {"Kapı"},                 {"Süre", HT::Ondalik},
-                      {"Ücret", HT::Para}, {"Gün Sayısı", HT::Sayi}, {"Giriş Sayısı", HT::Sayi}};
+        t.sutunlar = {{"Adı Soyadı"},
+                      {"Kart No"},
+                      {"Kapı"},
+                      {"Süre", HT::Ondalik},
+                      {"Ücret", HT::Para},
+                      {"Gün Sayısı", HT::Sayi},
+                      {"Giriş Sayısı", HT::Sayi}};
         t.grupSutunlari = {0};
     }
     t.toplamlar = {{3, Toplam::Etiket, QStringLiteral("Toplam :")},
@@ -594,11 +599,8 @@ Tablo Hesap::seanslar() {
         t.sutunlar = {{"Adı Soyadı"}, {"Kart No"}, {"Tarih", HT::Tarih}, {"Kapı"}, {"Açıklama"}};
         t.toplamlar = {{3, Toplam::Etiket, QStringLiteral("Toplam :")}, {4, Toplam::Sayim}};
     } else {
-        t.sutunlar = {{"Adı Soyadı"},
-                      {"Kart No"},
-                      {"Kapı"},
-                      {"Gelmediği Gün Sayısı", HT::Sayi},
-                      {"Gelmediği Seans Sayısı", HT::Sayi}};
+        t.sutunlar = {
+            {"Adı Soyadı"}, {"Kart No"}, {"Kapı"}, {"Gelmediği Gün Sayısı", HT::Sayi}, {"Gelmediği Seans Sayısı", HT::Sayi}};
         t.toplamlar = {{2, Toplam::Etiket, QStringLiteral("Toplam :")}, {3, Toplam::Topla}, {4, Toplam::Topla}};
     }
     t.grupSutunlari = {0};
@@ -639,17 +641,18 @@ Tablo Hesap::seanslar() {
 // Kind 5: instalments due in the range.
 Tablo Hesap::odemeler() {
     Tablo t;
-    t.sutunlar = {{"Adı Soyadı"},       {"Kart No"},          {"Tarih", HT::Tarih},
+    t.sutunlar = {{"Adı Soyadı"},      {"Kart No"},          {"Tarih", HT::Tarih},
                   {"Ücret", HT::Para}, {"Ödenen", HT::Para}, {"Kalan", HT::Para}};
     t.grupSutunlari = {0};
-    t.toplamlar = {{2, Toplam::Etiket, QStringLiteral("Toplam :")}, {3, Toplam::Topla}, {4, Toplam::Topla},
+    t.toplamlar = {{2, Toplam::Etiket, QStringLiteral("Toplam :")},
+                   {3, Toplam::Topla},
+                   {4, Toplam::Topla},
                    {5, Toplam::Topla}};
     if (bosSecim(f_) || f_.bitis < f_.baslangic) return t;
     uyeleriOku();
     bildir(QStringLiteral("Ödemeler okunuyor"));
-    QString sql = QStringLiteral(
-        "SELECT Personel_Id, Tarih, CAST(Ucret AS DECIMAL(14,3)), CAST(Odenen AS DECIMAL(14,3)), "
-        "CAST(Kalan AS DECIMAL(14,3)), id FROM odeme_plani WHERE Tarih BETWEEN ? AND ?");
+    QString sql = QStringLiteral("SELECT Personel_Id, Tarih, CAST(Ucret AS DECIMAL(14,3)), CAST(Odenen AS DECIMAL(14,3)), "
+                                 "CAST(Kalan AS DECIMAL(14,3)), id FROM odeme_plani WHERE Tarih BETWEEN ? AND ?");
     QVariantList d{TarihYazi(f_.baslangic), TarihYazi(f_.bitis)};
     uyeKosulu(sql, d, QStringLiteral("Personel_Id"));
     // compared as stored, to the thousandth
@@ -704,8 +707,7 @@ Tablo Hesap::kontorler() {
             satirlar << SiraliSatir{{u.ad, a.first, kapi, a.second}, {u.ad, u.kart, kapi, qlonglong(kontor)}};
         else if (tur_ == RaporTuru::KapiPersonelKontor)
             satirlar << SiraliSatir{{kapi, a.second, u.ad, a.first}, {kapi, u.ad, u.kart, qlonglong(kontor)}};
-        else
-            satirlar << SiraliSatir{{u.ad, a.first}, {u.ad, u.kart, qlonglong(kontor)}};
+        else satirlar << SiraliSatir{{u.ad, a.first}, {u.ad, u.kart, qlonglong(kontor)}};
     }
     sirala(satirlar, t);
     return t;
@@ -719,8 +721,7 @@ Tablo Hesap::uyeListesi() {
     if (bosSecim(f_)) return t;
     uyeleriOku();
     QList<SiraliSatir> satirlar;
-    for (auto i = uyeler_.cbegin(); i != uyeler_.cend(); ++i)
-        satirlar << SiraliSatir{{i->kart, i.key()}, {i->ad, i->kart}};
+    for (auto i = uyeler_.cbegin(); i != uyeler_.cend(); ++i) satirlar << SiraliSatir{{i->kart, i.key()}, {i->ad, i->kart}};
     // card numbers in text order, as the server sorts them
     std::stable_sort(satirlar.begin(), satirlar.end(), [](const SiraliSatir &a, const SiraliSatir &b) {
         const int c = QString::compare(a.anahtar[0].toString(), b.anahtar[0].toString());
@@ -758,8 +759,13 @@ Tablo Hesap::gunSayisi() {
 // Kind 14: the state of every member in every membership area on the report date.
 Tablo Hesap::uyelikDurumu() {
     Tablo t;
-    t.sutunlar = {{"Kart No"},  {"Adı Soyadı"}, {"Üyelik Alanı"}, {"Açıklama"}, {"Bitiş Tarihi", HT::Tarih},
-                  {"Kalan Gün", HT::Sayi}, {"Geçen Gün", HT::Sayi}};
+    t.sutunlar = {{"Kart No"},
+                  {"Adı Soyadı"},
+                  {"Üyelik Alanı"},
+                  {"Açıklama"},
+                  {"Bitiş Tarihi", HT::Tarih},
+                  {"Kalan Gün", HT::Sayi},
+                  {"Geçen Gün", HT::Sayi}};
     t.grupSutunlari = {1};
     if (bosSecim(f_) || !f_.baslangic.isValid()) return t;
     const QDate gun = f_.baslangic;
@@ -815,8 +821,7 @@ Tablo Hesap::uyelikDurumu() {
                             : f_.durum == 4 ? durum == 3
                                             : true;
             if (!al) continue;
-            satirlar << SiraliSatir{{u->ad, k->ad, u.key(), k.key()},
-                                    {u->kart, u->ad, k->ad, metin, tarih, kalan, gecen}};
+            satirlar << SiraliSatir{{u->ad, k->ad, u.key(), k.key()}, {u->kart, u->ad, k->ad, metin, tarih, kalan, gecen}};
         }
     }
     sirala(satirlar, t);

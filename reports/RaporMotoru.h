@@ -34,12 +34,12 @@ Sonuc<Tablo> raporHazirla(const QSqlDatabase &db, RaporTuru tur, const RaporFilt
 struct Kalis {
     int uye = 0;
     int kapi = 0;
-    QDate tarih;       // the entry's date (the exit's for an exit without entry)
+    QDate tarih;        // the entry's date (the exit's for an exit without entry)
     QTime giris, cikis; // invalid when missing
     int girisCihaz = 0, cikisCihaz = 0;
-    qint64 dakika = 0;  // whole minutes (seconds dropped); 0 unless closed
+    qint64 dakika = 0; // whole minutes (seconds dropped); 0 unless closed
     Para ucret;
-    int izin = 0;       // the stay's permission: the exit's once it is closed
+    int izin = 0; // the stay's permission: the exit's once it is closed
 };
 
 // One passage as the pairing reads it.

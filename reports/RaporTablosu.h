@@ -40,8 +40,8 @@ struct Toplam {
 };
 
 struct Tablo {
-    QString baslik;           // the caption line above the grid
-    QList<Sutun> sutunlar;    // grouping columns first
+    QString baslik;        // the caption line above the grid
+    QList<Sutun> sutunlar; // grouping columns first
     // The columns the grid groups by (leading ones, except kind 14 which groups
     // by a column it also shows). Rows of one group are adjacent.
     QList<int> grupSutunlari;

@@ -5,12 +5,13 @@
 namespace velkora::rapor {
 
 const QList<RaporTuru> &raporTurleri() {
-    static const QList<RaporTuru> hepsi{
-        RaporTuru::AyrintiliGecis,     RaporTuru::UyeAktivite,        RaporTuru::KapiUyeAktivite,
-        RaporTuru::GelmedigiSeanslar,  RaporTuru::ToplamDevamsizlik,  RaporTuru::Odemeler,
-        RaporTuru::PersonelKontor,     RaporTuru::KapiKontor,         RaporTuru::PersonelKapiKontor,
-        RaporTuru::KapiPersonelKontor, RaporTuru::ToplamKontor,       RaporTuru::UyeListesi,
-        RaporTuru::GunSayisi,          RaporTuru::UyelikDurum};
+    static const QList<RaporTuru> hepsi{RaporTuru::AyrintiliGecis,     RaporTuru::UyeAktivite,
+                                        RaporTuru::KapiUyeAktivite,    RaporTuru::GelmedigiSeanslar,
+                                        RaporTuru::ToplamDevamsizlik,  RaporTuru::Odemeler,
+                                        RaporTuru::PersonelKontor,     RaporTuru::KapiKontor,
+                                        RaporTuru::PersonelKapiKontor, RaporTuru::KapiPersonelKontor,
+                                        RaporTuru::ToplamKontor,       RaporTuru::UyeListesi,
+                                        RaporTuru::GunSayisi,          RaporTuru::UyelikDurum};
     return hepsi;
 }
 
@@ -43,30 +44,19 @@ QString raporAdi(RaporTuru tur) {
 FiltreKullanimi filtreKullanimi(RaporTuru tur) {
     FiltreKullanimi k;
     switch (tur) {
-    case RaporTuru::AyrintiliGecis:
-        k.kapilar = k.cihazlar = k.izin = k.yon = true;
-        break;
+    case RaporTuru::AyrintiliGecis: k.kapilar = k.cihazlar = k.izin = k.yon = true; break;
     case RaporTuru::UyeAktivite:
     case RaporTuru::KapiUyeAktivite:
     case RaporTuru::GelmedigiSeanslar:
-    case RaporTuru::ToplamDevamsizlik:
-        k.kapilar = k.izin = true;
-        break;
-    case RaporTuru::Odemeler:
-        k.odeme = true;
-        break;
+    case RaporTuru::ToplamDevamsizlik: k.kapilar = k.izin = true; break;
+    case RaporTuru::Odemeler: k.odeme = true; break;
     case RaporTuru::PersonelKontor:
     case RaporTuru::KapiKontor:
     case RaporTuru::PersonelKapiKontor:
     case RaporTuru::KapiPersonelKontor:
-    case RaporTuru::ToplamKontor:
-        k.kapilar = true;
-        break;
-    case RaporTuru::UyeListesi:
-        k.tarihAraligi = false;
-        break;
-    case RaporTuru::GunSayisi:
-        break;
+    case RaporTuru::ToplamKontor: k.kapilar = true; break;
+    case RaporTuru::UyeListesi: k.tarihAraligi = false; break;
+    case RaporTuru::GunSayisi: break;
     case RaporTuru::UyelikDurum:
         k.tarihAraligi = false;
         k.tekTarih = true;

@@ -39,14 +39,12 @@ QStringList kodSozcukleri(const QString &komut) {
                 if (c != QLatin1Char('`') && komut[i] == QLatin1Char('\\')) {
                     ++i;
                 } else if (komut[i] == c) {
-                    if (i + 1 < n && komut[i + 1] == c)
-                        ++i;
-                    else
-                        break;
+                    if (i + 1 < n && komut[i + 1] == c) ++i;
+                    else break;
                 }
             }
-        } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && sonraki == QLatin1Char('-') &&
-                                             (i + 2 >= n || komut[i + 2].isSpace()))) {
+        } else if (c == QLatin1Char('#') ||
+                   (c == QLatin1Char('-') && sonraki == QLatin1Char('-') && (i + 2 >= n || komut[i + 2].isSpace()))) {
             while (i < n && komut[i] != QLatin1Char('\n')) ++i;
         } else if (c == QLatin1Char('/') && sonraki == QLatin1Char('*')) {
             // "/*!...*/" and "/*M!...*/" are run by the server: their text is code
@@ -79,8 +77,7 @@ QStringList basliklariUygula(const QString &basliklar, const QStringList &sutunA
     const QString b = basliklar.trimmed();
     const QStringList yazilan = b.isEmpty() ? QStringList() : b.split(QLatin1Char(','));
     QStringList sonuc;
-    for (qsizetype i = 0; i < sutunAdlari.size(); ++i)
-        sonuc << (i < yazilan.size() ? yazilan[i].trimmed() : sutunAdlari[i]);
+    for (qsizetype i = 0; i < sutunAdlari.size(); ++i) sonuc << (i < yazilan.size() ? yazilan[i].trimmed() : sutunAdlari[i]);
     return sonuc;
 }
 
@@ -174,17 +171,13 @@ public slots:
             const QString tirnakli = tanimlayiciTirnakla(ad);
             QSqlQuery q(db_);
             bool kirpildi = false;
-            if (q.exec(QStringLiteral("SHOW FIELDS FROM %1").arg(tirnakli)))
-                alanlar = tabloyaAl(q, {}, &kirpildi);
-            else
-                hata = sunucuHatasi(q.lastError());
+            if (q.exec(QStringLiteral("SHOW FIELDS FROM %1").arg(tirnakli))) alanlar = tabloyaAl(q, {}, &kirpildi);
+            else hata = sunucuHatasi(q.lastError());
             QSqlQuery v(db_);
             v.setForwardOnly(true);
             if (hata.isEmpty()) {
-                if (v.exec(QStringLiteral("SELECT * FROM %1").arg(tirnakli)))
-                    veriler = tabloyaAl(v, {}, &kirpildi);
-                else
-                    hata = sunucuHatasi(v.lastError());
+                if (v.exec(QStringLiteral("SELECT * FROM %1").arg(tirnakli))) veriler = tabloyaAl(v, {}, &kirpildi);
+                else hata = sunucuHatasi(v.lastError());
             }
         }
         emit k->tabloHazir(ad, alanlar, veriler, hata);
@@ -220,8 +213,7 @@ public slots:
                 const bool durduruldu = hataNumarasi(e) == SunucuHatasi::SorguDurduruldu;
                 s.tur = durduruldu ? KonsolSonucu::Iptal : KonsolSonucu::Hata;
                 s.mesaj = durduruldu ? QStringLiteral("Komut durduruldu.") : sunucuHatasi(e);
-                if (komutlar.size() > 1)
-                    s.mesaj = QStringLiteral("%1. komut: %2").arg(i + 1).arg(s.mesaj);
+                if (komutlar.size() > 1) s.mesaj = QStringLiteral("%1. komut: %2").arg(i + 1).arg(s.mesaj);
                 emit k->sonucHazir(s);
                 return;
             }
@@ -230,8 +222,7 @@ public slots:
                     s.tur = KonsolSonucu::Satirlar;
                     s.tablo = tabloyaAl(q, basliklar, &s.kirpildi);
                     s.mesaj = QStringLiteral("%1 adet kayıt listelendi").arg(s.tablo.satirlar.size());
-                    if (s.kirpildi)
-                        s.mesaj += QStringLiteral(" (ilk %1 kayıt gösteriliyor)").arg(SqlKonsolu::kEnCokSatir);
+                    if (s.kirpildi) s.mesaj += QStringLiteral(" (ilk %1 kayıt gösteriliyor)").arg(SqlKonsolu::kEnCokSatir);
                     emit k->sonucHazir(s);
                     return;
                 }
@@ -273,18 +264,20 @@ SqlKonsolu::~SqlKonsolu() {
 
 void SqlKonsolu::tablolariListele() {
     mesgul_ = true;
-    QMetaObject::invokeMethod(isci_, [this] { isci_->tablolar(this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        isci_, [this] { isci_->tablolar(this); }, Qt::QueuedConnection);
 }
 
 void SqlKonsolu::tabloAc(const QString &tablo) {
     mesgul_ = true;
-    QMetaObject::invokeMethod(isci_, [this, tablo] { isci_->tablo(this, tablo); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        isci_, [this, tablo] { isci_->tablo(this, tablo); }, Qt::QueuedConnection);
 }
 
 void SqlKonsolu::calistir(const QString &metin, const QString &basliklar, bool betik) {
     mesgul_ = true;
-    QMetaObject::invokeMethod(isci_, [this, metin, basliklar, betik] { isci_->calistir(this, metin, basliklar, betik); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        isci_, [this, metin, basliklar, betik] { isci_->calistir(this, metin, basliklar, betik); }, Qt::QueuedConnection);
 }
 
 void SqlKonsolu::iptalEt() {

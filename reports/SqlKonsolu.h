@@ -18,9 +18,9 @@ namespace velkora::rapor {
 struct KonsolSonucu {
     enum Tur { Satirlar, Etkilenen, Hata, Iptal };
     Tur tur = Hata;
-    Tablo tablo;          // Satirlar: every column as text
-    qint64 etkilenen = 0; // Etkilenen
-    QString mesaj;        // the message line: "%d adet kayıt listelendi", "... işlem gördü" or the server's error
+    Tablo tablo;           // Satirlar: every column as text
+    qint64 etkilenen = 0;  // Etkilenen
+    QString mesaj;         // the message line: "%d adet kayıt listelendi", "... işlem gördü" or the server's error
     bool kirpildi = false; // more rows than the grid keeps
 };
 

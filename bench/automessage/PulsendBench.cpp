@@ -96,9 +96,10 @@ qlonglong taramaVerisi(const QSqlDatabase &db, int uyeSayisi, const QDate &bugun
     sure.start();
 
     calistir(db, QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi) VALUES (1, 'Havuz')"));
-    calistir(db, QStringLiteral("INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, MesajKalip, Ozluk_Alani, Tarih) VALUES "
-                                  "(10, 'Bayram', 0, 'Mutlu bayramlar [ADI]', '', ?), "
-                                  "(11, 'Dogum', 1, 'Iyi ki dogdun [ADI] [SOYADI]', 'Dogum_Tarihi', NULL)"),
+    calistir(db,
+             QStringLiteral("INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, MesajKalip, Ozluk_Alani, Tarih) VALUES "
+                            "(10, 'Bayram', 0, 'Mutlu bayramlar [ADI]', '', ?), "
+                            "(11, 'Dogum', 1, 'Iyi ki dogdun [ADI] [SOYADI]', 'Dogum_Tarihi', NULL)"),
              {bugun});
     QList<QVariantList> uyeler, planlar, taksitler, uyelikler;
     auto *r = QRandomGenerator::global();
@@ -114,14 +115,17 @@ qlonglong taramaVerisi(const QSqlDatabase &db, int uyeSayisi, const QDate &bugun
             const int ozel = tip == 5 ? (i % 2 ? 10 : 11) : 0;
             planlar.append({i, QStringLiteral("Plan %1").arg(tip), tip, dun, gun, ozel, i % 3, i % 5 == 0 ? 1 : 0});
         }
-        for (int t = 0; t < 3; ++t)
-            taksitler.append({i, bugun.addDays(r->bounded(120) - 60), r->bounded(2) ? 100.0 : 0.0});
+        for (int t = 0; t < 3; ++t) taksitler.append({i, bugun.addDays(r->bounded(120) - 60), r->bounded(2) ? 100.0 : 0.0});
         uyelikler.append({i, 1, bugun.addDays(-300), bugun.addDays(r->bounded(60))});
     }
-    topluEkle(db, QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, CepTel, MailAdres, "
-                                   "Dogum_Tarihi) VALUES "), 7, uyeler);
-    topluEkle(db, QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Gun, OzelGun_ID, "
-                                   "GonderimSekli, UyariVer) VALUES "), 8, planlar);
+    topluEkle(db,
+              QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, CepTel, MailAdres, "
+                             "Dogum_Tarihi) VALUES "),
+              7, uyeler);
+    topluEkle(db,
+              QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Gun, OzelGun_ID, "
+                             "GonderimSekli, UyariVer) VALUES "),
+              8, planlar);
     topluEkle(db, QStringLiteral("INSERT INTO odeme_plani (Personel_Id, Tarih, Kalan) VALUES "), 3, taksitler);
     topluEkle(db, QStringLiteral("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine) VALUES "), 4,
               uyelikler);
@@ -150,22 +154,22 @@ void taramaOlc(int uyeSayisi, int taramaSayisi, bool sakla, const QString &mevcu
     QElapsedTimer sure;
 
     {
-    PlanTarayici t(b.db, {QStringLiteral("Dogum_Tarihi")});
-    // On a shared machine the wall time depends on what else runs; the CPU
-    // time the scan costs this program and the server does much less.
-    const qint64 pid = sunucuPid(b.db);
-    for (int n = 1; n <= taramaSayisi; ++n) {
-        calistir(b.db, QStringLiteral("DELETE FROM uyari_tampon"));
-        const double istemci0 = istemciCpuMs(), sunucu0 = sunucuCpuMs(pid);
-        sure.restart();
-        const TaramaSonucu s = t.PlanlaraBak(bugun);
-        const double ms = sure.nsecsElapsed() / 1e6;
-        const double istemci = istemciCpuMs() - istemci0, sunucu = sunucuCpuMs(pid) - sunucu0;
-        std::printf("scan %d: %.0f ms (read %.0f, decide %.0f, write %.0f), %d queue rows, %d warnings (%.1f us per "
-                    "plan); CPU %.0f ms here, %s on the server\n",
-                    n, ms, s.okumaMs, s.kararMs, s.yazmaMs, s.kuyrukSatiri, s.uyari, ms * 1000.0 / double(planSayisi),
-                    istemci, sunucu0 < 0 ? "?" : qPrintable(QStringLiteral("%1 ms").arg(sunucu, 0, 'f', 0)));
-    }
+        PlanTarayici t(b.db, {QStringLiteral("Dogum_Tarihi")});
+        // On a shared machine the wall time depends on what else runs; the CPU
+        // time the scan costs this program and the server does much less.
+        const qint64 pid = sunucuPid(b.db);
+        for (int n = 1; n <= taramaSayisi; ++n) {
+            calistir(b.db, QStringLiteral("DELETE FROM uyari_tampon"));
+            const double istemci0 = istemciCpuMs(), sunucu0 = sunucuCpuMs(pid);
+            sure.restart();
+            const TaramaSonucu s = t.PlanlaraBak(bugun);
+            const double ms = sure.nsecsElapsed() / 1e6;
+            const double istemci = istemciCpuMs() - istemci0, sunucu = sunucuCpuMs(pid) - sunucu0;
+            std::printf("scan %d: %.0f ms (read %.0f, decide %.0f, write %.0f), %d queue rows, %d warnings (%.1f us per "
+                        "plan); CPU %.0f ms here, %s on the server\n",
+                        n, ms, s.okumaMs, s.kararMs, s.yazmaMs, s.kuyrukSatiri, s.uyari, ms * 1000.0 / double(planSayisi),
+                        istemci, sunucu0 < 0 ? "?" : qPrintable(QStringLiteral("%1 ms").arg(sunucu, 0, 'f', 0)));
+        }
     }
     baglantiyiKapat(b.db);
     if (sakla || !mevcut.isEmpty()) std::printf("scan database kept: %s\n", qPrintable(ad));
@@ -179,7 +183,8 @@ void gonderimOlc(int smsSayisi) {
     BaglantiSonucu b = baglan(a, QStringLiteral("bench-gonderim"));
     QList<QVariantList> satirlar;
     for (int i = 0; i < smsSayisi; ++i)
-        satirlar.append({QStringLiteral("Sayın üye, duyuru %1").arg(i), QStringLiteral("0532%1").arg(i, 7, 10, QLatin1Char('0'))});
+        satirlar.append(
+            {QStringLiteral("Sayın üye, duyuru %1").arg(i), QStringLiteral("0532%1").arg(i, 7, 10, QLatin1Char('0'))});
     topluEkle(b.db, QStringLiteral("INSERT INTO mesaj_tampon (Mesaj, Telefonlar) VALUES "), 2, satirlar);
 
     // A gateway that answers every request at once (operator 2 "OK").
@@ -253,7 +258,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "VELKORA_TEST_DB_PORT is not set (use bench/automessage/run)\n");
         return 64;
     }
-    qputenv("VELKORA_KEY_FILE", QDir::temp().filePath(QStringLiteral("pulsend-bench-%1.key").arg(app.applicationPid())).toUtf8());
+    qputenv("VELKORA_KEY_FILE",
+            QDir::temp().filePath(QStringLiteral("pulsend-bench-%1.key").arg(app.applicationPid())).toUtf8());
     taramaOlc(uyeSayisi, taramaSayisi, sakla, mevcut);
     if (smsSayisi > 0) gonderimOlc(smsSayisi);
     return 0;

@@ -60,9 +60,9 @@ int main(int argc, char **argv) {
         std::vector<QByteArray> fotolar;
         for (int i = 0; i < 100; ++i) fotolar.push_back(bench::uyeFotografi(i));
         for (int m = 1; m <= uyeler; ++m)
-            calistir(db, QStringLiteral("INSERT INTO personel_kartlari (kartno, adi, soyadi, Resim) VALUES (?, 'Üye', ?, ?)"),
-                     {QStringLiteral("%1").arg(m, 5, 10, QLatin1Char('0')), QString::number(m),
-                      fotolar[size_t(m % 100)]});
+            calistir(db,
+                     QStringLiteral("INSERT INTO personel_kartlari (kartno, adi, soyadi, Resim) VALUES (?, 'Üye', ?, ?)"),
+                     {QStringLiteral("%1").arg(m, 5, 10, QLatin1Char('0')), QString::number(m), fotolar[size_t(m % 100)]});
         std::printf("desk_bench: %d terminals, %d reads/s, %d s, %d members (photo %lld bytes)\n", terminaller, hiz, saniye,
                     uyeler, qlonglong(fotolar[0].size()));
     }
@@ -84,8 +84,9 @@ int main(int argc, char **argv) {
             const int uye = int(rng->bounded(uyeler + uyeler / 10)) + 1; // some unknown cards
             const bool bilinen = uye <= uyeler;
             calistir(s.db,
-                     QStringLiteral("INSERT INTO hareketler (kartno, isim, tarih, saat, kapi_id, cihaz, gecisdurum, "
-                                    "durummesaj, giris_cikis, gecis_tip) VALUES (?, ?, CURDATE(), CURTIME(), 1, ?, ?, ?, 1, 2)"),
+                     QStringLiteral(
+                         "INSERT INTO hareketler (kartno, isim, tarih, saat, kapi_id, cihaz, gecisdurum, "
+                         "durummesaj, giris_cikis, gecis_tip) VALUES (?, ?, CURDATE(), CURTIME(), 1, ?, ?, ?, 1, 2)"),
                      {QStringLiteral("%1").arg(uye, 5, 10, QLatin1Char('0')),
                       bilinen ? QStringLiteral("Üye %1").arg(uye) : QStringLiteral("Tanımsız Personel"),
                       int(rng->bounded(terminaller)) + 1, bilinen ? 1 : 2, bilinen ? 1 : 5});
@@ -129,9 +130,7 @@ int main(int argc, char **argv) {
     qint64 enUzunDurma = 0;
     QTimer nabiz;
     nabiz.setInterval(10);
-    QObject::connect(&nabiz, &QTimer::timeout, &app, [&] {
-        enUzunDurma = std::max(enUzunDurma, kalp.restart());
-    });
+    QObject::connect(&nabiz, &QTimer::timeout, &app, [&] { enUzunDurma = std::max(enUzunDurma, kalp.restart()); });
     nabiz.start();
     denetci.setAkisAcik(true);
     denetci.setResimAcik(true);

@@ -78,12 +78,13 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    const QStringList adlar = {"Mehmet", "Ahmet", "Ayşe", "Fatma", "Mustafa", "Emine", "Ali", "Hatice", "Hüseyin",
-                               "Zeynep", "İbrahim", "Elif", "Hasan", "Meryem", "İsmail", "Şerife", "Osman", "Özlem",
-                               "Yusuf", "Ümran", "Murat", "Irmak", "Ömer", "Ilgın", "Çağla", "Burak", "Derya", "Kemal"};
-    const QStringList soyadlar = {"Yılmaz", "Kaya", "Demir", "Şahin", "Çelik", "Yıldız", "Yıldırım", "Öztürk",
-                                  "Aydın", "Özdemir", "Arslan", "Doğan", "Kılıç", "Aslan", "Çetin", "Kara",
-                                  "Koç", "Kurt", "Özkan", "Şimşek", "Işık", "Ilgaz", "Polat", "Erdoğan"};
+    const QStringList adlar = {"Mehmet", "Ahmet",   "Ayşe",   "Fatma",   "Mustafa", "Emine", "Ali",
+                               "Hatice", "Hüseyin", "Zeynep", "İbrahim", "Elif",    "Hasan", "Meryem",
+                               "İsmail", "Şerife",  "Osman",  "Özlem",   "Yusuf",   "Ümran", "Murat",
+                               "Irmak",  "Ömer",    "Ilgın",  "Çağla",   "Burak",   "Derya", "Kemal"};
+    const QStringList soyadlar = {"Yılmaz", "Kaya",    "Demir",  "Şahin",  "Çelik", "Yıldız", "Yıldırım", "Öztürk",
+                                  "Aydın",  "Özdemir", "Arslan", "Doğan",  "Kılıç", "Aslan",  "Çetin",    "Kara",
+                                  "Koç",    "Kurt",    "Özkan",  "Şimşek", "Işık",  "Ilgaz",  "Polat",    "Erdoğan"};
     BaglantiDenetcisi baglanti(ayar, QStringLiteral("bench"));
     if (!baglanti.ac()) return 1;
     {
@@ -120,17 +121,17 @@ int main(int argc, char **argv) {
         }
         // Three passages per member, so the member-id indexes have work.
         for (int k = 0; k < 3; ++k)
-            calistir(db, QStringLiteral("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, "
-                                        "mesaj, giris_cikis) SELECT id, DATE_SUB('2026-12-15', INTERVAL ? DAY), '09:30:00', "
-                                        "1, 1, 1, 1 FROM personel_kartlari"),
+            calistir(db,
+                     QStringLiteral("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, "
+                                    "mesaj, giris_cikis) SELECT id, DATE_SUB('2026-12-15', INTERVAL ? DAY), '09:30:00', "
+                                    "1, 1, 1, 1 FROM personel_kartlari"),
                      {k});
-        const int fotolu =
-            [&] {
-                QSqlQuery q = calistir(db, QStringLiteral("SELECT COUNT(*) FROM personel_kartlari WHERE Resim IS NOT NULL"));
-                return q.next() ? q.value(0).toInt() : 0;
-            }();
-        std::printf("uye_bench: %d members, %d with photos (about %lld bytes each), %d passages; filled in %.1f s\n",
-                    uyeler, fotolu, fotoYuzde > 0 ? fotoBayt / 100 : 0LL, uyeler * 3, ms(t) / 1000);
+        const int fotolu = [&] {
+            QSqlQuery q = calistir(db, QStringLiteral("SELECT COUNT(*) FROM personel_kartlari WHERE Resim IS NOT NULL"));
+            return q.next() ? q.value(0).toInt() : 0;
+        }();
+        std::printf("uye_bench: %d members, %d with photos (about %lld bytes each), %d passages; filled in %.1f s\n", uyeler,
+                    fotolu, fotoYuzde > 0 ? fotoBayt / 100 : 0LL, uyeler * 3, ms(t) / 1000);
     }
 
     Yetkiler y;
@@ -174,8 +175,8 @@ int main(int argc, char **argv) {
     bekle(50);
 
     // Typing: each keystroke's filter and repaint; then deleting it again.
-    const QStringList aramalar = {QStringLiteral("Meh"), QStringLiteral("Yıl"), QStringLiteral("ışı"),
-                                  QStringLiteral("000"), QStringLiteral("Özk")};
+    const QStringList aramalar = {QStringLiteral("Meh"), QStringLiteral("Yıl"), QStringLiteral("ışı"), QStringLiteral("000"),
+                                  QStringLiteral("Özk")};
     bench::Dagilim tuslar[3], silme;
     QList<int> bulunan;
     for (int tur = 0; tur < turlar; ++tur) {

@@ -78,12 +78,11 @@ int main(int argc, char **argv) {
     auto yuzdelik = [&](double p) {
         return gecikmeler.empty() ? 0.0 : double(gecikmeler[std::size_t(p * double(gecikmeler.size() - 1))]) / 1e6;
     };
-    std::printf("MW poll loop, %d readers, %.1f s over a pseudo-terminal (20 ms wait after each verdict)\n", kOkuyucu,
-                sure);
+    std::printf("MW poll loop, %d readers, %.1f s over a pseudo-terminal (20 ms wait after each verdict)\n", kOkuyucu, sure);
     std::printf("  polls: %lld (%.0f per second, %.1f full cycles per second)\n", yoklama, double(yoklama) / sure,
                 double(yoklama) / sure / kOkuyucu);
-    std::printf("  read-to-verdict latency over %zu reads: median %.3f ms, p95 %.3f ms, max %.3f ms\n",
-                gecikmeler.size(), yuzdelik(0.5), yuzdelik(0.95), yuzdelik(1.0));
+    std::printf("  read-to-verdict latency over %zu reads: median %.3f ms, p95 %.3f ms, max %.3f ms\n", gecikmeler.size(),
+                yuzdelik(0.5), yuzdelik(0.95), yuzdelik(1.0));
     istasyon.kapat();
     ::close(ana);
     ::close(yedek);

@@ -81,15 +81,16 @@ void veriUret(const QSqlDatabase &db) {
                          "SEC_TO_TIME(21600 + (n * 7919) % 54000), 0, IF(n % 20 = 0, 2, 1), c, 1, "
                          "IF(c BETWEEN 13 AND 24, 2, 1), n % 3, n % 28, ((c - 1) % 12) + 1, 2, 0 "
                          "FROM (SELECT seq + %1 AS n, (((seq + %1) * 31) % 40) + 1 AS c FROM seq_1_to_%2) x")
-                                                  .arg(bas)
+                         .arg(bas)
                          .arg(adet));
         });
     }
     adim(QStringLiteral("%1 passages of member 1 at door group 1").arg(kUzunGecmis), [&] {
-        k(QStringLiteral("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, mesaj, giris_cikis, "
-                         "kapi, gecis_tip) SELECT 1, '2014-01-01' + INTERVAL (seq DIV 30) DAY, SEC_TO_TIME((seq % 30) * 1800), "
-                         "1, IF(seq % 2 = 0, 13, 1), 1, IF(seq % 2 = 0, 2, 1), 1, 2 FROM seq_1_to_%1")
-                            .arg(kUzunGecmis));
+        k(QStringLiteral(
+              "INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, mesaj, giris_cikis, "
+              "kapi, gecis_tip) SELECT 1, '2014-01-01' + INTERVAL (seq DIV 30) DAY, SEC_TO_TIME((seq % 30) * 1800), "
+              "1, IF(seq % 2 = 0, 13, 1), 1, IF(seq % 2 = 0, 2, 1), 1, 2 FROM seq_1_to_%1")
+              .arg(kUzunGecmis));
     });
     adim("passage keys", [&] {
         k("ALTER TABLE personel_giriscikis ADD KEY TarihIndex (tarih, saat, personel_id), "
@@ -144,8 +145,8 @@ bool hazirla() {
 // Statements the server answered, from the global counters (read on a second
 // connection, so the reading itself is not counted).
 struct SunucuSayaclari {
-    long istek = 0;  // statements and transaction commands
-    long satir = 0;  // index and table rows the storage engines were asked for
+    long istek = 0; // statements and transaction commands
+    long satir = 0; // index and table rows the storage engines were asked for
 };
 SunucuSayaclari sunucuSayaclari(const QSqlDatabase &izleyici) {
     QSqlQuery q(izleyici);
@@ -154,7 +155,8 @@ SunucuSayaclari sunucuSayaclari(const QSqlDatabase &izleyici) {
                           "'Handler_read_first', 'Handler_read_key', 'Handler_read_last', 'Handler_read_next', "
                           "'Handler_read_prev', 'Handler_read_rnd', 'Handler_read_rnd_next')"));
     SunucuSayaclari s;
-    while (q.next()) (q.value(0).toString().startsWith(QLatin1String("Handler")) ? s.satir : s.istek) += q.value(1).toLongLong();
+    while (q.next())
+        (q.value(0).toString().startsWith(QLatin1String("Handler")) ? s.satir : s.istek) += q.value(1).toLongLong();
     return s;
 }
 
@@ -166,14 +168,14 @@ void yuzdelikler(benchmark::State &state, std::vector<double> &sureler) {
 }
 
 // One path: `okuma(i)` gives the card and device of the i-th read.
-void yol(benchmark::State &state, int gecisTip, int saatSaniye,
-         const std::function<std::pair<QString, int>(long)> &okuma) {
+void yol(benchmark::State &state, int gecisTip, int saatSaniye, const std::function<std::pair<QString, int>(long)> &okuma) {
     BaglantiSonucu izleyici = baglan(sunucu(), QStringLiteral("bench-izle"));
     long i = 0;
-    GecisMotoru motor(g_db, DavranisAyarlari{}, Program::Panel, [](int, int, const QString &, const QString &) {},
-                      [&i, saatSaniye] {
-                          return QDateTime(QDate(2024, 3, 6), QTime::fromMSecsSinceStartOfDay(int(saatSaniye + i) * 1000));
-                      });
+    GecisMotoru motor(
+        g_db, DavranisAyarlari{}, Program::Panel, [](int, int, const QString &, const QString &) {},
+        [&i, saatSaniye] {
+            return QDateTime(QDate(2024, 3, 6), QTime::fromMSecsSinceStartOfDay(int(saatSaniye + i) * 1000));
+        });
     for (int isinma = 0; isinma < 20; ++isinma, ++i) {
         const auto [kart, cihaz] = okuma(i);
         motor.GecisKontrol(kart, cihaz, gecisTip);
@@ -268,9 +270,8 @@ void BM_TanimsizKart(benchmark::State &state) {
 
 // Visitors with four passages today at door group 5, read at its entry.
 void BM_ZiyaretciSuresi(benchmark::State &state) {
-    yol(state, 2, 36000, [](long i) {
-        return std::pair<QString, int>(QStringLiteral("Z%1").arg(1 + i % 500, 9, 10, QLatin1Char('0')), 5);
-    });
+    yol(state, 2, 36000,
+        [](long i) { return std::pair<QString, int>(QStringLiteral("Z%1").arg(1 + i % 500, 9, 10, QLatin1Char('0')), 5); });
 }
 
 constexpr int kTekrar = 2000;

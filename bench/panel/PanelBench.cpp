@@ -240,9 +240,8 @@ int main(int argc, char **argv) {
         g = g_olcum.gecikmeMs;
     }
     std::printf("reads injected: %d at %d/s over %d terminals; doors released: %zu\n", gonderilen, hiz, n, g.size());
-    std::printf("read-to-door-release latency: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                yuzdelik(g, 0.5), yuzdelik(g, 0.9), yuzdelik(g, 0.99),
-                g.empty() ? 0.0 : *std::max_element(g.begin(), g.end()));
+    std::printf("read-to-door-release latency: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n", yuzdelik(g, 0.5),
+                yuzdelik(g, 0.9), yuzdelik(g, 0.99), g.empty() ? 0.0 : *std::max_element(g.begin(), g.end()));
     double yuk[3] = {0, 0, 0};
     if (getloadavg(yuk, 3) > 0) std::printf("machine load average (1 min) at the end: %.2f\n", yuk[0]);
     std::printf("longest user-interface thread stall: %.2f ms (2 ms tick gap); longest single read on the database "

@@ -153,9 +153,10 @@ void literalSureHesapla(const QSqlDatabase &db, const QDate &bas, const QDate &s
     while (u.next()) uyeler << u.value(0).toInt();
     for (int uye : uyeler) {
         for (const auto &[kapi, ucret] : kapilar) {
-            QSqlQuery g = calistir(db, QStringLiteral("SELECT tarih, saat, cihaz, giris_izin, giris_cikis FROM "
-                                                      "personel_giriscikis WHERE personel_id = ? AND kapi = ? AND "
-                                                      "tarih BETWEEN ? AND ? ORDER BY tarih, saat"),
+            QSqlQuery g = calistir(db,
+                                   QStringLiteral("SELECT tarih, saat, cihaz, giris_izin, giris_cikis FROM "
+                                                  "personel_giriscikis WHERE personel_id = ? AND kapi = ? AND "
+                                                  "tarih BETWEEN ? AND ? ORDER BY tarih, saat"),
                                    {uye, kapi, TarihYazi(bas), TarihYazi(son)});
             QList<Gecis> gecisler;
             while (g.next())
@@ -164,12 +165,13 @@ void literalSureHesapla(const QSqlDatabase &db, const QDate &bas, const QDate &s
             QList<Kalis> kalislar;
             kalislariEsle(uye, kapi, ucret, gecisler, kalislar);
             for (const Kalis &s : kalislar)
-                calistir(db, QStringLiteral("INSERT INTO bench_sonuc (Personel_ID, Tarih, KapiId, GirisCihazID, "
-                                            "CikisCihazID, Ucret, GirisSaati, CikisSaati, saatfloat, Tip) VALUES "
-                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                calistir(db,
+                         QStringLiteral("INSERT INTO bench_sonuc (Personel_ID, Tarih, KapiId, GirisCihazID, "
+                                        "CikisCihazID, Ucret, GirisSaati, CikisSaati, saatfloat, Tip) VALUES "
+                                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
                          {uye, TarihYazi(s.tarih), kapi, s.girisCihaz, s.cikisCihaz, s.ucret.sql(),
-                          s.giris.isValid() ? SaatYazi(s.giris) : QVariant(), s.cikis.isValid() ? SaatYazi(s.cikis) : QVariant(),
-                          s.dakika / 60.0});
+                          s.giris.isValid() ? SaatYazi(s.giris) : QVariant(),
+                          s.cikis.isValid() ? SaatYazi(s.cikis) : QVariant(), s.dakika / 60.0});
         }
     }
 }
@@ -183,16 +185,19 @@ void literalUyelikDurumu(const QSqlDatabase &db, const QDate &gun, int uyeSayisi
     const QString g = TarihYazi(gun);
     for (int uye = 1; uye <= uyeSayisi; ++uye) {
         for (int kapi = 1; kapi <= 12; ++kapi) {
-            QSqlQuery a = calistir(db, QStringLiteral("SELECT Tarihine FROM personel_plan WHERE Personel_ID = ? AND "
-                                                      "KapiNo = ? AND Tarihinden <= ? AND Tarihine >= ?"),
+            QSqlQuery a = calistir(db,
+                                   QStringLiteral("SELECT Tarihine FROM personel_plan WHERE Personel_ID = ? AND "
+                                                  "KapiNo = ? AND Tarihinden <= ? AND Tarihine >= ?"),
                                    {uye, kapi, g, g});
             if (a.next()) {
-                calistir(db, QStringLiteral("INSERT INTO bench_durum (PersonelID, AlanID, DurumInt, Tarih) VALUES (?, ?, 1, ?)"),
+                calistir(db,
+                         QStringLiteral("INSERT INTO bench_durum (PersonelID, AlanID, DurumInt, Tarih) VALUES (?, ?, 1, ?)"),
                          {uye, kapi, a.value(0)});
                 continue;
             }
-            QSqlQuery b = calistir(db, QStringLiteral("SELECT Tarihine FROM personel_plan WHERE Personel_ID = ? AND "
-                                                      "KapiNo = ? AND Tarihinden <= ? AND Tarihine < ?"),
+            QSqlQuery b = calistir(db,
+                                   QStringLiteral("SELECT Tarihine FROM personel_plan WHERE Personel_ID = ? AND "
+                                                  "KapiNo = ? AND Tarihinden <= ? AND Tarihine < ?"),
                                    {uye, kapi, g, g});
             calistir(db, QStringLiteral("INSERT INTO bench_durum (PersonelID, AlanID, DurumInt, Tarih) VALUES (?, ?, ?, ?)"),
                      {uye, kapi, b.next() ? 2 : 3, b.isValid() ? b.value(0) : QVariant()});
@@ -295,8 +300,7 @@ int main(int argc, char **argv) {
                 cpuSunucu = s0 < 0 ? -1 : s1 - s0;
             }
         }
-        std::printf("%-44s %9.3f %9.3f %9.3f %9lld %6.2f\n", o.ad, t, cpu, cpuSunucu, static_cast<long long>(satir),
-                    yuk());
+        std::printf("%-44s %9.3f %9.3f %9.3f %9lld %6.2f\n", o.ad, t, cpu, cpuSunucu, static_cast<long long>(satir), yuk());
         std::fflush(stdout);
     }
 

@@ -28,9 +28,7 @@ QString mesajMetni(int kod) {
     }
 }
 
-QString uyariBasligi(const UyariSatiri &u) {
-    return QStringLiteral("[%1]-%2 %3").arg(u.kartNo, u.adi, u.soyadi);
-}
+QString uyariBasligi(const UyariSatiri &u) { return QStringLiteral("[%1]-%2 %3").arg(u.kartNo, u.adi, u.soyadi); }
 
 void AkisOkuyucu::sifirla() {
     sonId_ = 0;
@@ -94,8 +92,7 @@ AkisSonucu AkisOkuyucu::hareketleriOku(int silLimit, int silSayi) {
         }
         sonId_ = yeniSon;
         const quint32 yeniAlt = sonId_ > kGeriBakis ? sonId_ - kGeriBakis : 0;
-        for (auto it = yakinlar_.begin(); it != yakinlar_.end();)
-            it = *it <= yeniAlt ? yakinlar_.erase(it) : std::next(it);
+        for (auto it = yakinlar_.begin(); it != yakinlar_.end();) it = *it <= yeniAlt ? yakinlar_.erase(it) : std::next(it);
         return {};
     });
     if (!s) r.hata = s.hata();

@@ -44,10 +44,10 @@ struct ResimSlotu {
 };
 
 struct ResimSonucu {
-    QList<ResimSlotu> slotlar;      // up to five, newest first
-    QList<quint32> resimIdleri;     // photos read this time (member ids) ...
-    QList<QByteArray> resimler;     // ... and their JPEG bytes (empty: none)
-    QString hata;                   // the read failed (nothing changed)
+    QList<ResimSlotu> slotlar;  // up to five, newest first
+    QList<quint32> resimIdleri; // photos read this time (member ids) ...
+    QList<QByteArray> resimler; // ... and their JPEG bytes (empty: none)
+    QString hata;               // the read failed (nothing changed)
 };
 
 struct UyariSatiri {

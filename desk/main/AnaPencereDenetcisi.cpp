@@ -132,7 +132,7 @@ void AnaPencereDenetcisi::uyariGeldi(const QList<UyariSatiri> &l, const QString 
 
 void AnaPencereDenetcisi::okumaSonucu(Okuma okuma, const QString &hata) {
     static const std::array<QString, 3> kOkumalar = {QStringLiteral("Hareketler"), QStringLiteral("Resimler"),
-                                                    QStringLiteral("Uyarılar")};
+                                                     QStringLiteral("Uyarılar")};
     auto metin = [](const QString &ne, const QString &neden) { return ne + QStringLiteral(" okunamadı: ") + neden; };
     QString &onceki = okumaHatalari_[okuma];
     if (onceki == hata) return; // a read failing every few seconds is logged once

@@ -20,17 +20,20 @@ bool esit(const QByteArray &a, const QByteArray &b) {
     return fark == 0;
 }
 
-const QStringList kHakSutunlari = {QStringLiteral("perkart"),          QStringLiteral("kapiayar"),
-                                   QStringLiteral("grupgecisyetki"),   QStringLiteral("raporlar"),
-                                   QStringLiteral("gruptanim"),        QStringLiteral("tumgrup"),
-                                   QStringLiteral("kullanicilar"),     QStringLiteral("mudahale_yetkisi"),
+const QStringList kHakSutunlari = {QStringLiteral("perkart"),           QStringLiteral("kapiayar"),
+                                   QStringLiteral("grupgecisyetki"),    QStringLiteral("raporlar"),
+                                   QStringLiteral("gruptanim"),         QStringLiteral("tumgrup"),
+                                   QStringLiteral("kullanicilar"),      QStringLiteral("mudahale_yetkisi"),
                                    QStringLiteral("ozel_izin_yetkisi"), QStringLiteral("gunluk_plan_yetkisi"),
                                    QStringLiteral("ziyaretcitakip")};
 
 QVariantList haklar(const KullaniciSatiri &s) {
-    return {int(s.perkart),          int(s.kapiayar),          int(s.grupgecisyetki), int(s.raporlar),
-            int(s.gruptanim),        int(s.tumgrup),           int(s.kullanicilar),   int(s.mudahale_yetkisi),
-            int(s.ozel_izin_yetkisi), int(s.gunluk_plan_yetkisi), int(s.ziyaretcitakip)};
+    return {int(s.perkart),           int(s.kapiayar),
+            int(s.grupgecisyetki),    int(s.raporlar),
+            int(s.gruptanim),         int(s.tumgrup),
+            int(s.kullanicilar),      int(s.mudahale_yetkisi),
+            int(s.ozel_izin_yetkisi), int(s.gunluk_plan_yetkisi),
+            int(s.ziyaretcitakip)};
 }
 
 } // namespace
@@ -120,9 +123,12 @@ Sonuc<QList<KullaniciSatiri>> KullaniciDeposu::oku() {
             s.kullanici = q.value(1).toString();
             s.yetki = q.value(2).toInt() == 1;
             s.programyetkisi = q.value(3).toInt() == 1;
-            bool *alanlar[] = {&s.perkart,          &s.kapiayar,          &s.grupgecisyetki, &s.raporlar,
-                               &s.gruptanim,        &s.tumgrup,           &s.kullanicilar,   &s.mudahale_yetkisi,
-                               &s.ozel_izin_yetkisi, &s.gunluk_plan_yetkisi, &s.ziyaretcitakip};
+            bool *alanlar[] = {&s.perkart,           &s.kapiayar,
+                               &s.grupgecisyetki,    &s.raporlar,
+                               &s.gruptanim,         &s.tumgrup,
+                               &s.kullanicilar,      &s.mudahale_yetkisi,
+                               &s.ozel_izin_yetkisi, &s.gunluk_plan_yetkisi,
+                               &s.ziyaretcitakip};
             for (int i = 0; i < 11; ++i) *alanlar[i] = q.value(4 + i).toInt() == 1;
             s.grupyetki = q.value(15).toString();
             l.append(s);
@@ -200,8 +206,7 @@ Sonuc<> KullaniciDeposu::sil(int id) {
     });
 }
 
-Sonuc<> KullaniciDeposu::parolaDegistir(int kullaniciId, const QString &eski, const QString &yeni,
-                                        const QString &tekrar) {
+Sonuc<> KullaniciDeposu::parolaDegistir(int kullaniciId, const QString &eski, const QString &yeni, const QString &tekrar) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         QSqlQuery q = calistir(db, QStringLiteral("SELECT sifre FROM users WHERE id = ?"), {kullaniciId});
         // A row whose old form could not be replaced at login still takes its old password here.

@@ -40,9 +40,9 @@ struct KullaniciSatiri {
     QString kullanici;
     bool yetki = false; // "Tam Yetkili"
     bool programyetkisi = false;
-    bool perkart = false, kapiayar = false, grupgecisyetki = false, raporlar = false, gruptanim = false,
-         tumgrup = false, kullanicilar = false, mudahale_yetkisi = false, ozel_izin_yetkisi = false,
-         gunluk_plan_yetkisi = false, ziyaretcitakip = false;
+    bool perkart = false, kapiayar = false, grupgecisyetki = false, raporlar = false, gruptanim = false, tumgrup = false,
+         kullanicilar = false, mudahale_yetkisi = false, ozel_izin_yetkisi = false, gunluk_plan_yetkisi = false,
+         ziyaretcitakip = false;
     QString grupyetki; // as stored
     bool operator==(const KullaniciSatiri &) const = default;
 };

@@ -47,8 +47,7 @@ Sonuc<> MasaOturumu::baglan() {
     baglanti_->setYoklamaAraligi(30000);
     connect(baglanti_.get(), &BaglantiDenetcisi::koptu, this,
             [](const QString &neden) { qCWarning(lcDesk).noquote() << "Veritabanı bağlantısı koptu:" << neden; });
-    connect(baglanti_.get(), &BaglantiDenetcisi::kuruldu, this,
-            [] { qCInfo(lcDesk) << "Veritabanı bağlantısı kuruldu"; });
+    connect(baglanti_.get(), &BaglantiDenetcisi::kuruldu, this, [] { qCInfo(lcDesk) << "Veritabanı bağlantısı kuruldu"; });
     if (Sonuc<> s = baglanti_->ac(); !s) {
         qCWarning(lcDesk).noquote() << "Veritabanına bağlanılamadı:" << s.hata();
         baglanti_->kapat();
@@ -61,8 +60,9 @@ Sonuc<> MasaOturumu::baglan() {
 YarimSatislar &MasaOturumu::yarimSatislar() {
     if (!yarimSatislar_) {
         const BaglantiAyarlari &a = ini_.baglanti();
-        yarimSatislar_ = std::make_unique<YarimSatislar>(QDir(klasor_).filePath(YarimSatislar::dosyaAdi()),
-                                                         QStringLiteral("%1:%2/%3").arg(a.server).arg(a.port).arg(a.database));
+        yarimSatislar_ =
+            std::make_unique<YarimSatislar>(QDir(klasor_).filePath(YarimSatislar::dosyaAdi()),
+                                            QStringLiteral("%1:%2/%3").arg(a.server).arg(a.port).arg(a.database));
     }
     return *yarimSatislar_;
 }

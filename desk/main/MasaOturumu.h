@@ -26,9 +26,9 @@ class YarimSatislar;
 
 inline const QString kProgramBasligi = QStringLiteral("Zelvaris Velkora");
 inline const QString kBaglantiHatasiBaslik = QStringLiteral("MySQL Bağlantı Hatası...");
-inline const QString kBaglantiHatasiMesaji =
-    QStringLiteral("MySql veritabanına bağlantı kurulamadı. Lütfen Velkora.ini dosyasındaki bağlantı ayarlarını "
-                   "kontrol ediniz.");
+inline const QString kBaglantiHatasiMesaji = QStringLiteral(
+    "MySql veritabanına bağlantı kurulamadı. Lütfen Velkora.ini dosyasındaki bağlantı ayarlarını "
+    "kontrol ediniz.");
 
 // "Zelvaris Velkora Sistemi " and the program's file version.
 QString baslikMetni(const QString &dosyaSurumu);

@@ -39,8 +39,8 @@ namespace {
 struct Rapor {
     int no;
     const char *menu;
-    const char *acilir;   // nullptr: as the menu
-    const char *gezinti;  // nullptr: as the menu
+    const char *acilir;  // nullptr: as the menu
+    const char *gezinti; // nullptr: as the menu
 };
 
 const Rapor kRaporlar[] = {

@@ -31,15 +31,15 @@ struct Yetkiler {
 
 // What an entry opens (one value per window or action, whatever the place).
 enum class Giris {
-    UyeKartlari,        // member window
-    ZiyaretciTakip,     // visitor window
+    UyeKartlari,         // member window
+    ZiyaretciTakip,      // visitor window
     GunlukGecisSaatleri, // "Geçiş Yetkileri" / "Günlük Geçiş Saatleri"
-    KapiAyarlari,       // device window of the site's family
-    RaporMenusu,        // toolbar "Raporlar": pops up the report menu
-    Rapor,              // one report (with its number)
-    Cikis,              // closing sequence
+    KapiAyarlari,        // device window of the site's family
+    RaporMenusu,         // toolbar "Raporlar": pops up the report menu
+    Rapor,               // one report (with its number)
+    Cikis,               // closing sequence
     UyelikAlanlari,
-    Kullanicilar,       // user administration, or the own-password dialog
+    Kullanicilar, // user administration, or the own-password dialog
     GrupTanimlari,
     SqlIslemleri,
     GenelAyarlar,

@@ -11,8 +11,8 @@ Sonuc<QList<ArsivUyesi>> ArsivDeposu::uyeler() {
                                                   "FROM silinen_personel_kartlari ORDER BY kartno, id"));
         QList<ArsivUyesi> l;
         while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(4), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()});
+            l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4),
+                      q.value(5).toString(), q.value(6).toString(), q.value(7).toString()});
         return l;
     });
 }

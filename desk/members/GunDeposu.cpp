@@ -62,13 +62,12 @@ Sonuc<int> GunDeposu::gunKaydet(const Gun &g) {
 Sonuc<> GunDeposu::gunSil(int id) {
     if (!duzenleyebilir_) return Sonuc<>::basarisiz(kYetkisizMesaj);
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        const IslemSonucu s = adimlarlaCalistir(db, {QStringLiteral("gunler"), QStringLiteral("gun_detay")},
-                                                [&](QList<Adim> &adimlar, QString &) {
-                                                    adimlar.append({QStringLiteral("DELETE FROM gun_detay WHERE gun_id = ?"),
-                                                                    {id}, {}, {}, true});
-                                                    adimlar.append({QStringLiteral("DELETE FROM gunler WHERE id = ?"), {id}, {}, {}, false});
-                                                    return true;
-                                                });
+        const IslemSonucu s = adimlarlaCalistir(
+            db, {QStringLiteral("gunler"), QStringLiteral("gun_detay")}, [&](QList<Adim> &adimlar, QString &) {
+                adimlar.append({QStringLiteral("DELETE FROM gun_detay WHERE gun_id = ?"), {id}, {}, {}, true});
+                adimlar.append({QStringLiteral("DELETE FROM gunler WHERE id = ?"), {id}, {}, {}, false});
+                return true;
+            });
         if (!s) return Sonuc<>::basarisiz(s.hata());
         return {};
     });
@@ -103,8 +102,9 @@ Sonuc<int> GunDeposu::pencereKaydet(const GunPenceresi &p) {
     if (!p.basla.isValid() || !p.bitis.isValid() || !p.max.isValid())
         return Sonuc<int>::basarisiz(QStringLiteral("Saatleri SS:DD biçiminde (00:00 ile 23:59 arası) giriniz."));
     if (p.bitis < p.basla && p.bitis != QTime(0, 0))
-        return Sonuc<int>::basarisiz(QStringLiteral("Bitiş saati (%1) başlangıç saatinden (%2) önce olamaz.")
-                                         .arg(p.bitis.toString(QStringLiteral("HH:mm")), p.basla.toString(QStringLiteral("HH:mm"))));
+        return Sonuc<int>::basarisiz(
+            QStringLiteral("Bitiş saati (%1) başlangıç saatinden (%2) önce olamaz.")
+                .arg(p.bitis.toString(QStringLiteral("HH:mm")), p.basla.toString(QStringLiteral("HH:mm"))));
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         const QVariantList d{saatYazi(p.basla), saatYazi(p.bitis), saatYazi(p.max), p.BasTolerans, p.SonTolerans, p.adet};
         if (p.id == 0) {

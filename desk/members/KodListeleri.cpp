@@ -45,8 +45,8 @@ QString KodListesiDeposu::baslik() const {
 Sonuc<QList<KodSatiri>> KodListesiDeposu::satirlar() {
     const KodTablosu t = tabloOf(tur_);
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<KodSatiri>> {
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT id, %1, %2 FROM %3 ORDER BY %1, id")
-                                       .arg(t.kodKolonu, t.adKolonu, t.tablo));
+        QSqlQuery q =
+            calistir(db, QStringLiteral("SELECT id, %1, %2 FROM %3 ORDER BY %1, id").arg(t.kodKolonu, t.adKolonu, t.tablo));
         QList<KodSatiri> l;
         while (q.next()) l.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
         return l;
@@ -68,25 +68,29 @@ Sonuc<int> KodListesiDeposu::kaydet(const KodSatiri &s) {
     if (!ad) return Sonuc<int>::basarisiz(ad.hata());
     if (s.kod <= 0) return Sonuc<int>::basarisiz(QStringLiteral("Kod sıfırdan büyük bir tam sayı olmalıdır."));
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
-        QSqlQuery ayni = calistir(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND id <> ? LIMIT 1")
-                                          .arg(t.adKolonu, t.tablo, t.kodKolonu),
-                                  {s.kod, s.id});
+        QSqlQuery ayni = calistir(
+            db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND id <> ? LIMIT 1").arg(t.adKolonu, t.tablo, t.kodKolonu),
+            {s.kod, s.id});
         if (ayni.next())
-            return Sonuc<int>::basarisiz(
-                QStringLiteral("%1 kodu \"%2\" için kullanılıyor. Başka bir kod giriniz.").arg(s.kod).arg(ayni.value(0).toString()));
+            return Sonuc<int>::basarisiz(QStringLiteral("%1 kodu \"%2\" için kullanılıyor. Başka bir kod giriniz.")
+                                             .arg(s.kod)
+                                             .arg(ayni.value(0).toString()));
         if (s.id == 0) {
-            QSqlQuery q = calistir(db, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(t.tablo, t.kodKolonu, t.adKolonu),
-                                   {s.kod, *ad});
+            QSqlQuery q =
+                calistir(db, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(t.tablo, t.kodKolonu, t.adKolonu),
+                         {s.kod, *ad});
             return q.lastInsertId().toInt();
         }
         QSqlQuery eski = calistir(db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(t.kodKolonu, t.tablo), {s.id});
-        if (!eski.next()) return Sonuc<int>::basarisiz(QStringLiteral("Kayıt bulunamadı (başka bir istasyon silmiş olabilir)."));
+        if (!eski.next())
+            return Sonuc<int>::basarisiz(QStringLiteral("Kayıt bulunamadı (başka bir istasyon silmiş olabilir)."));
         const int eskiKod = eski.value(0).toInt();
         // Members hold an interest area by its code: a new code would leave them
         // pointing at nothing.
         if (tur_ == KodTuru::IlgiAlanlari && eskiKod != s.kod) {
-            const qlonglong n = say(db, QStringLiteral("SELECT COUNT(DISTINCT personel_id) FROM personel_ilgialanlari "
-                                                       "WHERE AlanID = ?"),
+            const qlonglong n = say(db,
+                                    QStringLiteral("SELECT COUNT(DISTINCT personel_id) FROM personel_ilgialanlari "
+                                                   "WHERE AlanID = ?"),
                                     {eskiKod});
             if (n > 0)
                 return Sonuc<int>::basarisiz(
@@ -112,8 +116,8 @@ Sonuc<> KodListesiDeposu::sil(int id) {
         const IslemSonucu s = adimlarlaCalistir(
             db, {QStringLiteral("gruplar"), QStringLiteral("kapi_yetkileri"), QStringLiteral("personel_kartlari")},
             [&](QList<Adim> &adimlar, QString &hata) {
-                const qlonglong uye =
-                    say(db, QStringLiteral("SELECT COUNT(*) FROM personel_kartlari WHERE grup_kod = ?"), {id});
+                const qlonglong uye = say(db, QStringLiteral("SELECT COUNT(*) FROM personel_kartlari WHERE grup_kod = ?"),
+                                          {id});
                 if (uye > 0) {
                     hata = QStringLiteral("Bu grupta %1 üye var; grup silinmedi. Önce bu üyelerin grubunu değiştiriniz.")
                                .arg(uye);
@@ -137,9 +141,9 @@ Sonuc<Para> ucretCoz(const QString &metin, const QString &alan) {
     const std::optional<Para> p = Para::coz(m);
     if (!p || *p < Para())
         return Sonuc<Para>::basarisiz(
-            QStringLiteral("\"%1\" için \"%2\" geçerli bir tutar değil. Tutarı 1.250,50 biçiminde giriniz.").arg(alan, metin));
-    if (*p > kEnBuyukUcret)
-        return Sonuc<Para>::basarisiz(QStringLiteral("\"%1\" en çok 999.999,999 olabilir.").arg(alan));
+            QStringLiteral("\"%1\" için \"%2\" geçerli bir tutar değil. Tutarı 1.250,50 biçiminde giriniz.")
+                .arg(alan, metin));
+    if (*p > kEnBuyukUcret) return Sonuc<Para>::basarisiz(QStringLiteral("\"%1\" en çok 999.999,999 olabilir.").arg(alan));
     return *p;
 }
 
@@ -173,8 +177,7 @@ Sonuc<> UyelikAlanDeposu::alanSil(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         const qlonglong satis = say(db, QStringLiteral("SELECT COUNT(*) FROM uyelik_kayitlari WHERE Uyelik_Id = ?"), {id});
         if (satis > 0)
-            return Sonuc<>::basarisiz(
-                QStringLiteral("Bu alanda %1 üyelik kaydı var; alan silinmedi.").arg(satis));
+            return Sonuc<>::basarisiz(QStringLiteral("Bu alanda %1 üyelik kaydı var; alan silinmedi.").arg(satis));
         const qlonglong derece = say(db, QStringLiteral("SELECT COUNT(*) FROM uyelik_dereceleri WHERE Alan_Id = ?"), {id});
         if (derece > 0)
             return Sonuc<>::basarisiz(

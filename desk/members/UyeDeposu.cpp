@@ -60,7 +60,6 @@ Sonuc<> basarisizMi(const IslemSonucu &s) {
 
 } // namespace
 
-
 // --- UyeListesi ---
 
 UyeListesi::Kayit UyeListesi::kayit(const UyeListeSatiri &s) {
@@ -189,8 +188,7 @@ Sonuc<> uyeDenetle(const QVariantMap &degerler, bool yeni) {
                                             : metinHatasi(s, a->baslik, a->uzunluk, cokSatirliMi(*a));
             if (!h.isEmpty()) return hata(h);
             // A text column holds 65 535 bytes.
-            if (a->uzunluk == 0 && s.toUtf8().size() > 65535)
-                return hata(QStringLiteral("\"%1\" çok uzun.").arg(a->baslik));
+            if (a->uzunluk == 0 && s.toUtf8().size() > 65535) return hata(QStringLiteral("\"%1\" çok uzun.").arg(a->baslik));
             break;
         }
         case AlanTuru::Tarih:
@@ -238,9 +236,8 @@ std::optional<Para> ondalikDegeri(const QVariant &v) {
     // A number is taken to the thousandth the column keeps; text only in the
     // SQL form, where "1.500" is one and a half (never a thousands group).
     static const QRegularExpression sqlBicimi(QStringLiteral("^-?\\d{1,12}(\\.\\d{1,3})?$"));
-    QString t = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
-                    ? QString::number(v.toDouble(), 'f', 3)
-                    : v.toString().trimmed();
+    QString t = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? QString::number(v.toDouble(), 'f', 3)
+                                                                                  : v.toString().trimmed();
     if (!sqlBicimi.match(t).hasMatch()) return std::nullopt;
     return Para::coz(t.replace(u'.', u','));
 }
@@ -260,16 +257,13 @@ QList<UyeListeSatiri> listeSorgusu(const QSqlDatabase &db) {
         throw VeritabaniHatasi(q.lastQuery(), q.lastError());
     QList<UyeListeSatiri> l;
     if (q.size() > 0) l.reserve(q.size());
-    while (q.next())
-        l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    while (q.next()) l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     return l;
 }
 } // namespace
 
 Sonuc<QList<UyeListeSatiri>> UyeDeposu::liste() {
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyeListeSatiri>> {
-        return listeSorgusu(db);
-    });
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyeListeSatiri>> { return listeSorgusu(db); });
 }
 
 Sonuc<UyeListesiVerisi> UyeDeposu::listeOku(const BaglantiAyarlari &ayar) {
@@ -305,11 +299,11 @@ const BaglantiAyarlari &UyeDeposu::baglantiAyarlari() const { return baglanti_.a
 
 Sonuc<std::optional<UyeListeSatiri>> UyeDeposu::listeSatiri(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<std::optional<UyeListeSatiri>> {
-        QSqlQuery q =
-            calistir(db, QStringLiteral("SELECT id, kartno, adi, soyadi FROM personel_kartlari WHERE id = ?"), {id});
+        QSqlQuery q = calistir(db, QStringLiteral("SELECT id, kartno, adi, soyadi FROM personel_kartlari WHERE id = ?"),
+                               {id});
         if (!q.next()) return std::optional<UyeListeSatiri>();
-        return std::optional<UyeListeSatiri>(UyeListeSatiri{q.value(0).toInt(), q.value(1).toString(),
-                                                            q.value(2).toString(), q.value(3).toString()});
+        return std::optional<UyeListeSatiri>(
+            UyeListeSatiri{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     });
 }
 
@@ -417,8 +411,7 @@ Sonuc<> UyeDeposu::kaydet(int id, const QVariantMap &degisenler, const std::opti
                      d);
         } catch (const VeritabaniHatasi &e) {
             if (tekrarAnahtar(e) && kart != degisenler.constEnd())
-                if (QString s = kartSahibi(db, kart->toString().trimmed(), id); !s.isEmpty())
-                    return Sonuc<>::basarisiz(s);
+                if (QString s = kartSahibi(db, kart->toString().trimmed(), id); !s.isEmpty()) return Sonuc<>::basarisiz(s);
             throw;
         }
         return {};
@@ -488,9 +481,10 @@ Sonuc<> UyeDeposu::ilgiAlaniCikar(int id, const QList<int> &satirIdleri) {
 
 Sonuc<QList<UyeMesajPlani>> UyeDeposu::mesajPlanlari(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<UyeMesajPlani>> {
-        QSqlQuery q = calistir(
-            db, QStringLiteral("SELECT id, MesajAdi, Tarih, Saat FROM personel_mesaj WHERE Personel_ID = ? ORDER BY id"),
-            {id});
+        QSqlQuery q = calistir(db,
+                               QStringLiteral(
+                                   "SELECT id, MesajAdi, Tarih, Saat FROM personel_mesaj WHERE Personel_ID = ? ORDER BY id"),
+                               {id});
         QList<UyeMesajPlani> l;
         while (q.next()) l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDate(), q.value(3).toTime()});
         return l;
@@ -558,8 +552,7 @@ Sonuc<> UyeDeposu::uyelikSil(int id, int kayitId) {
 // --- Lookups ---
 
 namespace {
-template <class F>
-Sonuc<QList<Kod>> kodListesi(BaglantiDenetcisi &b, const QString &komut) {
+template <class F> Sonuc<QList<Kod>> kodListesi(BaglantiDenetcisi &b, const QString &komut) {
     return depoIslemi(b, [&](const QSqlDatabase &db) -> Sonuc<QList<Kod>> {
         QSqlQuery q = calistir(db, komut);
         QList<Kod> l;
@@ -590,8 +583,8 @@ Sonuc<QList<CihazSecenegi>> UyeDeposu::cihazlar() {
 // --- Entry plans ---
 
 namespace {
-const QStringList kGunKolonlari = {QStringLiteral("Pazartesi"), QStringLiteral("Sali"),  QStringLiteral("Carsamba"),
-                                   QStringLiteral("Persembe"),  QStringLiteral("Cuma"),  QStringLiteral("Cumartesi"),
+const QStringList kGunKolonlari = {QStringLiteral("Pazartesi"), QStringLiteral("Sali"), QStringLiteral("Carsamba"),
+                                   QStringLiteral("Persembe"),  QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
                                    QStringLiteral("Pazar")};
 }
 
@@ -610,7 +603,8 @@ Sonuc<QList<UyeGirisPlani>> UyeDeposu::girisPlanlari(int id) {
             p.tarihinden = q.value(2).toDate();
             p.tarihine = q.value(3).toDate();
             p.tumGunler = q.value(4).toInt() == 1;
-            for (int g = 0; g < 7; ++g) p.gunler[g] = q.value(5 + g).isNull() ? QVariant() : QVariant(q.value(5 + g).toInt());
+            for (int g = 0; g < 7; ++g)
+                p.gunler[g] = q.value(5 + g).isNull() ? QVariant() : QVariant(q.value(5 + g).toInt());
             p.uyelikKayitId = q.value(12);
             l.append(p);
         }
@@ -625,8 +619,8 @@ Sonuc<int> UyeDeposu::girisPlaniKaydet(int id, const UyeGirisPlani &p) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         QVariantList d{p.kapiNo, tarihDegeri(p.tarihinden), tarihDegeri(p.tarihine), int(p.tumGunler)};
         for (const QVariant &g : p.gunler) d << bosIse(g, QMetaType::Int);
-        QStringList atamalar{QStringLiteral("KapiNo = ?"), QStringLiteral("Tarihinden = ?"),
-                             QStringLiteral("Tarihine = ?"), QStringLiteral("TumGunler = ?")};
+        QStringList atamalar{QStringLiteral("KapiNo = ?"), QStringLiteral("Tarihinden = ?"), QStringLiteral("Tarihine = ?"),
+                             QStringLiteral("TumGunler = ?")};
         for (const QString &k : kGunKolonlari) atamalar << k + QStringLiteral(" = ?");
         if (p.id == 0) {
             d.prepend(id);
@@ -671,13 +665,12 @@ Sonuc<QList<Taksit>> UyeDeposu::taksitler(int id) {
 
 Sonuc<QList<Odeme>> UyeDeposu::odemeler(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Odeme>> {
-        QSqlQuery q = calistir(
-            db, QStringLiteral("SELECT id, Tarih, Ucret, Odeme_Plan_ID FROM odemeler WHERE Personel_Id = ? "
-                               "ORDER BY Tarih, id"),
-            {id});
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("SELECT id, Tarih, Ucret, Odeme_Plan_ID FROM odemeler WHERE Personel_Id = ? "
+                                              "ORDER BY Tarih, id"),
+                               {id});
         QList<Odeme> l;
-        while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toDate(), Para::sqlden(q.value(2)), q.value(3).toInt()});
+        while (q.next()) l.append({q.value(0).toInt(), q.value(1).toDate(), Para::sqlden(q.value(2)), q.value(3).toInt()});
         return l;
     });
 }
@@ -690,8 +683,9 @@ Sonuc<> UyeDeposu::taksitDegistir(int id, const Taksit &t) {
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         // The paid amount as stored now (locked): a payment made meanwhile at
         // another station stays counted, and the fee never drops below it.
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT Odenen FROM odeme_plani WHERE id = ? AND Personel_Id = ? "
-                                                  "FOR UPDATE"),
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("SELECT Odenen FROM odeme_plani WHERE id = ? AND Personel_Id = ? "
+                                              "FOR UPDATE"),
                                {t.id, id});
         if (!q.next()) return Sonuc<>::basarisiz(QStringLiteral("Taksit başka bir bilgisayardan silinmiş."));
         const Para odenen = Para::sqlden(q.value(0));
@@ -735,8 +729,8 @@ Sonuc<QList<Gecis>> UyeDeposu::gecisler(int id) {
                                {id});
         QList<Gecis> l;
         while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toTime(), q.value(3).toInt(),
-                      q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt()});
+            l.append({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toTime(), q.value(3).toInt(), q.value(4).toInt(),
+                      q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt()});
         return l;
     });
 }
@@ -748,7 +742,9 @@ Sonuc<int> UyeDeposu::gecisKaydet(int id, const Gecis &g) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         const int yon = elleGecisYonu(db, g.cihaz);
         QVariantList d{g.tarih, g.saat.isValid() ? QVariant(g.saat) : QVariant(QMetaType(QMetaType::QTime)),
-                       g.izin, g.kapi, g.cihaz, g.mesaj, yon};
+                       g.izin,  g.kapi,
+                       g.cihaz, g.mesaj,
+                       yon};
         if (g.id == 0) {
             d.prepend(id);
             QSqlQuery q = calistir(db,
@@ -778,9 +774,10 @@ Sonuc<> UyeDeposu::gecisSil(int id, int gecisId) {
 
 Sonuc<QList<KontorKaydi>> UyeDeposu::kontorlar(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<KontorKaydi>> {
-        QSqlQuery q = calistir(
-            db, QStringLiteral("SELECT id, tarih, miktar FROM personel_kontor WHERE personel_id = ? ORDER BY tarih, id"),
-            {id});
+        QSqlQuery q = calistir(db,
+                               QStringLiteral(
+                                   "SELECT id, tarih, miktar FROM personel_kontor WHERE personel_id = ? ORDER BY tarih, id"),
+                               {id});
         QList<KontorKaydi> l;
         while (q.next()) l.append({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt()});
         return l;

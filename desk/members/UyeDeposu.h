@@ -43,7 +43,6 @@ inline const QString kListeSunucuYok = QStringLiteral(
 // Sonuc::tur of a list read that failed because the server is out of reach.
 inline constexpr int kSunucuYokTuru = 1;
 
-
 // --- The member list ---
 
 struct UyeListeSatiri {

@@ -170,8 +170,7 @@ Sonuc<int> UyeKartiDenetcisi::kaydet(const UyeGirdileri &g) {
         for (auto it = d->begin(); it != d->end();) {
             if (it.value().isNull() || (it.value().typeId() == QMetaType::QString && it.value().toString().isEmpty()))
                 it = d->erase(it);
-            else
-                ++it;
+            else ++it;
         }
         Sonuc<int> r = depo_.ekle(*d, resimDegisti_);
         if (!r) return r;
@@ -201,10 +200,8 @@ Sonuc<Birakma> UyeKartiDenetcisi::birak(const UyeGirdileri &g, const std::functi
         return Birakma::Kaydedildi;
     }
     case BirakmaCevabi::Kaydetme:
-        if (yeni_)
-            temizle();
-        else
-            degisiklikleriAt();
+        if (yeni_) temizle();
+        else degisiklikleriAt();
         return Birakma::Atildi;
     case BirakmaCevabi::Vazgec: break;
     }

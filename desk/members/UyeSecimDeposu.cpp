@@ -6,8 +6,9 @@ namespace velkora::desk {
 
 Sonuc<QList<SecimUyesi>> UyeSecimDeposu::uyeler() {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<SecimUyesi>> {
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT id, kartno, adi, soyadi, grup_kod, Cinsiyet FROM personel_kartlari "
-                                        "ORDER BY kartno, id"));
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("SELECT id, kartno, adi, soyadi, grup_kod, Cinsiyet FROM personel_kartlari "
+                                              "ORDER BY kartno, id"));
         QList<SecimUyesi> l;
         while (q.next())
             l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

@@ -44,8 +44,7 @@ Sonuc<> UyeSecimi::yukle() {
     ilgiAlanlari_ = std::move(*i);
     aramaAnahtari_.clear();
     aramaAnahtari_.reserve(uyeler_.size());
-    for (const SecimUyesi &s : uyeler_)
-        aramaAnahtari_.append({kucukHarf(s.kartno), kucukHarf(s.adi), kucukHarf(s.soyadi)});
+    for (const SecimUyesi &s : uyeler_) aramaAnahtari_.append({kucukHarf(s.kartno), kucukHarf(s.adi), kucukHarf(s.soyadi)});
     filtreyiTemizle();
     return {};
 }

@@ -21,9 +21,9 @@ struct SecimKriterleri {
     // The range counts only when both ends are given; card numbers of digits
     // compare as numbers, others as text.
     QString kartindan, kartina;
-    QList<int> gruplar;         // group ids; empty: "Farketmez"
-    QList<int> ilgiAlanlari;    // interest codes; empty: "Farketmez"
-    int cinsiyet = 0;           // 0 "Farketmez", 1 "Kadın", 2 "Erkek"
+    QList<int> gruplar;      // group ids; empty: "Farketmez"
+    QList<int> ilgiAlanlari; // interest codes; empty: "Farketmez"
+    int cinsiyet = 0;        // 0 "Farketmez", 1 "Kadın", 2 "Erkek"
 };
 
 class UyeSecimi {

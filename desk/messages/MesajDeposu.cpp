@@ -52,8 +52,8 @@ MesajTipi tipOku(const QSqlQuery &q) {
     t.Sabit = q.value(6).toInt();
     return t;
 }
-const QString kTipSecimi =
-    QStringLiteral("SELECT id, MesajAdi, Tip, Tarih, Ozluk_Alani, MesajKalip, Sabit FROM mesaj_tipleri ");
+const QString kTipSecimi = QStringLiteral(
+    "SELECT id, MesajAdi, Tip, Tarih, Ozluk_Alani, MesajKalip, Sabit FROM mesaj_tipleri ");
 
 MesajPlani planOku(const QSqlQuery &q) {
     MesajPlani p;
@@ -233,7 +233,8 @@ Sonuc<int> MesajDeposu::tipKaydet(const MesajTipi &t) {
     using R = Sonuc<int>;
     const QString ad = t.MesajAdi.trimmed();
     if (ad.isEmpty()) return R::basarisiz(QStringLiteral("Mesaj adı boş olamaz."));
-    if (ad.size() > kTipAdiBoyu) return R::basarisiz(QStringLiteral("Mesaj adı en çok %1 karakter olabilir.").arg(kTipAdiBoyu));
+    if (ad.size() > kTipAdiBoyu)
+        return R::basarisiz(QStringLiteral("Mesaj adı en çok %1 karakter olabilir.").arg(kTipAdiBoyu));
     if (t.Tip < 0 || t.Tip > 2) return R::basarisiz(QStringLiteral("Gönderi tarihinin tipini seçiniz."));
     if (t.Tip == 0 && !t.Tarih.isValid()) return R::basarisiz(QStringLiteral("Sabit tarihli mesaj için tarihi giriniz."));
     if (t.Tip == 1 && t.Ozluk_Alani.trimmed().isEmpty())
@@ -248,8 +249,9 @@ Sonuc<int> MesajDeposu::tipKaydet(const MesajTipi &t) {
         const QVariantList d{ad, t.Tip, tarih, t.Tip == 1 ? t.Ozluk_Alani.trimmed() : t.Ozluk_Alani, t.MesajKalip};
         if (t.id == 0) {
             QSqlQuery q = calistir(db,
-                                   QStringLiteral("INSERT INTO mesaj_tipleri (MesajAdi, Tip, Tarih, Ozluk_Alani, MesajKalip, "
-                                                  "Sabit) VALUES (?, ?, ?, ?, ?, 0)"),
+                                   QStringLiteral(
+                                       "INSERT INTO mesaj_tipleri (MesajAdi, Tip, Tarih, Ozluk_Alani, MesajKalip, "
+                                       "Sabit) VALUES (?, ?, ?, ?, ?, 0)"),
                                    d);
             return q.lastInsertId().toInt();
         }
@@ -266,21 +268,23 @@ Sonuc<int> MesajDeposu::tipKaydet(const MesajTipi &t) {
 
 Sonuc<> MesajDeposu::tipSil(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        const IslemSonucu s = adimlarlaCalistir(db, {QStringLiteral("mesaj_tipleri")}, [&](QList<Adim> &adimlar, QString &hata) {
-            QSqlQuery q = calistir(db, QStringLiteral("SELECT Sabit, MesajAdi FROM mesaj_tipleri WHERE id = ?"), {id});
-            if (!q.next()) {
-                hata = QStringLiteral("Mesaj tipi bulunamadı; başka bir istasyondan silinmiş olabilir.");
-                return false;
-            }
-            if (q.value(0).toInt() > 0) {
-                hata = QStringLiteral("\"%1\" programın kendi mesaj tiplerinden biridir ve silinemez; ödeme ve üyelik "
-                                      "mesajları bu tipe bağlıdır.")
-                           .arg(q.value(1).toString());
-                return false;
-            }
-            adimlar.append({QStringLiteral("DELETE FROM mesaj_tipleri WHERE id = ? AND Sabit = 0"), {id}, {}, {}, false});
-            return true;
-        });
+        const IslemSonucu s =
+            adimlarlaCalistir(db, {QStringLiteral("mesaj_tipleri")}, [&](QList<Adim> &adimlar, QString &hata) {
+                QSqlQuery q = calistir(db, QStringLiteral("SELECT Sabit, MesajAdi FROM mesaj_tipleri WHERE id = ?"), {id});
+                if (!q.next()) {
+                    hata = QStringLiteral("Mesaj tipi bulunamadı; başka bir istasyondan silinmiş olabilir.");
+                    return false;
+                }
+                if (q.value(0).toInt() > 0) {
+                    hata = QStringLiteral("\"%1\" programın kendi mesaj tiplerinden biridir ve silinemez; ödeme ve üyelik "
+                                          "mesajları bu tipe bağlıdır.")
+                               .arg(q.value(1).toString());
+                    return false;
+                }
+                adimlar.append(
+                    {QStringLiteral("DELETE FROM mesaj_tipleri WHERE id = ? AND Sabit = 0"), {id}, {}, {}, false});
+                return true;
+            });
         if (!s) return Sonuc<>::basarisiz(s.hata());
         return {};
     });
@@ -314,12 +318,14 @@ Sonuc<int> MesajDeposu::planKaydet(const MesajPlani &girilen, const QString &oze
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         QSqlQuery u = calistir(db, QStringLiteral("SELECT 1 FROM personel_kartlari WHERE id = ?"), {p.Personel_ID});
         if (!u.next()) return Sonuc<int>::basarisiz(QStringLiteral("Üye bulunamadı; silinmiş olabilir."));
-        const QVariantList d{p.Personel_ID, p.MesajAdi, p.Tip, dun, p.Saat.toString(QStringLiteral("HH:mm:ss")),
-                             p.Gun, p.OzelGun_ID, p.GonderimSekli, p.UyariVer};
+        const QVariantList d{
+            p.Personel_ID, p.MesajAdi,   p.Tip,           dun,       p.Saat.toString(QStringLiteral("HH:mm:ss")),
+            p.Gun,         p.OzelGun_ID, p.GonderimSekli, p.UyariVer};
         if (p.id == 0) {
             QSqlQuery q = calistir(db,
-                                   QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Saat, Gun, "
-                                                  "OzelGun_ID, GonderimSekli, UyariVer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   QStringLiteral(
+                                       "INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Saat, Gun, "
+                                       "OzelGun_ID, GonderimSekli, UyariVer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                    d);
             return q.lastInsertId().toInt();
         }
@@ -364,7 +370,7 @@ Sonuc<int> MesajDeposu::topluPlanAta(const MesajPlani &girilen, const UyeKapsami
     if (!h) return Sonuc<int>::basarisiz(h.hata());
     const MesajPlani &p = *h;
     const QString dun = tarihYazi(QDate::currentDate().addDays(-1));
-    const QVariantList sabit{p.MesajAdi, p.Tip, dun, p.Saat.toString(QStringLiteral("HH:mm:ss")), p.Gun,
+    const QVariantList sabit{p.MesajAdi,   p.Tip,           dun,       p.Saat.toString(QStringLiteral("HH:mm:ss")), p.Gun,
                              p.OzelGun_ID, p.GonderimSekli, p.UyariVer};
     const QString ekle = QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Saat, Gun, "
                                         "OzelGun_ID, GonderimSekli, UyariVer) SELECT id, ?, ?, ?, ?, ?, ?, ?, ? "
@@ -391,7 +397,8 @@ Sonuc<int> MesajDeposu::topluPlanAta(const MesajPlani &girilen, const UyeKapsami
                     QSqlQuery q = calistir(db, QStringLiteral("SELECT COUNT(*) FROM personel_kartlari") + kosul,
                                            degerler(parca));
                     eklenen += q.next() ? q.value(0).toInt() : 0;
-                    adimlar.append({ekle + kosul + QStringLiteral(" ORDER BY id"), sabit + degerler(parca), geri, geriD, true});
+                    adimlar.append(
+                        {ekle + kosul + QStringLiteral(" ORDER BY id"), sabit + degerler(parca), geri, geriD, true});
                 }
                 return true;
             },
@@ -456,16 +463,16 @@ Sonuc<TopluGonderim> MesajDeposu::topluMesajGonder(const QString &metin, int gon
             oku(q);
         } else {
             for (const QList<int> &parca : parcalar(*kapsam)) {
-                QSqlQuery q = calistir(
-                    db, secim + QStringLiteral(" WHERE id IN (%1) ORDER BY id").arg(soruIsaretleri(parca.size())),
-                    degerler(parca));
+                QSqlQuery q = calistir(db,
+                                       secim +
+                                           QStringLiteral(" WHERE id IN (%1) ORDER BY id").arg(soruIsaretleri(parca.size())),
+                                       degerler(parca));
                 oku(q);
             }
         }
-        TopluGonderim g = topluGonderimHazirla(metin, gonderimSekli, uyeler,
-                                               sutunBoyu(db, QStringLiteral("mesaj_tampon"), QStringLiteral("Telefonlar"), 255),
-                                               kEnFazlaNumara,
-                                               sutunBoyu(db, QStringLiteral("mesaj_tampon"), QStringLiteral("MailAdres"), 40));
+        TopluGonderim g = topluGonderimHazirla(
+            metin, gonderimSekli, uyeler, sutunBoyu(db, QStringLiteral("mesaj_tampon"), QStringLiteral("Telefonlar"), 255),
+            kEnFazlaNumara, sutunBoyu(db, QStringLiteral("mesaj_tampon"), QStringLiteral("MailAdres"), 40));
         if (g.satirlar.isEmpty()) return g;
         const IslemSonucu s = adimlarlaCalistir(
             db, {QStringLiteral("mesaj_tampon")},
@@ -484,7 +491,10 @@ Sonuc<TopluGonderim> MesajDeposu::topluMesajGonder(const QString &metin, int gon
                     adimlar.append({QStringLiteral("INSERT INTO mesaj_tampon (Mesaj, Telefonlar, HataKodu, Durum, Tip, "
                                                    "MailAdres, GonderimSekli) VALUES ") +
                                         yerler.join(u','),
-                                    v, QStringLiteral("DELETE FROM mesaj_tampon WHERE id > ? AND Tip = 0"), {enBuyuk}, true});
+                                    v,
+                                    QStringLiteral("DELETE FROM mesaj_tampon WHERE id > ? AND Tip = 0"),
+                                    {enBuyuk},
+                                    true});
                 }
                 return true;
             },

@@ -63,10 +63,10 @@ struct MesajPlani {
 };
 
 // Column sizes the dialogs check before anything is written.
-inline constexpr int kPlanAdiBoyu = 30;    // personel_mesaj.MesajAdi
+inline constexpr int kPlanAdiBoyu = 30;       // personel_mesaj.MesajAdi
 inline constexpr int kKucukSayiEnFazla = 127; // Gun, OzelGun_ID (tinyint)
-inline constexpr int kTipAdiBoyu = 50;     // mesaj_tipleri.MesajAdi
-inline constexpr int kKalipBoyu = 500;     // mesaj_tipleri.MesajKalip
+inline constexpr int kTipAdiBoyu = 50;        // mesaj_tipleri.MesajAdi
+inline constexpr int kKalipBoyu = 500;        // mesaj_tipleri.MesajKalip
 inline constexpr int kSmsBoyu = 160;
 inline constexpr int kEnFazlaNumara = 5000; // numbers in one shared queue row
 
@@ -94,7 +94,7 @@ struct KuyrukKaydi {
 
 struct TopluGonderim {
     QList<KuyrukKaydi> satirlar;
-    bool kisisel = false; // the text held [ADI] or [SOYADI]
+    bool kisisel = false;          // the text held [ADI] or [SOYADI]
     QList<UyeIletisim> telefonsuz; // an SMS was asked and no usable phone
     QList<UyeIletisim> adressiz;   // an e-mail was asked and no usable address
     int ulasilan = 0;              // members that got at least one row
@@ -106,8 +106,7 @@ struct TopluGonderim {
 // telefonSutunu characters, and never a row without a number. E-mail always
 // goes one row per member with the member's address.
 TopluGonderim topluGonderimHazirla(const QString &metin, int gonderimSekli, const QList<UyeIletisim> &uyeler,
-                                   int telefonSutunu = 255, int enFazlaNumara = kEnFazlaNumara,
-                                   int mailSutunu = 40);
+                                   int telefonSutunu = 255, int enFazlaNumara = kEnFazlaNumara, int mailSutunu = 40);
 
 class MesajDeposu {
 public:

@@ -11,8 +11,7 @@
 #include <atomic>
 #include <memory>
 
-template <class T>
-class QFutureWatcher;
+template <class T> class QFutureWatcher;
 
 namespace velkora {
 class HttpIstemci;

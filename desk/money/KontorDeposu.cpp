@@ -30,8 +30,7 @@ Sonuc<> KontorDeposu::sat(const KontorSatisi &s) {
     if (auto d = kontorSatisiDenetle(s.miktar, s.birim, s.iskonto, s.ucret, s.odenen); !d) return d;
     if (!s.tarih.isValid()) return Sonuc<>::basarisiz(QStringLiteral("Tarih geçerli değil."));
     const Para kalan = s.ucret - s.odenen;
-    if (kalan > Para() && !s.odemeTarihi.isValid())
-        return Sonuc<>::basarisiz(QStringLiteral("Ödeme Tarihi geçerli değil."));
+    if (kalan > Para() && !s.odemeTarihi.isValid()) return Sonuc<>::basarisiz(QStringLiteral("Ödeme Tarihi geçerli değil."));
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         uyeKilitle(db, s.personelId);
         calistir(db, QStringLiteral("INSERT INTO personel_kontor (personel_id, tarih, miktar) VALUES (?, ?, ?)"),
@@ -41,7 +40,8 @@ Sonuc<> KontorDeposu::sat(const KontorSatisi &s) {
         const QString taksit = QStringLiteral("INSERT INTO odeme_plani (Personel_Id, Uyelik_Kayit_ID, Tarih, Ucret, Odenen, "
                                               "Kalan, Aciklama) VALUES (?, -10, ?, ?, ?, ?, ?)");
         if (s.odenen > Para()) {
-            QSqlQuery q = calistir(db, taksit, {s.personelId, s.tarih, s.odenen.sql(), s.odenen.sql(), Para().sql(), kKontorSatisi});
+            QSqlQuery q = calistir(db, taksit,
+                                   {s.personelId, s.tarih, s.odenen.sql(), s.odenen.sql(), Para().sql(), kKontorSatisi});
             calistir(db,
                      QStringLiteral("INSERT INTO odemeler (Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Tarih, Ucret) "
                                     "VALUES (?, -10, ?, ?, ?)"),

@@ -30,8 +30,8 @@ Sonuc<QList<AcikTaksit>> OdemeDeposu::acikTaksitler(int personelId) {
 
 Sonuc<std::optional<OdemeUyesi>> OdemeDeposu::uye(int personelId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<std::optional<OdemeUyesi>> {
-        QSqlQuery q =
-            calistir(db, QStringLiteral("SELECT kartno, adi, soyadi FROM personel_kartlari WHERE id = ?"), {personelId});
+        QSqlQuery q = calistir(db, QStringLiteral("SELECT kartno, adi, soyadi FROM personel_kartlari WHERE id = ?"),
+                               {personelId});
         if (!q.next()) return std::optional<OdemeUyesi>();
         return std::optional<OdemeUyesi>(OdemeUyesi{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     });
@@ -53,8 +53,8 @@ Para dagitilmayan(const QList<Dagitim> &l) {
 } // namespace
 
 Sonuc<QList<Dagitim>> OdemeDeposu::odemeKaydet(int personelId, Para tutar, const QDate &tarih, const TaksitSecici &sec,
-                                            const std::optional<QList<AcikTaksit>> &gorulen,
-                                            const std::function<bool(Para)> &fazlaSor) {
+                                               const std::optional<QList<AcikTaksit>> &gorulen,
+                                               const std::function<bool(Para)> &fazlaSor) {
     using R = Sonuc<QList<Dagitim>>;
     if (tutar <= Para()) return R::basarisiz(QStringLiteral("Ödeme Miktarı sıfırdan büyük olmalıdır."));
     if (tutar > Para::enBuyuk()) return R::basarisiz(QStringLiteral("Ödeme Miktarı çok büyük."));
@@ -71,8 +71,9 @@ Sonuc<QList<Dagitim>> OdemeDeposu::odemeKaydet(int personelId, Para tutar, const
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> R {
         uyeKilitle(db, personelId);
         // Every remainder of the member in line with Ucret − Odenen first.
-        calistir(db, QStringLiteral("UPDATE odeme_plani SET Kalan = Ucret - Odenen WHERE Personel_Id = ? "
-                                    "AND Kalan <> Ucret - Odenen"),
+        calistir(db,
+                 QStringLiteral("UPDATE odeme_plani SET Kalan = Ucret - Odenen WHERE Personel_Id = ? "
+                                "AND Kalan <> Ucret - Odenen"),
                  {personelId});
         QList<int> uyelikler;
         for (const Dagitim &d : *dagitim) {
@@ -96,8 +97,9 @@ Sonuc<QList<Dagitim>> OdemeDeposu::odemeKaydet(int personelId, Para tutar, const
         if (fazla > Para()) {
             // Money goes unallocated only while nothing is left to pay: an
             // instalment opened meanwhile refuses the unit.
-            QSqlQuery a = calistir(db, QStringLiteral("SELECT COUNT(*) FROM odeme_plani WHERE Personel_Id = ? "
-                                                      "AND Ucret - Odenen > 0"),
+            QSqlQuery a = calistir(db,
+                                   QStringLiteral("SELECT COUNT(*) FROM odeme_plani WHERE Personel_Id = ? "
+                                                  "AND Ucret - Odenen > 0"),
                                    {personelId});
             if (a.next() && a.value(0).toInt() > 0)
                 throw ParaReddi{QStringLiteral("Üyenin taksitleri bu arada değişti. Ödeme kaydedilmedi; yeniden "

@@ -20,11 +20,11 @@ class BaglantiDenetcisi;
 
 namespace velkora::desk {
 
-inline const QString kOdemeIptal =
-    QStringLiteral("Taksit seçimi iptal edildi; ödeme kaydedilmedi, hiçbir taksit değişmedi.");
+inline const QString kOdemeIptal = QStringLiteral(
+    "Taksit seçimi iptal edildi; ödeme kaydedilmedi, hiçbir taksit değişmedi.");
 
-inline const QString kFazlaReddi =
-    QStringLiteral("Ödeme kaydedilmedi; taksitler değişmedi. Güncel taksitleri görüp yeniden deneyiniz.");
+inline const QString kFazlaReddi = QStringLiteral(
+    "Ödeme kaydedilmedi; taksitler değişmedi. Güncel taksitleri görüp yeniden deneyiniz.");
 
 // The member a payment is booked to, as the payment dialog names them.
 struct OdemeUyesi {
@@ -53,8 +53,8 @@ public:
     // money would be left unallocated, `fazlaSor` is asked with that amount
     // before anything is written; false records nothing (kFazlaReddi).
     Sonuc<QList<Dagitim>> odemeKaydet(int personelId, Para tutar, const QDate &tarih, const TaksitSecici &sec,
-                                   const std::optional<QList<AcikTaksit>> &gorulen = std::nullopt,
-                                   const std::function<bool(Para fazla)> &fazlaSor = {});
+                                      const std::optional<QList<AcikTaksit>> &gorulen = std::nullopt,
+                                      const std::function<bool(Para fazla)> &fazlaSor = {});
 
 private:
     BaglantiDenetcisi &baglanti_;

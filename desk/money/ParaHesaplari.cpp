@@ -35,8 +35,7 @@ Sonuc<Para> tutarCoz(const QString &metin, const QString &alan, bool eksiOlabili
     if (!p || *p > Para::enBuyuk() || *p < -Para::enBuyuk())
         return Sonuc<Para>::basarisiz(
             QStringLiteral("\"%1\" alanına geçerli bir tutar yazınız (örnek: 1.250,50; en fazla üç ondalık).").arg(alan));
-    if (!eksiOlabilir && *p < Para())
-        return Sonuc<Para>::basarisiz(QStringLiteral("\"%1\" eksi olamaz.").arg(alan));
+    if (!eksiOlabilir && *p < Para()) return Sonuc<Para>::basarisiz(QStringLiteral("\"%1\" eksi olamaz.").arg(alan));
     return *p;
 }
 
@@ -45,8 +44,8 @@ Sonuc<> uyelikTutarlariDenetle(Para ucret, Para iskonto, Para odenen) {
     if (iskonto < Para()) return Sonuc<>::basarisiz(QStringLiteral("İskonto eksi olamaz."));
     if (odenen < Para()) return Sonuc<>::basarisiz(QStringLiteral("Ödenen Miktar eksi olamaz."));
     if (iskonto > ucret)
-        return Sonuc<>::basarisiz(QStringLiteral("İskonto (%1) üyelik ücretinden (%2) büyük olamaz.")
-                                      .arg(iskonto.tamMetin(), ucret.tamMetin()));
+        return Sonuc<>::basarisiz(
+            QStringLiteral("İskonto (%1) üyelik ücretinden (%2) büyük olamaz.").arg(iskonto.tamMetin(), ucret.tamMetin()));
     if (odenen > ucret - iskonto)
         return Sonuc<>::basarisiz(QStringLiteral("Ödenen Miktar (%1) ödenecek tutardan (%2) büyük olamaz.")
                                       .arg(odenen.tamMetin(), (ucret - iskonto).tamMetin()));
@@ -79,8 +78,8 @@ Sonuc<> kontorSatisiDenetle(qint64 miktar, Para birim, int iskontoYuzde, Para fi
     if (fiyat <= Para()) return Sonuc<>::basarisiz(QStringLiteral("Ücreti sıfırdan büyük olmalıdır."));
     if (odenen < Para()) return Sonuc<>::basarisiz(QStringLiteral("Ödenen Miktar eksi olamaz."));
     if (odenen > fiyat)
-        return Sonuc<>::basarisiz(QStringLiteral("Ödenen Miktar (%1) ücretten (%2) büyük olamaz.")
-                                      .arg(odenen.metin(), fiyat.metin()));
+        return Sonuc<>::basarisiz(
+            QStringLiteral("Ödenen Miktar (%1) ücretten (%2) büyük olamaz.").arg(odenen.metin(), fiyat.metin()));
     return {};
 }
 

@@ -15,8 +15,8 @@ namespace velkora::desk {
 
 // Every money command refuses with this when the member was deleted (moved to
 // the archive) at another desk meanwhile; nothing is written.
-inline const QString kParaUyesiSilindi =
-    QStringLiteral("Üye başka bir bilgisayardan silinmiş (silinen üyeler arşivinde); hiçbir kayıt yazılmadı.");
+inline const QString kParaUyesiSilindi = QStringLiteral(
+    "Üye başka bir bilgisayardan silinmiş (silinen üyeler arşivinde); hiçbir kayıt yazılmadı.");
 
 // The same day `ay` months after `ilk`; when the target month is shorter, its
 // last day (31 January + 1 → 28 or 29 February). The year carries over.

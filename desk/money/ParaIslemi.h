@@ -18,8 +18,8 @@
 
 namespace velkora::desk {
 
-inline const QStringList kParaTablolari = {QStringLiteral("uyelik_kayitlari"), QStringLiteral("odeme_plani"),
-                                           QStringLiteral("odemeler"),         QStringLiteral("personel_kontor"),
+inline const QStringList kParaTablolari = {QStringLiteral("uyelik_kayitlari"),  QStringLiteral("odeme_plani"),
+                                           QStringLiteral("odemeler"),          QStringLiteral("personel_kontor"),
                                            QStringLiteral("personel_kartlari"), QStringLiteral("personel_plan")};
 
 // Thrown inside a unit to refuse it: everything done so far is rolled back and
@@ -28,8 +28,7 @@ struct ParaReddi {
     QString mesaj;
 };
 
-template <class F>
-auto paraIslemi(BaglantiDenetcisi &d, F &&f) -> decltype(f(d.db())) {
+template <class F> auto paraIslemi(BaglantiDenetcisi &d, F &&f) -> decltype(f(d.db())) {
     using R = decltype(f(d.db()));
     return depoIslemi(d, [&](const QSqlDatabase &db) -> R {
         std::optional<AdliKilit> kilit, arsivKilidi;

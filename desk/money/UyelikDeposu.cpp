@@ -47,7 +47,8 @@ int taksitKilitle(const QSqlDatabase &db, int taksitId) {
         yokSatir(db, QStringLiteral("silinen_odeme_plani"), taksitId,
                  QStringLiteral("Taksit bulunamadı (başka bir istasyon silmiş olabilir)."));
     uyeKilitle(db, uye.value(0).toInt());
-    QSqlQuery q = calistir(db, QStringLiteral("SELECT Uyelik_Kayit_ID FROM odeme_plani WHERE id = ? FOR UPDATE"), {taksitId});
+    QSqlQuery q = calistir(db, QStringLiteral("SELECT Uyelik_Kayit_ID FROM odeme_plani WHERE id = ? FOR UPDATE"),
+                           {taksitId});
     if (!q.next()) throw ParaReddi{QStringLiteral("Taksit bulunamadı (başka bir istasyon silmiş olabilir).")};
     return q.value(0).toInt();
 }
@@ -179,7 +180,8 @@ Sonuc<UyelikSatiri> UyelikDeposu::uyelik(int uyelikId) {
 Sonuc<QList<TaksitBilgisi>> UyelikDeposu::taksitler(int uyelikId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<TaksitBilgisi>> {
         QSqlQuery q = calistir(
-            db, QStringLiteral("SELECT %1 FROM odeme_plani WHERE Uyelik_Kayit_ID = ? ORDER BY Tarih, id").arg(kTaksitKolonlari),
+            db,
+            QStringLiteral("SELECT %1 FROM odeme_plani WHERE Uyelik_Kayit_ID = ? ORDER BY Tarih, id").arg(kTaksitKolonlari),
             {uyelikId});
         QList<TaksitBilgisi> l;
         while (q.next()) l.append(taksitOku(q));
@@ -198,8 +200,8 @@ Sonuc<QList<OdemeBilgisi>> UyelikDeposu::odemeler(int uyelikId) {
                                {uyelikId, uyelikId});
         QList<OdemeBilgisi> l;
         while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDate(),
-                      Para::sqlden(q.value(4))});
+            l.append(
+                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDate(), Para::sqlden(q.value(4))});
         return l;
     });
 }
@@ -233,7 +235,8 @@ Sonuc<> UyelikDeposu::taksitleriPlanla(int uyelikId, int n, const QDate &ilkTari
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         const UyelikSatiri u = uyelikKilitle(db, uyelikId);
         if (u.kalan <= Para()) return Sonuc<>::basarisiz(QStringLiteral("Planlanacak kalan miktar yok."));
-        QSqlQuery q = calistir(db, QStringLiteral("SELECT COALESCE(SUM(Kalan), 0) FROM odeme_plani WHERE Uyelik_Kayit_ID = ?"),
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("SELECT COALESCE(SUM(Kalan), 0) FROM odeme_plani WHERE Uyelik_Kayit_ID = ?"),
                                {u.id});
         const Para planli = q.next() ? Para::sqlden(q.value(0)) : Para();
         q.finish();
@@ -266,7 +269,8 @@ Sonuc<> UyelikDeposu::taksitDegistir(int taksitId, const QDate &tarih, Para ucre
         if (!q.next()) return Sonuc<>::basarisiz(QStringLiteral("Taksit bulunamadı."));
         const Para odenen = Para::sqlden(q.value(0));
         if (ucret < odenen)
-            return Sonuc<>::basarisiz(QStringLiteral("Ücret bu taksite yapılmış ödemelerden (%1) az olamaz.").arg(odenen.metin()));
+            return Sonuc<>::basarisiz(
+                QStringLiteral("Ücret bu taksite yapılmış ödemelerden (%1) az olamaz.").arg(odenen.metin()));
         calistir(db, QStringLiteral("UPDATE odeme_plani SET Tarih = ?, Ucret = ?, Kalan = ? - Odenen WHERE id = ?"),
                  {tarih, ucret.sql(), ucret.sql(), taksitId});
         return {};
@@ -317,9 +321,9 @@ Sonuc<int> UyelikDeposu::odemeEkle(int uyelikId, int taksitId, const QDate &tari
     if (!tarih.isValid()) return Sonuc<int>::basarisiz(QStringLiteral("Tarih geçerli değil."));
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         const UyelikSatiri u = uyelikKilitle(db, uyelikId);
-        QSqlQuery q = calistir(db,
-                               QStringLiteral("SELECT Kalan FROM odeme_plani WHERE id = ? AND Uyelik_Kayit_ID = ? FOR UPDATE"),
-                               {taksitId, uyelikId});
+        QSqlQuery q =
+            calistir(db, QStringLiteral("SELECT Kalan FROM odeme_plani WHERE id = ? AND Uyelik_Kayit_ID = ? FOR UPDATE"),
+                     {taksitId, uyelikId});
         if (!q.next()) return Sonuc<int>::basarisiz(QStringLiteral("Ödeme yapılacak taksit bulunamadı."));
         const Para kalan = Para::sqlden(q.value(0));
         // The remainder typed as a two-decimal screen shows it pays the stored
@@ -327,8 +331,8 @@ Sonuc<int> UyelikDeposu::odemeEkle(int uyelikId, int taksitId, const QDate &tari
         const bool gosterilenKalan = ucret.binde() % 10 == 0 && ucret.metin() == kalan.metin();
         const Para tutar = ucret > kalan && gosterilenKalan ? kalan : ucret;
         if (tutar > kalan)
-            return Sonuc<int>::basarisiz(QStringLiteral("Ödeme (%1) taksitin kalanından (%2) büyük olamaz.")
-                                             .arg(ucret.tamMetin(), kalan.tamMetin()));
+            return Sonuc<int>::basarisiz(
+                QStringLiteral("Ödeme (%1) taksitin kalanından (%2) büyük olamaz.").arg(ucret.tamMetin(), kalan.tamMetin()));
         const int id = odemeYaz(db, u.personelId, u.id, taksitId, tarih, tutar);
         calistir(db, kTaksitOdenenKomutu, {taksitId, taksitId});
         toplamlariYenile(db, u.id);
@@ -353,8 +357,9 @@ Sonuc<Para> UyelikDeposu::planlanmamisiEkle(int uyelikId, const QDate &tarih, co
 Sonuc<> UyelikDeposu::paraSatirlariniSil(int uyelikId) {
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         uyelikKilitle(db, uyelikId);
-        calistir(db, QStringLiteral("DELETE FROM odemeler WHERE Uyelik_Kayit_ID = ? OR Odeme_Plan_ID IN "
-                                    "(SELECT id FROM odeme_plani WHERE Uyelik_Kayit_ID = ?)"),
+        calistir(db,
+                 QStringLiteral("DELETE FROM odemeler WHERE Uyelik_Kayit_ID = ? OR Odeme_Plan_ID IN "
+                                "(SELECT id FROM odeme_plani WHERE Uyelik_Kayit_ID = ?)"),
                  {uyelikId, uyelikId});
         calistir(db, QStringLiteral("DELETE FROM odeme_plani WHERE Uyelik_Kayit_ID = ?"), {uyelikId});
         toplamlariYenile(db, uyelikId);
@@ -366,8 +371,9 @@ Sonuc<> UyelikDeposu::uyelikSil(int uyelikId) {
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         uyelikKilitle(db, uyelikId);
         calistir(db, QStringLiteral("DELETE FROM personel_plan WHERE Uyelik_Kayit_ID = ?"), {uyelikId});
-        calistir(db, QStringLiteral("DELETE FROM odemeler WHERE Uyelik_Kayit_ID = ? OR Odeme_Plan_ID IN "
-                                    "(SELECT id FROM odeme_plani WHERE Uyelik_Kayit_ID = ?)"),
+        calistir(db,
+                 QStringLiteral("DELETE FROM odemeler WHERE Uyelik_Kayit_ID = ? OR Odeme_Plan_ID IN "
+                                "(SELECT id FROM odeme_plani WHERE Uyelik_Kayit_ID = ?)"),
                  {uyelikId, uyelikId});
         calistir(db, QStringLiteral("DELETE FROM odeme_plani WHERE Uyelik_Kayit_ID = ?"), {uyelikId});
         calistir(db, QStringLiteral("DELETE FROM uyelik_kayitlari WHERE id = ?"), {uyelikId});
@@ -480,8 +486,7 @@ Sonuc<int> UyelikDeposu::planKaydet(int uyelikId, const GirisPlani &p) {
     if (p.kapiNo <= 0) return Sonuc<int>::basarisiz(QStringLiteral("Kapı Adı seçiniz."));
     if (!p.tarihinden.isValid() || !p.tarihine.isValid())
         return Sonuc<int>::basarisiz(QStringLiteral("Tarihinden ve Tarihine geçerli tarihler olmalıdır."));
-    if (p.tarihine < p.tarihinden)
-        return Sonuc<int>::basarisiz(QStringLiteral("Tarihine, Tarihinden önce olamaz."));
+    if (p.tarihine < p.tarihinden) return Sonuc<int>::basarisiz(QStringLiteral("Tarihine, Tarihinden önce olamaz."));
     return paraIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         const UyelikSatiri u = uyelikKilitle(db, uyelikId);
         QVariantList d = {p.kapiNo, p.tarihinden, p.tarihine, int(p.tumGunler)};

@@ -10,8 +10,7 @@
 
 namespace velkora::desk {
 
-inline const QString kAlanDereceSecilmedi =
-    QStringLiteral("Üyelik Alanı ve Derecesisini seçmeden 2 nci adıma geçemezsiniz");
+inline const QString kAlanDereceSecilmedi = QStringLiteral("Üyelik Alanı ve Derecesisini seçmeden 2 nci adıma geçemezsiniz");
 
 class UyelikSihirbazi {
 public:
@@ -66,8 +65,7 @@ public:
     // "Ödemeleri Planla" with the text of "Taksit Sayısı". When instalments
     // already planned would make it more than is owed, `fazlaSor` is asked
     // first (without it, or on "no", nothing is planned).
-    Sonuc<> taksitleriPlanla(const QString &taksitSayisi,
-                             const std::function<bool(const QString &soru)> &fazlaSor = {});
+    Sonuc<> taksitleriPlanla(const QString &taksitSayisi, const std::function<bool(const QString &soru)> &fazlaSor = {});
     // Page 2 "Kaydet ve İlerle": the unplanned part as one more instalment.
     Sonuc<> kalaniTaksitEkle();
     // Page 2 "Önceki Sayfa": the membership's instalments and payments go.

@@ -62,25 +62,29 @@ QStringList yarimSatislariKapat(YarimSatislar &liste, UyelikDeposu &depo) {
         const Sonuc<YarimSatisSonucu> r = depo.yarimSatisiKapat(id);
         if (!r) {
             satirlar << QStringLiteral("Üyelik %1: yarım kalan satış kapatılamadı (%2). Program yeniden açıldığında "
-                                       "tekrar denenecek.").arg(id).arg(r.hata());
+                                       "tekrar denenecek.")
+                            .arg(id)
+                            .arg(r.hata());
             continue;
         }
         switch (r->ne) {
-        case YarimSatisSonucu::Ne::Yok:
-            break;
+        case YarimSatisSonucu::Ne::Yok: break;
         case YarimSatisSonucu::Ne::Silindi:
             satirlar << QStringLiteral("Üyelik %1 (üye %2): alanı ve derecesi seçilmeden kalan boş üyelik kaydı silindi.")
-                            .arg(id).arg(r->personelId);
+                            .arg(id)
+                            .arg(r->personelId);
             break;
         case YarimSatisSonucu::Ne::Tamamlandi:
             satirlar << QStringLiteral("Üyelik %1 (üye %2): planlanmamış kalan %3, %4 vadeli tek taksit olarak "
                                        "planlandı; ödemeler olduğu gibi kaldı.")
-                            .arg(id).arg(r->personelId).arg(r->planlanan.tamMetin(),
-                                                            r->vade.toString(QStringLiteral("dd.MM.yyyy")));
+                            .arg(id)
+                            .arg(r->personelId)
+                            .arg(r->planlanan.tamMetin(), r->vade.toString(QStringLiteral("dd.MM.yyyy")));
             break;
         case YarimSatisSonucu::Ne::Degismedi:
             satirlar << QStringLiteral("Üyelik %1 (üye %2): satış olduğu gibi kaydedildi (tüm tutar planlanmıştı).")
-                            .arg(id).arg(r->personelId);
+                            .arg(id)
+                            .arg(r->personelId);
             break;
         }
         liste.bitti(id);

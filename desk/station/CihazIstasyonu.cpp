@@ -93,14 +93,13 @@ void CihazIstasyonu::gunluk(const QString &satir, const QLoggingCategory &katego
 
 void CihazIstasyonu::motorKur() {
     if (!baglanti_.bagli()) return;
-    motor_ = std::make_unique<GecisMotoru>(
-        baglanti_.db(), ayarlar_, Program::Velkora,
-        [this](int no, int karar, const QString &kart, const QString &ad) {
-            emit kararVerildi(no, karar, kart, ad);
-            if (egs_) egs_->kararGonder(no, karar);
-            else if (mw_) mw_->kararGonder(no, karar);
-            else cihazagonder(no, karar, kart, ad);
-        });
+    motor_ = std::make_unique<GecisMotoru>(baglanti_.db(), ayarlar_, Program::Velkora,
+                                           [this](int no, int karar, const QString &kart, const QString &ad) {
+                                               emit kararVerildi(no, karar, kart, ad);
+                                               if (egs_) egs_->kararGonder(no, karar);
+                                               else if (mw_) mw_->kararGonder(no, karar);
+                                               else cihazagonder(no, karar, kart, ad);
+                                           });
     motor_->setHareketDegisti([this] { emit hareketDegisti(); });
 }
 
@@ -186,7 +185,9 @@ Sonuc<> CihazIstasyonu::baslat() {
                        Satir y = r;
                        y.durum = ok ? 1 : 2;
                        durumYaz(y);
-                       gunluk(QStringLiteral("%1 (%2): %3").arg(r.cihazadi).arg(r.cihazno)
+                       gunluk(QStringLiteral("%1 (%2): %3")
+                                  .arg(r.cihazadi)
+                                  .arg(r.cihazno)
                                   .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")),
                               lcZk());
                        if (--bekleyenBaglanti_ == 0) {
@@ -211,7 +212,7 @@ std::shared_ptr<zk::Terminal> CihazIstasyonu::terminalKur(int cihazNo) {
     kopru->bagla(*t, ad, QString::fromLatin1(zk::kMasaOneki));
     connect(kopru.get(), &zk::KartOkumaKoprusu::okundu, this,
             [this](const QString &kart, int cihaz, int tip) { kartOkundu(kart, cihaz, tip); });
-    kopruler_.push_back(std::move(kopru));   // bridges outlive their terminal's link
+    kopruler_.push_back(std::move(kopru)); // bridges outlive their terminal's link
     terminaller_.insert(cihazNo, t);
     return t;
 }
@@ -226,10 +227,12 @@ void CihazIstasyonu::terminalBirak(int cihazNo) {
     if (!t) return;
     gunluk(QStringLiteral("%1 numaralı cihaz silindi; bağlantısı kesiliyor").arg(cihazNo), lcZk());
     // Disconnecting may wait on the line: off this thread, the terminal kept alive until then.
-    arkaPlanda([t] {
-        t->baglantiyiKes();
-        return true;
-    }, [](bool) {});
+    arkaPlanda(
+        [t] {
+            t->baglantiyiKes();
+            return true;
+        },
+        [](bool) {});
 }
 
 Sonuc<> CihazIstasyonu::cihazaBaglan(int cihazNo) {
@@ -247,7 +250,9 @@ Sonuc<> CihazIstasyonu::cihazaBaglan(int cihazNo) {
                    Satir y = satir;
                    y.durum = ok ? 1 : 2;
                    durumYaz(y);
-                   gunluk(QStringLiteral("%1 (%2): %3").arg(satir.cihazadi).arg(satir.cihazno)
+                   gunluk(QStringLiteral("%1 (%2): %3")
+                              .arg(satir.cihazadi)
+                              .arg(satir.cihazno)
                               .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")),
                           lcZk());
                });
@@ -317,7 +322,7 @@ void CihazIstasyonu::denetimSatiri() {
 void CihazIstasyonu::denemeYap(int indeks, std::function<void(bool)> sonra) {
     const Satir s = denetimSatirlari_[indeks];
     std::shared_ptr<zk::Terminal> t = terminaller_.value(s.cihazno);
-    if (!t) {   // released (its row deleted) while this pass was probing it
+    if (!t) { // released (its row deleted) while this pass was probing it
         denetimSatiri();
         return;
     }
@@ -325,7 +330,9 @@ void CihazIstasyonu::denemeYap(int indeks, std::function<void(bool)> sonra) {
     arkaPlanda([t, s] { return baglanIs(*t, s); },
                [this, s, sonra = std::move(sonra)](bool ok) {
                    emit baglantiBitti();
-                   gunluk(QStringLiteral("%1 (%2): yeniden bağlanma %3").arg(s.cihazadi).arg(s.cihazno)
+                   gunluk(QStringLiteral("%1 (%2): yeniden bağlanma %3")
+                              .arg(s.cihazadi)
+                              .arg(s.cihazno)
                               .arg(ok ? QStringLiteral("başarılı") : QStringLiteral("başarısız")),
                           lcZk());
                    sonra(ok);
@@ -347,7 +354,8 @@ void CihazIstasyonu::soruSor(int indeks) {
 void CihazIstasyonu::kartOkundu(const QString &kartMetni, int cihazNo, int gecisTipi) {
     if (!motor_ || !baglanti_.bagli()) {
         gunluk(QStringLiteral("Veritabanı bağlantısı yok: kart %1, cihaz %2 değerlendirilemedi (kapı açılmadı)")
-                   .arg(kartMetni).arg(cihazNo),
+                   .arg(kartMetni)
+                   .arg(cihazNo),
                lcEngine(), true);
         return;
     }
@@ -355,12 +363,16 @@ void CihazIstasyonu::kartOkundu(const QString &kartMetni, int cihazNo, int gecis
         motor_->GecisKontrol(kartMetni, cihazNo, gecisTipi);
     } catch (const VeritabaniHatasi &e) {
         gunluk(QStringLiteral("Kart %1, cihaz %2: veritabanı hatası (kapı açılmadı): %3")
-                   .arg(kartMetni).arg(cihazNo).arg(e.hata().text()),
+                   .arg(kartMetni)
+                   .arg(cihazNo)
+                   .arg(e.hata().text()),
                lcEngine(), true);
         baglanti_.hataBildir(e);
     } catch (const std::exception &e) {
         gunluk(QStringLiteral("Kart %1, cihaz %2 işlenemedi (kapı açılmadı): %3")
-                   .arg(kartMetni).arg(cihazNo).arg(QString::fromUtf8(e.what())),
+                   .arg(kartMetni)
+                   .arg(cihazNo)
+                   .arg(QString::fromUtf8(e.what())),
                lcEngine(), true);
     }
 }
@@ -413,7 +425,8 @@ Sonuc<> CihazIstasyonu::seriBaslat() {
         is.portHatasi = [this](const QString &m) {
             seriPortHatasi(QStringLiteral("Comportu kullanan başka bir program açık olabilir yada Velkora.ini dosyasında "
                                           "yanlış comport seçilmiş olabilir. (%1) Bağlantı birkaç saniyede bir "
-                                          "yeniden denenecek.").arg(m));
+                                          "yeniden denenecek.")
+                               .arg(m));
         };
         is.adreslemeBitti = [this](const std::vector<egs::EgsCihaz> &bulunan) {
             gunluk(QStringLiteral("Otomatik Adresleme sonucunda %1 adet cihaz bulunmuştur.").arg(bulunan.size()));
@@ -430,8 +443,9 @@ Sonuc<> CihazIstasyonu::seriBaslat() {
         return {};
     }
     mw::MwBeklemeler bek{ayarlar_.mwbekle1, ayarlar_.mwbekle2Ilk, ayarlar_.mwbekle2Ikinci};
-    mw_ = std::make_unique<mw::MwIstasyonu>(
-        yol, bek, [this](const std::string &k, int no) { kartOkundu(QString::fromStdString(k), no, 2); });
+    mw_ = std::make_unique<mw::MwIstasyonu>(yol, bek, [this](const std::string &k, int no) {
+        kartOkundu(QString::fromStdString(k), no, 2);
+    });
     connect(mw_.get(), &mw::MwIstasyonu::hatKoptu, this, &CihazIstasyonu::gunlukSatiri);
     connect(mw_.get(), &mw::MwIstasyonu::hatGeriGeldi, this, &CihazIstasyonu::gunlukSatiri);
     gunluk(QStringLiteral("MW istasyonu başlıyor, port %1").arg(yol));
@@ -467,7 +481,8 @@ Sonuc<> CihazIstasyonu::mwGuncelle() {
 Sonuc<> CihazIstasyonu::egsAdresle() {
     if (!egs_) return Sonuc<>::basarisiz(QStringLiteral("Bu bilgisayar EGS cihaz istasyonu değil."));
     if (egs_->baglanti().mesgul())
-        return Sonuc<>::basarisiz(QStringLiteral("EGS hattı meşgul; başlatma ya da adresleme bitmeden yeniden adreslenemez."));
+        return Sonuc<>::basarisiz(
+            QStringLiteral("EGS hattı meşgul; başlatma ya da adresleme bitmeden yeniden adreslenemez."));
     egs_->adresle();
     return {};
 }

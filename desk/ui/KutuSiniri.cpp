@@ -36,9 +36,7 @@ private:
     mutable QString sonHata_;
 };
 
-void uyar(QWidget *w, const QString &metin) {
-    QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), metin, w);
-}
+void uyar(QWidget *w, const QString &metin) { QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), metin, w); }
 
 void kur(QLineEdit *e, Denetim d) {
     // No maxLength: it would cut a longer paste where it stops, without a word.

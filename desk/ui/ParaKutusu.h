@@ -9,10 +9,10 @@ class QLineEdit;
 
 namespace velkora::desk {
 
-inline const QString kParaBicimiIpucu =
-    QStringLiteral("Tutarı 1.250,50 biçiminde yazınız: binlikler nokta, ondalıklar virgülle (en çok üç ondalık). "
-                   "Virgül yoksa noktadan sonra tam üç rakam binlik sayılır (1.250 = bin iki yüz elli), "
-                   "başka her nokta ondalıktır (12.5 = on iki buçuk).");
+inline const QString kParaBicimiIpucu = QStringLiteral(
+    "Tutarı 1.250,50 biçiminde yazınız: binlikler nokta, ondalıklar virgülle (en çok üç ondalık). "
+    "Virgül yoksa noktadan sonra tam üç rakam binlik sayılır (1.250 = bin iki yüz elli), "
+    "başka her nokta ondalıktır (12.5 = on iki buçuk).");
 
 // Right-aligned, with the tooltip above and the placeholder "1.250,50".
 void paraKutusuHazirla(QLineEdit *e);

@@ -82,7 +82,8 @@ QPixmap tanitimResmi(const QSize &boyut) {
     f.setPointSize(26);
     f.setBold(true);
     g.setFont(f);
-    g.drawText(QRect(150, 40, boyut.width() - 170, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zelvaris Velkora"));
+    g.drawText(QRect(150, 40, boyut.width() - 170, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Zelvaris Velkora"));
     f.setPointSize(12);
     f.setBold(false);
     g.setFont(f);

@@ -7,10 +7,10 @@
 namespace velkora::desk {
 
 QIcon programSimgesi();
-QPixmap izinliResmi();   // allowed passage
-QPixmap izinsizResmi();  // refused passage
-QPixmap girisResmi();    // direction "Giriş"
-QPixmap cikisResmi();    // direction "Çıkış"
+QPixmap izinliResmi();  // allowed passage
+QPixmap izinsizResmi(); // refused passage
+QPixmap girisResmi();   // direction "Giriş"
+QPixmap cikisResmi();   // direction "Çıkış"
 // The splash/about picture and the login background.
 QPixmap tanitimResmi(const QSize &boyut);
 QPixmap girisArkaPlani(const QSize &boyut);

@@ -61,12 +61,13 @@ QList<Ziyaret> ziyaretleriOku(const QSqlDatabase &db, const QString &kosul, cons
 Sonuc<Ziyaret> ziyaretiOku(const QSqlDatabase &db, int id) {
     const QList<Ziyaret> l = ziyaretleriOku(db, QStringLiteral("WHERE z.id = ?"), {id});
     if (l.isEmpty())
-        return Sonuc<Ziyaret>::basarisiz(QStringLiteral("Ziyaret %1 bulunamadı; başka bir istasyondan silinmiş olabilir.").arg(id));
+        return Sonuc<Ziyaret>::basarisiz(
+            QStringLiteral("Ziyaret %1 bulunamadı; başka bir istasyondan silinmiş olabilir.").arg(id));
     return l.first();
 }
 
-const QString kZiyaretciSutunlari =
-    QStringLiteral("SELECT id, kimlikno, adisoyadi, firma, telefon, cep, aciklama FROM ziyaretci_bilgileri");
+const QString kZiyaretciSutunlari = QStringLiteral(
+    "SELECT id, kimlikno, adisoyadi, firma, telefon, cep, aciklama FROM ziyaretci_bilgileri");
 
 QList<Ziyaretci> ziyaretcileriOku(const QSqlDatabase &db, const QString &kosul, const QVariantList &degerler) {
     QSqlQuery q = calistir(db, kZiyaretciSutunlari + kosul, degerler);
@@ -82,7 +83,8 @@ QString durumKosulu(DurumSuzgeci d, bool rapor) {
     case DurumSuzgeci::Tumu: return {};
     case DurumSuzgeci::Iceride: return QStringLiteral(" AND z.cikis_durum = 0");
     case DurumSuzgeci::CikisYapan:
-        return rapor ? QStringLiteral(" AND z.cikis_durum = 1 AND z.kartiade = 1") : QStringLiteral(" AND z.cikis_durum = 1");
+        return rapor ? QStringLiteral(" AND z.cikis_durum = 1 AND z.kartiade = 1")
+                     : QStringLiteral(" AND z.cikis_durum = 1");
     case DurumSuzgeci::KartIadeEtmeyen: return QStringLiteral(" AND z.cikis_durum = 1 AND z.kartiade = 0");
     }
     return {};
@@ -91,10 +93,7 @@ QString durumKosulu(DurumSuzgeci d, bool rapor) {
 // Runs `f` as one unit of work: committed only when it succeeds. Two desks on
 // two cluster nodes taking one card meet at certification (the card's row is
 // written conditionally); the loser runs again and finds the card taken.
-template <class R, class F>
-R birimde(const QSqlDatabase &db, F &&f) {
-    return sonucluIslem(db, std::forward<F>(f));
-}
+template <class R, class F> R birimde(const QSqlDatabase &db, F &&f) { return sonucluIslem(db, std::forward<F>(f)); }
 
 // Frees every card bound to the visit.
 void kartlariBirak(const QSqlDatabase &db, int ziyaretId) {
@@ -105,8 +104,6 @@ void kartlariBirak(const QSqlDatabase &db, int ziyaretId) {
 // for a card in use that no visit holds.
 const QString kSahibi = QStringLiteral("LEFT JOIN ziyaretci_kartlari z ON z.id = k.ziyaretno AND k.ziyaretno <> 0");
 const QString kSahipsiz = QStringLiteral("((k.durum <> 0 OR k.ziyaretno <> 0) AND z.id IS NULL)");
-
-
 
 } // namespace
 
@@ -153,17 +150,16 @@ Sonuc<int> ZiyaretDeposu::yeniZiyaret(const QDateTime &simdi) {
     const QDateTime dk(simdi.date(), QTime(simdi.time().hour(), simdi.time().minute()));
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         QSqlQuery q = calistir(db,
-                               QStringLiteral("INSERT INTO ziyaretci_kartlari (ziyaretci_id, kartno, tarih_basla, saat_basla, "
-                                              "cikis_durum, kartiade) VALUES (0, '', ?, ?, 0, 0)"),
+                               QStringLiteral(
+                                   "INSERT INTO ziyaretci_kartlari (ziyaretci_id, kartno, tarih_basla, saat_basla, "
+                                   "cikis_durum, kartiade) VALUES (0, '', ?, ?, 0, 0)"),
                                {dk.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), SaatYazi(dk.time())});
         return q.lastInsertId().toInt();
     });
 }
 
 Sonuc<Ziyaret> ZiyaretDeposu::ziyaret(int id) {
-    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Ziyaret> {
-        return ziyaretiOku(db, id);
-    });
+    return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Ziyaret> { return ziyaretiOku(db, id); });
 }
 
 Sonuc<QList<Ziyaret>> ZiyaretDeposu::ziyaretler(const QDate &bas, const QDate &bit, DurumSuzgeci durum) {
@@ -206,7 +202,9 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
         bool baglandi = false;
         try {
             return birimde<Sonuc<Ziyaret>>(db, [&]() -> Sonuc<Ziyaret> {
-                QSqlQuery z = calistir(db, QStringLiteral("SELECT kartno, cikis_durum FROM ziyaretci_kartlari WHERE id = ? FOR UPDATE"),
+                QSqlQuery z = calistir(db,
+                                       QStringLiteral(
+                                           "SELECT kartno, cikis_durum FROM ziyaretci_kartlari WHERE id = ? FOR UPDATE"),
                                        {k.id});
                 if (!z.next())
                     return Sonuc<Ziyaret>::basarisiz(
@@ -224,15 +222,21 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
                                                               "WHERE kartno = ? AND durum = 0 AND ziyaretno = 0"),
                                                {k.id, kart});
                         if (b.numRowsAffected() < 1) {
-                            QSqlQuery s = calistir(db, QStringLiteral("SELECT ziyaretno FROM kartlar WHERE kartno = ? ORDER BY id LIMIT 1 FOR UPDATE"),
-                                                   {kart});
+                            QSqlQuery s = calistir(
+                                db,
+                                QStringLiteral(
+                                    "SELECT ziyaretno FROM kartlar WHERE kartno = ? ORDER BY id LIMIT 1 FOR UPDATE"),
+                                {kart});
                             if (!s.next())
                                 return Sonuc<Ziyaret>::basarisiz(
-                                    QStringLiteral("%1 numaralı kart, kart tanımlarında yok. Kart Seç ile havuzdan bir kart seçiniz.").arg(kart));
+                                    QStringLiteral(
+                                        "%1 numaralı kart, kart tanımlarında yok. Kart Seç ile havuzdan bir kart seçiniz.")
+                                        .arg(kart));
                             if (s.value(0).toInt() != k.id)
                                 return Sonuc<Ziyaret>::basarisiz(
-                                    QStringLiteral("%1 numaralı kart başka bir ziyarette kullanılıyor (Ziyaret No %2). Başka bir kart seçiniz; "
-                                                   "hiçbir kayıt değişmedi.")
+                                    QStringLiteral(
+                                        "%1 numaralı kart başka bir ziyarette kullanılıyor (Ziyaret No %2). Başka bir kart seçiniz; "
+                                        "hiçbir kayıt değişmedi.")
                                         .arg(kart)
                                         .arg(s.value(0).toInt()));
                         } else {
@@ -240,31 +244,40 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
                         }
                     }
                     if (!eskiKart.isEmpty())
-                        calistir(db, QStringLiteral("UPDATE kartlar SET durum = 0, ziyaretno = 0 WHERE kartno = ? AND ziyaretno = ?"),
+                        calistir(db,
+                                 QStringLiteral(
+                                     "UPDATE kartlar SET durum = 0, ziyaretno = 0 WHERE kartno = ? AND ziyaretno = ?"),
                                  {eskiKart, k.id});
                 }
                 // `ziyaretciyi_kaydet`: the same name and identity number, letter for letter, is the same visitor.
                 QSqlQuery v = calistir(db,
-                                       QStringLiteral("SELECT id FROM ziyaretci_bilgileri WHERE kimlikno COLLATE utf8mb4_bin = ? "
-                                                      "AND adisoyadi COLLATE utf8mb4_bin = ? ORDER BY id LIMIT 1"),
+                                       QStringLiteral(
+                                           "SELECT id FROM ziyaretci_bilgileri WHERE kimlikno COLLATE utf8mb4_bin = ? "
+                                           "AND adisoyadi COLLATE utf8mb4_bin = ? ORDER BY id LIMIT 1"),
                                        {kimlik, ad});
                 int ziyaretciId = 0;
                 if (v.next()) {
                     ziyaretciId = v.value(0).toInt();
                     v.finish();
-                    calistir(db, QStringLiteral("UPDATE ziyaretci_bilgileri SET telefon = ?, cep = ?, aciklama = ? WHERE id = ?"),
+                    calistir(db,
+                             QStringLiteral(
+                                 "UPDATE ziyaretci_bilgileri SET telefon = ?, cep = ?, aciklama = ? WHERE id = ?"),
                              {k.telefon, k.cep, k.notlar, ziyaretciId});
                 } else {
-                    QSqlQuery e = calistir(db,
-                                           QStringLiteral("INSERT INTO ziyaretci_bilgileri (kimlikno, adisoyadi, telefon, cep, aciklama, uyari) "
-                                                          "VALUES (?, ?, ?, ?, ?, 0)"),
-                                           {kimlik, ad, k.telefon, k.cep, k.notlar});
+                    QSqlQuery e =
+                        calistir(db,
+                                 QStringLiteral(
+                                     "INSERT INTO ziyaretci_bilgileri (kimlikno, adisoyadi, telefon, cep, aciklama, uyari) "
+                                     "VALUES (?, ?, ?, ?, ?, 0)"),
+                                 {kimlik, ad, k.telefon, k.cep, k.notlar});
                     ziyaretciId = e.lastInsertId().toInt();
                 }
-                QVariantList d{kart, k.aciklama, (k.toplamucret).sql(), (k.odenen).sql(),
-                               (k.toplamucret - k.odenen).sql(), ziyaretciId};
-                QString komut = QStringLiteral("UPDATE ziyaretci_kartlari SET kartno = ?, aciklama = ?, toplamucret = ?, odenen = ?, "
-                                               "kalan = ?, ziyaretci_id = ?");
+                QVariantList d{
+                    kart,       k.aciklama, (k.toplamucret).sql(), (k.odenen).sql(), (k.toplamucret - k.odenen).sql(),
+                    ziyaretciId};
+                QString komut = QStringLiteral(
+                    "UPDATE ziyaretci_kartlari SET kartno = ?, aciklama = ?, toplamucret = ?, odenen = ?, "
+                    "kalan = ?, ziyaretci_id = ?");
                 if (k.tarih.isValid()) {
                     komut += QStringLiteral(", tarih_basla = TIMESTAMP(?, TIME(tarih_basla))");
                     d << TarihYazi(k.tarih);
@@ -277,7 +290,9 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
             // Without transactions the card taken above goes back to the pool.
             if (!islemli && baglandi) {
                 try {
-                    calistir(db, QStringLiteral("UPDATE kartlar SET durum = 0, ziyaretno = 0 WHERE kartno = ? AND ziyaretno = ?"),
+                    calistir(db,
+                             QStringLiteral(
+                                 "UPDATE kartlar SET durum = 0, ziyaretno = 0 WHERE kartno = ? AND ziyaretno = ?"),
                              {kart, k.id});
                 } catch (const VeritabaniHatasi &) {
                 }
@@ -290,7 +305,8 @@ Sonuc<Ziyaret> ZiyaretDeposu::ziyaretKaydet(const ZiyaretKaydi &k) {
 
 Sonuc<Ziyaret> ZiyaretDeposu::tumuOdendi(int ziyaretId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Ziyaret> {
-        calistir(db, QStringLiteral("UPDATE ziyaretci_kartlari SET odenen = toplamucret, kalan = 0 WHERE id = ?"), {ziyaretId});
+        calistir(db, QStringLiteral("UPDATE ziyaretci_kartlari SET odenen = toplamucret, kalan = 0 WHERE id = ?"),
+                 {ziyaretId});
         return ziyaretiOku(db, ziyaretId);
     });
 }
@@ -298,11 +314,12 @@ Sonuc<Ziyaret> ZiyaretDeposu::tumuOdendi(int ziyaretId) {
 Sonuc<> ZiyaretDeposu::cikisYap(int ziyaretId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         return birimde<Sonuc<>>(db, [&]() -> Sonuc<> {
-            QSqlQuery q = calistir(db, QStringLiteral("UPDATE ziyaretci_kartlari SET cikis_durum = 1, kartiade = 1 WHERE id = ?"),
-                                   {ziyaretId});
+            QSqlQuery q = calistir(
+                db, QStringLiteral("UPDATE ziyaretci_kartlari SET cikis_durum = 1, kartiade = 1 WHERE id = ?"), {ziyaretId});
             if (q.numRowsAffected() < 1 &&
                 !calistir(db, QStringLiteral("SELECT 1 FROM ziyaretci_kartlari WHERE id = ?"), {ziyaretId}).next())
-                return Sonuc<>::basarisiz(QStringLiteral("Ziyaret %1 bulunamadı; başka bir istasyondan silinmiş olabilir.").arg(ziyaretId));
+                return Sonuc<>::basarisiz(
+                    QStringLiteral("Ziyaret %1 bulunamadı; başka bir istasyondan silinmiş olabilir.").arg(ziyaretId));
             kartlariBirak(db, ziyaretId);
             return {};
         });
@@ -312,20 +329,24 @@ Sonuc<> ZiyaretDeposu::cikisYap(int ziyaretId) {
 Sonuc<> ZiyaretDeposu::kartIade(int ziyaretId, bool iadeAlindi) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         return birimde<Sonuc<>>(db, [&]() -> Sonuc<> {
-            QSqlQuery z = calistir(db, QStringLiteral("SELECT kartno, cikis_durum FROM ziyaretci_kartlari WHERE id = ? FOR UPDATE"),
-                                   {ziyaretId});
+            QSqlQuery z =
+                calistir(db, QStringLiteral("SELECT kartno, cikis_durum FROM ziyaretci_kartlari WHERE id = ? FOR UPDATE"),
+                         {ziyaretId});
             if (!z.next()) return Sonuc<>::basarisiz(QStringLiteral("Ziyaret %1 bulunamadı.").arg(ziyaretId));
             const QString kart = z.value(0).toString();
             if (z.value(1).toInt() == 0)
                 return Sonuc<>::basarisiz(QStringLiteral("Kart iadesi ziyaretçi çıkış yaptıktan sonra işaretlenir."));
             z.finish();
-            calistir(db, QStringLiteral("UPDATE ziyaretci_kartlari SET kartiade = ? WHERE id = ?"), {iadeAlindi ? 1 : 0, ziyaretId});
+            calistir(db, QStringLiteral("UPDATE ziyaretci_kartlari SET kartiade = ? WHERE id = ?"),
+                     {iadeAlindi ? 1 : 0, ziyaretId});
             if (iadeAlindi) {
                 kartlariBirak(db, ziyaretId);
             } else if (!kart.isEmpty()) {
                 // An unreturned card stays blocked so the doors refuse it; if the pool
                 // already gave it to someone else it stays with them.
-                calistir(db, QStringLiteral("UPDATE kartlar SET durum = 1, ziyaretno = ? WHERE kartno = ? AND durum = 0 AND ziyaretno = 0"),
+                calistir(db,
+                         QStringLiteral(
+                             "UPDATE kartlar SET durum = 1, ziyaretno = ? WHERE kartno = ? AND durum = 0 AND ziyaretno = 0"),
                          {ziyaretId, kart});
             }
             return {};
@@ -336,8 +357,9 @@ Sonuc<> ZiyaretDeposu::kartIade(int ziyaretId, bool iadeAlindi) {
 Sonuc<> ZiyaretDeposu::ziyaretSil(int ziyaretId, bool iadeEdilmeyenKartiBirak) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         return birimde<Sonuc<>>(db, [&]() -> Sonuc<> {
-            QSqlQuery z = calistir(db, QStringLiteral("SELECT cikis_durum, kartiade FROM ziyaretci_kartlari WHERE id = ? FOR UPDATE"),
-                                   {ziyaretId});
+            QSqlQuery z =
+                calistir(db, QStringLiteral("SELECT cikis_durum, kartiade FROM ziyaretci_kartlari WHERE id = ? FOR UPDATE"),
+                         {ziyaretId});
             if (z.next()) {
                 // A card the visitor left with stays blocked only when the operator says so;
                 // the card window can still free it once its visit is gone.
@@ -355,8 +377,9 @@ Sonuc<> ZiyaretDeposu::ziyaretSil(int ziyaretId, bool iadeEdilmeyenKartiBirak) {
 Sonuc<QString> ZiyaretDeposu::iadeEdilmeyenKart(int ziyaretId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QString> {
         QSqlQuery q = calistir(db,
-                               QStringLiteral("SELECT k.kartno FROM ziyaretci_kartlari z JOIN kartlar k ON k.ziyaretno = z.id "
-                                              "WHERE z.id = ? AND z.cikis_durum <> 0 AND z.kartiade = 0 ORDER BY k.id LIMIT 1"),
+                               QStringLiteral(
+                                   "SELECT k.kartno FROM ziyaretci_kartlari z JOIN kartlar k ON k.ziyaretno = z.id "
+                                   "WHERE z.id = ? AND z.cikis_durum <> 0 AND z.kartiade = 0 ORDER BY k.id LIMIT 1"),
                                {ziyaretId});
         return q.next() ? q.value(0).toString() : QString();
     });
@@ -364,7 +387,8 @@ Sonuc<QString> ZiyaretDeposu::iadeEdilmeyenKart(int ziyaretId) {
 
 Sonuc<bool> ZiyaretDeposu::kartBuZiyarette(const QString &kartno, int ziyaretId) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<bool> {
-        return calistir(db, QStringLiteral("SELECT 1 FROM kartlar WHERE kartno = ? AND ziyaretno = ?"), {kartno, ziyaretId}).next();
+        return calistir(db, QStringLiteral("SELECT 1 FROM kartlar WHERE kartno = ? AND ziyaretno = ?"), {kartno, ziyaretId})
+            .next();
     });
 }
 
@@ -395,13 +419,15 @@ Sonuc<> ZiyaretDeposu::ziyaretciSil(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         // One statement: a visit opened meanwhile by another desk keeps its visitor.
         QSqlQuery q = calistir(db,
-                               QStringLiteral("DELETE FROM ziyaretci_bilgileri WHERE id = ? AND NOT EXISTS "
-                                              "(SELECT 1 FROM ziyaretci_kartlari z WHERE z.ziyaretci_id = ? AND z.cikis_durum = 0)"),
+                               QStringLiteral(
+                                   "DELETE FROM ziyaretci_bilgileri WHERE id = ? AND NOT EXISTS "
+                                   "(SELECT 1 FROM ziyaretci_kartlari z WHERE z.ziyaretci_id = ? AND z.cikis_durum = 0)"),
                                {id, id});
         if (q.numRowsAffected() < 1 &&
             calistir(db, QStringLiteral("SELECT 1 FROM ziyaretci_bilgileri WHERE id = ?"), {id}).next())
-            return Sonuc<>::basarisiz(QStringLiteral("Bu ziyaretçi şu an içeride (açık bir ziyareti var); önce çıkış yapınız. "
-                                                     "Ziyaretçi silinmedi."));
+            return Sonuc<>::basarisiz(
+                QStringLiteral("Bu ziyaretçi şu an içeride (açık bir ziyareti var); önce çıkış yapınız. "
+                               "Ziyaretçi silinmedi."));
         return {};
     });
 }
@@ -411,10 +437,12 @@ Sonuc<> ZiyaretDeposu::ziyaretciSil(int id) {
 Sonuc<QList<Kart>> ZiyaretDeposu::kartlar() {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Kart>> {
         QSqlQuery q = calistir(db, QStringLiteral("SELECT k.id, k.kartno, k.durum, k.ziyaretno, ") + kSahipsiz +
-                                       QStringLiteral(" FROM kartlar k ") + kSahibi + QStringLiteral(" ORDER BY k.kartno, k.id"));
+                                       QStringLiteral(" FROM kartlar k ") + kSahibi +
+                                       QStringLiteral(" ORDER BY k.kartno, k.id"));
         QList<Kart> l;
         while (q.next())
-            l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt() != 0});
+            l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(),
+                      q.value(4).toInt() != 0});
         return l;
     });
 }
@@ -422,8 +450,9 @@ Sonuc<QList<Kart>> ZiyaretDeposu::kartlar() {
 Sonuc<QList<Kart>> ZiyaretDeposu::secilebilirKartlar(const QString &arama, const QString &hatirlanan) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<Kart>> {
         QSqlQuery q = calistir(db,
-                               QStringLiteral("SELECT id, kartno, durum, ziyaretno FROM kartlar WHERE kartno LIKE ? "
-                                              "AND ((durum = 0 AND ziyaretno = 0) OR (? <> '' AND kartno = ?)) ORDER BY kartno, id"),
+                               QStringLiteral(
+                                   "SELECT id, kartno, durum, ziyaretno FROM kartlar WHERE kartno LIKE ? "
+                                   "AND ((durum = 0 AND ziyaretno = 0) OR (? <> '' AND kartno = ?)) ORDER BY kartno, id"),
                                {basiyla(arama.trimmed()), hatirlanan, hatirlanan});
         QList<Kart> l;
         while (q.next()) l.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
@@ -434,18 +463,22 @@ Sonuc<QList<Kart>> ZiyaretDeposu::secilebilirKartlar(const QString &arama, const
 Sonuc<int> ZiyaretDeposu::kartKaydet(const Kart &k) {
     const QString no = k.kartno.trimmed();
     if (no.isEmpty()) return Sonuc<int>::basarisiz(QStringLiteral("Kart No boş olamaz."));
-    if (const QString h = metinHatasi(no, QStringLiteral("Kart No"), kKartNoBoyu); !h.isEmpty()) return Sonuc<int>::basarisiz(h);
+    if (const QString h = metinHatasi(no, QStringLiteral("Kart No"), kKartNoBoyu); !h.isEmpty())
+        return Sonuc<int>::basarisiz(h);
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
         return birimde<Sonuc<int>>(db, [&]() -> Sonuc<int> {
-            if (calistir(db, QStringLiteral("SELECT 1 FROM kartlar WHERE kartno = ? AND id <> ? FOR UPDATE"), {no, k.id}).next())
+            if (calistir(db, QStringLiteral("SELECT 1 FROM kartlar WHERE kartno = ? AND id <> ? FOR UPDATE"), {no, k.id})
+                    .next())
                 return Sonuc<int>::basarisiz(QStringLiteral("%1 numaralı kart zaten tanımlı.").arg(no));
             if (k.id == 0) {
-                QSqlQuery q = calistir(db, QStringLiteral("INSERT INTO kartlar (kartno, durum, ziyaretno) VALUES (?, 0, 0)"), {no});
+                QSqlQuery q = calistir(db, QStringLiteral("INSERT INTO kartlar (kartno, durum, ziyaretno) VALUES (?, 0, 0)"),
+                                       {no});
                 return q.lastInsertId().toInt();
             }
             // A card in use keeps its number: the visit and the doors know it by that.
-            QSqlQuery q = calistir(db, QStringLiteral("UPDATE kartlar SET kartno = ? WHERE id = ? AND (ziyaretno = 0 OR kartno = ?)"),
-                                   {no, k.id, no});
+            QSqlQuery q =
+                calistir(db, QStringLiteral("UPDATE kartlar SET kartno = ? WHERE id = ? AND (ziyaretno = 0 OR kartno = ?)"),
+                         {no, k.id, no});
             if (q.numRowsAffected() < 1 &&
                 calistir(db, QStringLiteral("SELECT 1 FROM kartlar WHERE id = ? AND ziyaretno <> 0"), {k.id}).next())
                 return Sonuc<int>::basarisiz(QStringLiteral("Kullanımdaki bir kartın numarası değiştirilemez."));
@@ -456,8 +489,9 @@ Sonuc<int> ZiyaretDeposu::kartKaydet(const Kart &k) {
 
 Sonuc<> ZiyaretDeposu::kartSil(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        QSqlQuery q = calistir(db, QStringLiteral("DELETE k FROM kartlar k ") + kSahibi +
-                                       QStringLiteral(" WHERE k.id = ? AND (k.ziyaretno = 0 OR z.id IS NULL)"),
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("DELETE k FROM kartlar k ") + kSahibi +
+                                   QStringLiteral(" WHERE k.id = ? AND (k.ziyaretno = 0 OR z.id IS NULL)"),
                                {id});
         if (q.numRowsAffected() < 1 && calistir(db, QStringLiteral("SELECT 1 FROM kartlar WHERE id = ?"), {id}).next())
             return Sonuc<>::basarisiz(QStringLiteral("Kullanımdaki bir kart silinemez; önce ziyaretin çıkışını yapınız."));
@@ -468,12 +502,14 @@ Sonuc<> ZiyaretDeposu::kartSil(int id) {
 Sonuc<> ZiyaretDeposu::kartBosaCikar(int id) {
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
         // One statement: a visit that still holds the card keeps it.
-        QSqlQuery q = calistir(db, QStringLiteral("UPDATE kartlar k ") + kSahibi +
-                                       QStringLiteral(" SET k.durum = 0, k.ziyaretno = 0 WHERE k.id = ? AND ") + kSahipsiz,
+        QSqlQuery q = calistir(db,
+                               QStringLiteral("UPDATE kartlar k ") + kSahibi +
+                                   QStringLiteral(" SET k.durum = 0, k.ziyaretno = 0 WHERE k.id = ? AND ") + kSahipsiz,
                                {id});
         if (q.numRowsAffected() > 0) return {};
         QSqlQuery s = calistir(db, QStringLiteral("SELECT ziyaretno FROM kartlar WHERE id = ?"), {id});
-        if (!s.next()) return Sonuc<>::basarisiz(QStringLiteral("Kart bulunamadı; başka bir istasyondan silinmiş olabilir."));
+        if (!s.next())
+            return Sonuc<>::basarisiz(QStringLiteral("Kart bulunamadı; başka bir istasyondan silinmiş olabilir."));
         if (s.value(0).toInt() == 0) return {}; // already free
         return Sonuc<>::basarisiz(QStringLiteral("Bu kart %1 numaralı ziyarette kullanılıyor; ziyaretin çıkışını yapınız "
                                                  "veya \"Kart İade Alındı\" ile kartı geri alınız.")
@@ -527,8 +563,9 @@ namespace {
 // `ToplamUcretiHesapla`: the visit's total is the sum of its area fees.
 Para toplamiYaz(const QSqlDatabase &db, int ziyaretId) {
     calistir(db,
-             QStringLiteral("UPDATE ziyaretci_kartlari SET toplamucret = (SELECT COALESCE(SUM(ucret), 0) FROM gunluk_ziyaretler "
-                            "WHERE ziyaret_id = ?), kalan = toplamucret - odenen WHERE id = ?"),
+             QStringLiteral(
+                 "UPDATE ziyaretci_kartlari SET toplamucret = (SELECT COALESCE(SUM(ucret), 0) FROM gunluk_ziyaretler "
+                 "WHERE ziyaret_id = ?), kalan = toplamucret - odenen WHERE id = ?"),
              {ziyaretId, ziyaretId});
     QSqlQuery q = calistir(db, QStringLiteral("SELECT toplamucret FROM ziyaretci_kartlari WHERE id = ?"), {ziyaretId});
     return q.next() ? Para::sqlden(q.value(0)) : Para();
@@ -536,7 +573,8 @@ Para toplamiYaz(const QSqlDatabase &db, int ziyaretId) {
 } // namespace
 
 Sonuc<Para> ZiyaretDeposu::alanKaydet(const ZiyaretAlani &a) {
-    if (a.ziyaret_id <= 0) return Sonuc<Para>::basarisiz(QStringLiteral("Alanlar ziyaret bir kez kaydedildikten sonra eklenir."));
+    if (a.ziyaret_id <= 0)
+        return Sonuc<Para>::basarisiz(QStringLiteral("Alanlar ziyaret bir kez kaydedildikten sonra eklenir."));
     if (a.Alan_ID <= 0) return Sonuc<Para>::basarisiz(QStringLiteral("Giriş Alanı seçiniz."));
     if (!a.sure.isValid()) return Sonuc<Para>::basarisiz(QStringLiteral("İçeride Kalma Süresini SS:DD biçiminde giriniz."));
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<Para> {
@@ -547,13 +585,17 @@ Sonuc<Para> ZiyaretDeposu::alanKaydet(const ZiyaretAlani &a) {
             f.finish();
             const QString tarih = TarihYazi(a.tarih.isValid() ? a.tarih : QDate::currentDate());
             if (a.id == 0)
-                calistir(db,
-                         QStringLiteral("INSERT INTO gunluk_ziyaretler (ziyaret_id, Alan_ID, sure, tarih, ucret) VALUES (?, ?, ?, ?, ?)"),
-                         {a.ziyaret_id, a.Alan_ID, SaatYazi(a.sure), tarih, ucret.sql()});
+                calistir(
+                    db,
+                    QStringLiteral(
+                        "INSERT INTO gunluk_ziyaretler (ziyaret_id, Alan_ID, sure, tarih, ucret) VALUES (?, ?, ?, ?, ?)"),
+                    {a.ziyaret_id, a.Alan_ID, SaatYazi(a.sure), tarih, ucret.sql()});
             else
-                calistir(db,
-                         QStringLiteral("UPDATE gunluk_ziyaretler SET Alan_ID = ?, sure = ?, tarih = ?, ucret = ? WHERE id = ? AND ziyaret_id = ?"),
-                         {a.Alan_ID, SaatYazi(a.sure), tarih, ucret.sql(), a.id, a.ziyaret_id});
+                calistir(
+                    db,
+                    QStringLiteral(
+                        "UPDATE gunluk_ziyaretler SET Alan_ID = ?, sure = ?, tarih = ?, ucret = ? WHERE id = ? AND ziyaret_id = ?"),
+                    {a.Alan_ID, SaatYazi(a.sure), tarih, ucret.sql(), a.id, a.ziyaret_id});
             return toplamiYaz(db, a.ziyaret_id);
         });
     });
@@ -578,9 +620,10 @@ Sonuc<QList<ZiyaretciGecisi>> ZiyaretDeposu::gecisler(int ziyaretId, int ziyaret
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<QList<ZiyaretciGecisi>> {
         QSqlQuery q = calistir(
             db,
-            QStringLiteral("SELECT g.id, g.ziyaret_id, g.ziyaretci_id, g.kartno, g.tarih, g.saat, g.kapi, k.kapi_adi, g.cihaz, "
-                           "c.cihazadi, g.giris_izin, g.giris_cikis, g.mesaj FROM ziyaretci_giriscikis g "
-                           "LEFT JOIN kapi_gruplari k ON k.id = g.kapi LEFT JOIN cihazlar c ON c.cihazno = g.cihaz WHERE ") +
+            QStringLiteral(
+                "SELECT g.id, g.ziyaret_id, g.ziyaretci_id, g.kartno, g.tarih, g.saat, g.kapi, k.kapi_adi, g.cihaz, "
+                "c.cihazadi, g.giris_izin, g.giris_cikis, g.mesaj FROM ziyaretci_giriscikis g "
+                "LEFT JOIN kapi_gruplari k ON k.id = g.kapi LEFT JOIN cihazlar c ON c.cihazno = g.cihaz WHERE ") +
                 (tumZiyaretler ? QStringLiteral("g.ziyaretci_id = ?") : QStringLiteral("g.ziyaret_id = ?")) +
                 QStringLiteral(" ORDER BY g.tarih DESC, g.saat DESC, g.id DESC"),
             {tumZiyaretler ? ziyaretciId : ziyaretId});
@@ -612,20 +655,22 @@ Sonuc<int> ZiyaretDeposu::gecisKaydet(const ZiyaretciGecisi &g) {
     if ((g.giris_izin != 1 && g.giris_izin != 2) || (g.giris_cikis != 1 && g.giris_cikis != 2))
         return Sonuc<int>::basarisiz(QStringLiteral("İzin ve giriş/çıkış durumunu seçiniz."));
     return depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<int> {
-        const QVariantList d{g.ziyaret_id, g.ziyaretci_id, g.kartno, TarihYazi(g.tarih), SaatYazi(g.saat),
-                             g.giris_izin, g.cihaz, g.kapi, g.mesaj, g.giris_cikis};
+        const QVariantList d{g.ziyaret_id, g.ziyaretci_id, g.kartno, TarihYazi(g.tarih), SaatYazi(g.saat), g.giris_izin,
+                             g.cihaz,      g.kapi,         g.mesaj,  g.giris_cikis};
         if (g.id == 0) {
             QSqlQuery q = calistir(db,
-                                   QStringLiteral("INSERT INTO ziyaretci_giriscikis (ziyaret_id, ziyaretci_id, kartno, tarih, saat, "
-                                                  "giris_izin, cihaz, kapi, mesaj, giris_cikis) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   QStringLiteral(
+                                       "INSERT INTO ziyaretci_giriscikis (ziyaret_id, ziyaretci_id, kartno, tarih, saat, "
+                                       "giris_izin, cihaz, kapi, mesaj, giris_cikis) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                    d);
             return q.lastInsertId().toInt();
         }
         QVariantList u = d;
         u << g.id;
         calistir(db,
-                 QStringLiteral("UPDATE ziyaretci_giriscikis SET ziyaret_id = ?, ziyaretci_id = ?, kartno = ?, tarih = ?, saat = ?, "
-                                "giris_izin = ?, cihaz = ?, kapi = ?, mesaj = ?, giris_cikis = ? WHERE id = ?"),
+                 QStringLiteral(
+                     "UPDATE ziyaretci_giriscikis SET ziyaret_id = ?, ziyaretci_id = ?, kartno = ?, tarih = ?, saat = ?, "
+                     "giris_izin = ?, cihaz = ?, kapi = ?, mesaj = ?, giris_cikis = ? WHERE id = ?"),
                  u);
         return g.id;
     });
@@ -643,7 +688,8 @@ Sonuc<> ZiyaretDeposu::gecisSil(int id) {
 QString raporBasligi(const ZiyaretRaporKosulu &k) {
     const QLocale tr(QLocale::Turkish);
     const QString f = QStringLiteral("dd.MM.yyyy dddd");
-    return tr.toString(k.bas, f) + QStringLiteral(" ile ") + tr.toString(k.bit, f) + QStringLiteral(" tarihleri arasındaki ") +
+    return tr.toString(k.bas, f) + QStringLiteral(" ile ") + tr.toString(k.bit, f) +
+           QStringLiteral(" tarihleri arasındaki ") +
            (k.gecisler ? QStringLiteral("Ziyaret Sırasındaki Hareketler") : QStringLiteral("Ziyaret Raporu"));
 }
 
@@ -675,23 +721,31 @@ Sonuc<rapor::Tablo> ziyaretRaporu(const BaglantiAyarlari &ayar, const ZiyaretRap
         Tablo t;
         t.baslik = raporBasligi(k);
         if (!k.gecisler) {
-            t.sutunlar = {{QStringLiteral("Ziyaretçi Adı Soyadı")}, {QStringLiteral("Z.Kimlik No")},
-                          {QStringLiteral("Ziy.Kart No")}, {QStringLiteral("Ziyaret.Baş.Tarihi")},
+            t.sutunlar = {{QStringLiteral("Ziyaretçi Adı Soyadı")},
+                          {QStringLiteral("Z.Kimlik No")},
+                          {QStringLiteral("Ziy.Kart No")},
+                          {QStringLiteral("Ziyaret.Baş.Tarihi")},
                           {QStringLiteral("Kart İade")}};
-            QSqlQuery q = calistir(b.db,
-                                   QStringLiteral("SELECT b.adisoyadi, b.kimlikno, z.kartno, z.tarih_basla, z.kartiade, z.id "
-                                                  "FROM ziyaretci_kartlari z LEFT JOIN ziyaretci_bilgileri b ON b.id = z.ziyaretci_id") +
-                                       kosul + QStringLiteral(" ORDER BY z.ziyaretci_id, z.tarih_basla, z.id"),
-                                   d);
+            QSqlQuery q = calistir(
+                b.db,
+                QStringLiteral("SELECT b.adisoyadi, b.kimlikno, z.kartno, z.tarih_basla, z.kartiade, z.id "
+                               "FROM ziyaretci_kartlari z LEFT JOIN ziyaretci_bilgileri b ON b.id = z.ziyaretci_id") +
+                    kosul + QStringLiteral(" ORDER BY z.ziyaretci_id, z.tarih_basla, z.id"),
+                d);
             while (q.next())
-                t.satirlar.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                   q.value(3).toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                                   q.value(4).toInt() == 1 ? QStringLiteral("Kart İade Edildi") : QStringLiteral("Kart İade Edilmedi")});
+                t.satirlar.append(
+                    {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                     q.value(3).toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                     q.value(4).toInt() == 1 ? QStringLiteral("Kart İade Edildi") : QStringLiteral("Kart İade Edilmedi")});
         } else {
-            t.sutunlar = {{QStringLiteral("Ziyaretçi Adı Soyadı")}, {QStringLiteral("Z.Kimlik No")},
-                          {QStringLiteral("Ziy.Kart No")},          {QStringLiteral("Tarih"), HucreTuru::Tarih},
-                          {QStringLiteral("Saat"), HucreTuru::Saat}, {QStringLiteral("Kapı")},
-                          {QStringLiteral("Cihaz")},                {QStringLiteral("Gir/Çık")},
+            t.sutunlar = {{QStringLiteral("Ziyaretçi Adı Soyadı")},
+                          {QStringLiteral("Z.Kimlik No")},
+                          {QStringLiteral("Ziy.Kart No")},
+                          {QStringLiteral("Tarih"), HucreTuru::Tarih},
+                          {QStringLiteral("Saat"), HucreTuru::Saat},
+                          {QStringLiteral("Kapı")},
+                          {QStringLiteral("Cihaz")},
+                          {QStringLiteral("Gir/Çık")},
                           {QStringLiteral("İzin Durumu")}};
             // Only the passages made during the visits the conditions select.
             if (k.izin == 1 || k.izin == 2) {
@@ -712,17 +766,19 @@ Sonuc<rapor::Tablo> ziyaretRaporu(const BaglantiAyarlari &ayar, const ZiyaretRap
             }
             QSqlQuery q = calistir(
                 b.db,
-                QStringLiteral("SELECT b.adisoyadi, b.kimlikno, z.kartno, g.tarih, g.saat, kg.kapi_adi, c.cihazadi, g.giris_cikis, "
-                               "g.giris_izin FROM ziyaretci_giriscikis g JOIN ziyaretci_kartlari z ON z.id = g.ziyaret_id "
-                               "LEFT JOIN ziyaretci_bilgileri b ON b.id = z.ziyaretci_id "
-                               "LEFT JOIN kapi_gruplari kg ON kg.id = g.kapi LEFT JOIN cihazlar c ON c.cihazno = g.cihaz") +
+                QStringLiteral(
+                    "SELECT b.adisoyadi, b.kimlikno, z.kartno, g.tarih, g.saat, kg.kapi_adi, c.cihazadi, g.giris_cikis, "
+                    "g.giris_izin FROM ziyaretci_giriscikis g JOIN ziyaretci_kartlari z ON z.id = g.ziyaret_id "
+                    "LEFT JOIN ziyaretci_bilgileri b ON b.id = z.ziyaretci_id "
+                    "LEFT JOIN kapi_gruplari kg ON kg.id = g.kapi LEFT JOIN cihazlar c ON c.cihazno = g.cihaz") +
                     kosul + QStringLiteral(" ORDER BY b.adisoyadi, g.tarih, g.saat, g.id"),
                 d);
             while (q.next())
-                t.satirlar.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDate(),
-                                   saatOku(q.value(4)), q.value(5).toString(), q.value(6).toString(),
-                                   q.value(7).toInt() == 2 ? QStringLiteral("Çıkış") : QStringLiteral("Giriş"),
-                                   q.value(8).toInt() == 1 ? QStringLiteral("İzin verildi") : QStringLiteral("İzin verilmedi")});
+                t.satirlar.append(
+                    {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDate(),
+                     saatOku(q.value(4)), q.value(5).toString(), q.value(6).toString(),
+                     q.value(7).toInt() == 2 ? QStringLiteral("Çıkış") : QStringLiteral("Giriş"),
+                     q.value(8).toInt() == 1 ? QStringLiteral("İzin verildi") : QStringLiteral("İzin verilmedi")});
         }
         t.toplamlar = {Toplam(2, Toplam::Sayim, QStringLiteral("Kayıt Sayısı: %1"), false)};
         return t;

@@ -149,9 +149,9 @@ struct ZiyaretRaporKosulu {
     int ziyaretciId = -1; // <= 0 with tumZiyaretciler
     bool tumZiyaretciler = true;
     DurumSuzgeci durum = DurumSuzgeci::Tumu;
-    int izin = 0; // 0 any, 1 allowed only, 2 refused only
-    int yon = 0;  // 0 any, 1 entries only, 2 exits only
-    QList<int> kapilar; // ticked door groups (none: all)
+    int izin = 0;        // 0 any, 1 allowed only, 2 refused only
+    int yon = 0;         // 0 any, 1 entries only, 2 exits only
+    QList<int> kapilar;  // ticked door groups (none: all)
     QList<int> cihazlar; // ticked devices (none: all)
 };
 // The grid caption: "<first> ile <second> tarihleri arasındaki <title>".

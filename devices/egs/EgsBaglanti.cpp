@@ -88,7 +88,7 @@ void EgsBaglanti::adreslemeAdimi(int n) {
         if (!ortam_.portuSifirla()) ortam_.portAcilamadi();
         else alici_.temizle();
     } else {
-        const int k = n - (kKesifSonAdimi + 3);   // 0 at step 1006
+        const int k = n - (kKesifSonAdimi + 3); // 0 at step 1006
         const int sonAdim = 2 * int(plan_.size()) + 1;
         if (k < sonAdim) {
             if (k % 2 == 1) {
@@ -129,7 +129,7 @@ void EgsBaglanti::kesifBitti() {
 }
 
 std::vector<EgsBaglanti::Tasima> EgsBaglanti::tasimaPlani(const std::vector<int> &simdiki) {
-    std::vector<int> adres = simdiki;   // reader i is at adres[i], must reach i + 1
+    std::vector<int> adres = simdiki; // reader i is at adres[i], must reach i + 1
     std::vector<Tasima> plan;
     auto tutulan = [&](int a, std::size_t haric) {
         for (std::size_t j = 0; j < adres.size(); ++j)
@@ -171,8 +171,8 @@ void EgsBaglanti::alindi(const std::uint8_t *veri, std::size_t boy, std::int64_t
         if (adresleme_) {
             if (duyuruMu(c)) {
                 const int a = c[0];
-                if (std::find(bulunan_.begin(), bulunan_.end(), a) == bulunan_.end()
-                    && int(bulunan_.size()) < kEnFazlaOkuyucu)
+                if (std::find(bulunan_.begin(), bulunan_.end(), a) == bulunan_.end() &&
+                    int(bulunan_.size()) < kEnFazlaOkuyucu)
                     bulunan_.push_back(a);
             } else if (kesifSonuMu(c)) {
                 adresleme_ = false;

@@ -101,7 +101,7 @@ private:
     int sayac_ = 0;
     bool calisiyor_ = false;
     bool mesgul_ = true;
-    bool adresleme_ = false;     // incoming frames are announcements
+    bool adresleme_ = false; // incoming frames are announcements
     bool adreslemeCalisiyor_ = false;
     std::vector<int> bulunan_;
     std::vector<EgsCihaz> yeniCihazlar_;

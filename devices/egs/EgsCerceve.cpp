@@ -10,14 +10,12 @@ Cerceve yenidenAdresCercevesi(std::uint8_t eski, std::uint8_t yeni) {
     return {eski, 0x19, 0x84, yeni, 0x19, 0x19, 0x19, 0x09};
 }
 Cerceve busBaslatCercevesi(std::uint8_t n) { return {0x01, 0x00, n, 0x01, 0x01, 0xFF, 0xFF, 0x09}; }
-Cerceve kararCercevesi(std::uint8_t adres, std::uint8_t karar) {
-    return {adres, karar, 0x02, 0x01, 0x01, 0xFF, 0xFF, 0x09};
-}
+Cerceve kararCercevesi(std::uint8_t adres, std::uint8_t karar) { return {adres, karar, 0x02, 0x01, 0x01, 0xFF, 0xFF, 0x09}; }
 Cerceve duyuruCercevesi(std::uint8_t adres) { return {adres, 0x07, 0x02, 0x01, 0x01, 0x00, 0xAB, 0xAB}; }
 Cerceve kesifSonuCercevesi() { return {}; }
 Cerceve kartCercevesi(std::uint8_t adres, std::uint32_t kart) {
-    return {adres, 0x00, std::uint8_t(kart >> 24), std::uint8_t(kart >> 16), std::uint8_t(kart >> 8),
-            std::uint8_t(kart), 0xAB, 0xAB};
+    return {adres, 0x00, std::uint8_t(kart >> 24), std::uint8_t(kart >> 16), std::uint8_t(kart >> 8), std::uint8_t(kart),
+            0xAB,  0xAB};
 }
 
 namespace {

@@ -22,25 +22,25 @@ inline constexpr std::uint8_t kIzinVerildi = 1;
 inline constexpr std::uint8_t kIzinVerilmedi = 2;
 
 // Frames to the bus.
-Cerceve adreslemeBaslatCercevesi();                            // 01 32 AA 01 FF FF FF 09
-Cerceve kesifIstegiCercevesi();                                // 01 07 FF 01 FF FF FF 09
+Cerceve adreslemeBaslatCercevesi();                                  // 01 32 AA 01 FF FF FF 09
+Cerceve kesifIstegiCercevesi();                                      // 01 07 FF 01 FF FF FF 09
 Cerceve yenidenAdresCercevesi(std::uint8_t eski, std::uint8_t yeni); // aa 19 84 nn 19 19 19 09
-Cerceve busBaslatCercevesi(std::uint8_t okuyucuSayisi);         // 01 00 nn 01 01 FF FF 09
-Cerceve kararCercevesi(std::uint8_t adres, std::uint8_t karar); // aa vv 02 01 01 FF FF 09
+Cerceve busBaslatCercevesi(std::uint8_t okuyucuSayisi);              // 01 00 nn 01 01 FF FF 09
+Cerceve kararCercevesi(std::uint8_t adres, std::uint8_t karar);      // aa vv 02 01 01 FF FF 09
 
 // Frames from the bus.
-Cerceve duyuruCercevesi(std::uint8_t adres);                     // aa 07 02 01 01 00 AB AB
-Cerceve kesifSonuCercevesi();                                    // 00 x 8
-Cerceve kartCercevesi(std::uint8_t adres, std::uint32_t kart);   // aa 00 c1 c2 c3 c4 AB AB
+Cerceve duyuruCercevesi(std::uint8_t adres);                   // aa 07 02 01 01 00 AB AB
+Cerceve kesifSonuCercevesi();                                  // 00 x 8
+Cerceve kartCercevesi(std::uint8_t adres, std::uint32_t kart); // aa 00 c1 c2 c3 c4 AB AB
 
 // "01 32 AA 01 FF FF FF 09" form: eight two-digit hexadecimal groups separated
 // by single spaces, surrounding spaces ignored. nullopt for anything else.
 std::optional<Cerceve> metindenCerceve(std::string_view metin);
-std::string cerceveMetni(const Cerceve &c);   // upper-case, single spaces
+std::string cerceveMetni(const Cerceve &c); // upper-case, single spaces
 
-bool duyuruMu(const Cerceve &c);      // bytes 1-4 = 07 02 01 01, bytes 6-7 = AB AB
-bool kesifSonuMu(const Cerceve &c);   // all eight bytes 0
-bool kartMi(const Cerceve &c);        // bytes 6-7 = AB AB
+bool duyuruMu(const Cerceve &c);    // bytes 1-4 = 07 02 01 01, bytes 6-7 = AB AB
+bool kesifSonuMu(const Cerceve &c); // all eight bytes 0
+bool kartMi(const Cerceve &c);      // bytes 6-7 = AB AB
 // A frame a reader can send at all; anything else means the receiver is out of step.
 bool gecerliGelenCerceve(const Cerceve &c);
 
@@ -69,9 +69,9 @@ public:
     void temizle();
 
     std::size_t bekleyenBayt() const { return boy_; }
-    std::uint64_t atilanParca() const { return atilanParca_; }     // stale partial frames
-    std::uint64_t atilanBayt() const { return atilanBayt_; }       // bytes skipped to resynchronise
-    std::uint64_t gecersizCerceve() const { return gecersiz_; }    // impossible frames met
+    std::uint64_t atilanParca() const { return atilanParca_; }  // stale partial frames
+    std::uint64_t atilanBayt() const { return atilanBayt_; }    // bytes skipped to resynchronise
+    std::uint64_t gecersizCerceve() const { return gecersiz_; } // impossible frames met
 
 private:
     Cerceve tampon_{};

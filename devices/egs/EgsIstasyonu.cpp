@@ -23,7 +23,7 @@ EgsIstasyonu::EgsIstasyonu(QString portYolu, EgsIsleyiciler is, QObject *ebeveyn
 EgsIstasyonu::~EgsIstasyonu() { kapat(); }
 
 void EgsIstasyonu::zamanlayiciyiAyarla() {
-    if (bekci_.kopuk()) adim_.stop();   // the steps wait for the line
+    if (bekci_.kopuk()) adim_.stop(); // the steps wait for the line
     else if (baglanti_.calisiyor() && !adim_.isActive()) adim_.start();
     else if (!baglanti_.calisiyor()) adim_.stop();
 }
@@ -63,7 +63,7 @@ bool EgsIstasyonu::veritabaniHazir() { return !is_.veritabaniHazir || is_.verita
 
 bool EgsIstasyonu::portuSifirla() {
     if (!portuAc(true)) return false;
-    if (bekci_.kopuk()) {   // a step reopened it first: the line is back all the same
+    if (bekci_.kopuk()) { // a step reopened it first: the line is back all the same
         bekci_.birak();
         geriGeldi();
     }
@@ -150,8 +150,7 @@ void EgsIstasyonu::busBasladi(int okuyucu) {
 
 void EgsIstasyonu::oku() {
     const QByteArray b = port_.readAll();
-    baglanti_.alindi(reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()),
-                     saat_.elapsed());
+    baglanti_.alindi(reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()), saat_.elapsed());
     zamanlayiciyiAyarla();
 }
 
@@ -159,7 +158,7 @@ void EgsIstasyonu::dsrDenetle() {
     if (!port_.isOpen()) return;
     const auto s = port_.pinoutSignals();
     if (port_.error() != QSerialPort::NoError) {
-        port_.clearError();   // no modem lines here: the DSR restart never fires
+        port_.clearError(); // no modem lines here: the DSR restart never fires
         return;
     }
     const bool acik = s.testFlag(QSerialPort::DataSetReadySignal);

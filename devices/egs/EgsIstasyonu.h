@@ -36,8 +36,8 @@ public:
     EgsIstasyonu(QString portYolu, EgsIsleyiciler isleyiciler, QObject *ebeveyn = nullptr);
     ~EgsIstasyonu() override;
 
-    void baslat();           // the start sequence
-    void adresle();          // automatic addressing
+    void baslat();  // the start sequence
+    void adresle(); // automatic addressing
     void adreslemeyiKes();
     void kararGonder(int cihazno, int karar) { baglanti_.kararGonder(cihazno, karar); }
     void kapat();

@@ -41,8 +41,8 @@ std::string kartMetni(const std::string &veri) {
 
 namespace {
 bool tutulur(char c) {
-    return c == '$' || c == '*' || (c >= '0' && c <= '9') || c == 'A' || c == 'C' || c == 'N' || c == 'O'
-           || c == 'R' || c == 'Y' || (c >= 'a' && c <= 'f');
+    return c == '$' || c == '*' || (c >= '0' && c <= '9') || c == 'A' || c == 'C' || c == 'N' || c == 'O' || c == 'R' ||
+           c == 'Y' || (c >= 'a' && c <= 'f');
 }
 } // namespace
 
@@ -98,8 +98,7 @@ std::vector<OkuyucuAlici::Olay> OkuyucuAlici::ekle(const char *veri, std::size_t
         const std::string &h = o.ham;
         if (h.size() >= 3 && h.compare(0, 3, "%CA") == 0 && h.size() >= 5 && h.compare(h.size() - 2, 2, "**") == 0) {
             o.yoklama = MwYoklama{h.substr(3, h.size() - 5)};
-        } else if (h.size() == 3 + 3 + 8 + 1 + 2 && h.compare(0, 3, "%AP") == 0
-                   && h.compare(h.size() - 2, 2, "**") == 0) {
+        } else if (h.size() == 3 + 3 + 8 + 1 + 2 && h.compare(0, 3, "%AP") == 0 && h.compare(h.size() - 2, 2, "**") == 0) {
             o.karar = MwKarar{h.substr(3, 3), h.substr(6, 8), h[14] == 'Y'};
         }
         cikan.push_back(std::move(o));

@@ -15,11 +15,11 @@ namespace velkora::mw {
 // cihazno in decimal, padded with "0" to at least 3 characters, at most 5
 // (7 -> "007"). Only 3-character texts can match an answer: numbers 1..999.
 std::string cihazMetni(int cihazno);
-bool mwNumarasiGecerli(int cihazno);   // 1..999
+bool mwNumarasiGecerli(int cihazno); // 1..999
 
-std::string yoklamaCercevesi(const std::string &cihazMetni);            // %CA007**\r
+std::string yoklamaCercevesi(const std::string &cihazMetni); // %CA007**\r
 std::string kararCercevesi(const std::string &cihazMetni, const std::string &kartVerisi,
-                           bool izin);                                   // %AP007000001f8Y**\r
+                           bool izin); // %AP007000001f8Y**\r
 // What a reader sends (used by the simulator and tests).
 std::string cevapCercevesi(const std::string &cihazMetni, char durum, const std::string &kartVerisi);
 
@@ -28,9 +28,9 @@ std::string cevapCercevesi(const std::string &cihazMetni, char durum, const std:
 std::string kartMetni(const std::string &kartVerisi);
 
 struct MwCevap {
-    std::string cihazMetni;   // characters 4-6
-    char durum = 0;           // 'Y': a card was read
-    std::string kartVerisi;   // characters 8-15
+    std::string cihazMetni; // characters 4-6
+    char durum = 0;         // 'Y': a card was read
+    std::string kartVerisi; // characters 8-15
     bool kartVar() const { return durum == 'Y'; }
 };
 
@@ -55,7 +55,7 @@ public:
     std::vector<MwCevap> ekle(std::string_view s) { return ekle(s.data(), s.size()); }
     void temizle() { tampon_.clear(); }
     const std::string &tampon() const { return tampon_; }
-    std::uint64_t atilan() const { return atilan_; }   // discarded frames
+    std::uint64_t atilan() const { return atilan_; } // discarded frames
 
 private:
     std::string tampon_;
@@ -69,7 +69,7 @@ public:
     struct Olay {
         std::optional<MwYoklama> yoklama;
         std::optional<MwKarar> karar;
-        std::string ham;   // the frame as received, without CR
+        std::string ham; // the frame as received, without CR
     };
     std::vector<Olay> ekle(const char *veri, std::size_t boy);
     std::vector<Olay> ekle(std::string_view s) { return ekle(s.data(), s.size()); }

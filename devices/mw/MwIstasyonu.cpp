@@ -4,10 +4,10 @@
 
 namespace velkora::mw {
 
-MwIstasyonu::MwIstasyonu(QString portYolu, MwBeklemeler beklemeler,
-                         std::function<void(const std::string &, int)> kartOkundu, QObject *ebeveyn)
-    : QObject(ebeveyn), yol_(std::move(portYolu)), kartOkundu_(std::move(kartOkundu)),
-      yoklayici_(*this, beklemeler), bekci_(port_, [this] { return portuAc(nullptr); }) {
+MwIstasyonu::MwIstasyonu(QString portYolu, MwBeklemeler beklemeler, std::function<void(const std::string &, int)> kartOkundu,
+                         QObject *ebeveyn)
+    : QObject(ebeveyn), yol_(std::move(portYolu)), kartOkundu_(std::move(kartOkundu)), yoklayici_(*this, beklemeler),
+      bekci_(port_, [this] { return portuAc(nullptr); }) {
     saat_.start();
     bekleme_.setSingleShot(true);
     bekleme_.setTimerType(Qt::PreciseTimer);
@@ -35,7 +35,7 @@ bool MwIstasyonu::ac(QString *hata) {
         if (hata) *hata = m;
         return false;
     }
-    if (bekci_.kopuk()) {   // the host opened it first: the line is back all the same
+    if (bekci_.kopuk()) { // the host opened it first: the line is back all the same
         bekci_.birak();
         geriGeldi();
     }
@@ -91,7 +91,7 @@ void MwIstasyonu::guncelle(const std::vector<int> &aktif) {
     bekleme_.stop();
     aktif_ = aktif;
     listeKuruldu_ = true;
-    if (bekci_.kopuk()) {   // kept for when the line is back
+    if (bekci_.kopuk()) { // kept for when the line is back
         yoklayici_.durdur();
         return;
     }
@@ -100,13 +100,13 @@ void MwIstasyonu::guncelle(const std::vector<int> &aktif) {
 }
 
 void MwIstasyonu::kararGonder(int cihazno, int karar) {
-    if (bekci_.kopuk()) return;   // the reader cannot hear it; polling starts over when the line is back
+    if (bekci_.kopuk()) return; // the reader cannot hear it; polling starts over when the line is back
     yoklayici_.kararGonder(cihazno, karar, simdi());
     zamanlayiciyiAyarla();
 }
 
 void MwIstasyonu::gonder(const std::string &c) {
-    if (!port_.isOpen()) return;   // polling goes on without a port: the waits still run
+    if (!port_.isOpen()) return; // polling goes on without a port: the waits still run
     port_.write(c.data(), qint64(c.size()));
 }
 

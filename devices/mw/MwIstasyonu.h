@@ -59,7 +59,7 @@ private:
     QTimer bekleme_;
     QElapsedTimer saat_;
     MwYoklayici yoklayici_;
-    std::vector<int> aktif_;     // the last list "Güncelle" gave
+    std::vector<int> aktif_; // the last list "Güncelle" gave
     bool listeKuruldu_ = false;
     seri::SeriHatBekcisi bekci_;
 };

@@ -62,8 +62,7 @@ void MwYoklayici::alindi(const char *veri, std::size_t boy, std::int64_t simdi) 
     if (liste_.empty()) return;
     for (const MwCevap &c : alici_.ekle(veri, boy)) {
         // Only the polled reader's answer counts, and only while it is awaited.
-        if (durum_ != Bekleme::Cevap || konum_ >= liste_.size() || c.cihazMetni != liste_[konum_].metin)
-            continue;
+        if (durum_ != Bekleme::Cevap || konum_ >= liste_.size() || c.cihazMetni != liste_[konum_].metin) continue;
         if (!c.kartVar()) {
             ilerle(simdi);
             continue;

@@ -14,16 +14,16 @@
 namespace velkora::mw {
 
 struct MwBeklemeler {
-    int cevapMs = 700;        // answer wait, reader in normal state (mwbekle1)
-    int kisaCevapMs = 100;    // answer wait, reader that stopped answering (mwbekle2)
-    int kararSonrasiMs = 20;  // wait after a verdict (mwbekle2)
+    int cevapMs = 700;       // answer wait, reader in normal state (mwbekle1)
+    int kisaCevapMs = 100;   // answer wait, reader that stopped answering (mwbekle2)
+    int kararSonrasiMs = 20; // wait after a verdict (mwbekle2)
     // The settings as read: a missing key gives its default (the two waits that
     // use mwbekle2 have different defaults).
     static MwBeklemeler ayarlardan(std::optional<int> mwbekle1, std::optional<int> mwbekle2);
 };
 
 struct MwGiris {
-    int kacirma = 0;   // miss counter
+    int kacirma = 0; // miss counter
     int cihazno = 0;
     std::string metin;
 };

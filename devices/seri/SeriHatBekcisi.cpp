@@ -10,13 +10,14 @@ SeriHatBekcisi::SeriHatBekcisi(QSerialPort &port, std::function<bool()> yenidenA
     connect(&zaman_, &QTimer::timeout, this, &SeriHatBekcisi::dene);
     connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (kopuk_ || !hatKaybi(e) || !port_.isOpen()) return;
-        kopuk_ = true;   // the repeats until the queued close are the same loss
+        kopuk_ = true; // the repeats until the queued close are the same loss
         // Qt's text here is whatever the system said last (often an unrelated ioctl): the kind says more.
         const QString neden = e == QSerialPort::ReadError    ? QStringLiteral("okunamıyor")
                               : e == QSerialPort::WriteError ? QStringLiteral("yazılamıyor")
                                                              : QStringLiteral("aygıt kullanılamıyor");
         // Closing inside the port's own notifier would pull its buffers from under it.
-        QMetaObject::invokeMethod(this, [this, neden] { kayboldu(neden); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, neden] { kayboldu(neden); }, Qt::QueuedConnection);
     });
 }
 
@@ -42,7 +43,7 @@ void SeriHatBekcisi::birak() {
 }
 
 void SeriHatBekcisi::kayboldu(const QString &neden) {
-    if (!kopuk_) return;   // the owner closed or reopened the port meanwhile
+    if (!kopuk_) return; // the owner closed or reopened the port meanwhile
     if (port_.isOpen()) port_.close();
     port_.clearError();
     deneme_ = 0;

@@ -19,14 +19,13 @@ namespace velkora {
 // A lookup column's choices: the stored value and its text.
 using Secenekler = std::vector<std::pair<int, QString>>;
 
-template <class T>
-struct Sutun {
+template <class T> struct Sutun {
     QString baslik;
     std::function<QVariant(const T &)> oku;
     // nullptr: read-only. Returns a refusal text, or nothing when the value was taken.
     std::function<std::optional<QString>(T &, const QVariant &)> yaz;
-    bool onayKutusu = false;        // 1/0 shown as a check box
-    const Secenekler *secenekler = nullptr;   // lookup: the value is shown by its text
+    bool onayKutusu = false;                // 1/0 shown as a check box
+    const Secenekler *secenekler = nullptr; // lookup: the value is shown by its text
     // The text an editor starts from, when it differs from what is shown.
     std::function<QVariant(const T &)> duzenlemeDegeri{};
 };
@@ -46,8 +45,7 @@ signals:
     void reddedildi(const QString &neden);
 };
 
-template <class T>
-class IzgaraModeli : public IzgaraModeliTemel {
+template <class T> class IzgaraModeli : public IzgaraModeliTemel {
 public:
     explicit IzgaraModeli(std::vector<Sutun<T>> sutunlar, QObject *ebeveyn = nullptr)
         : IzgaraModeliTemel(ebeveyn), sutunlar_(std::move(sutunlar)) {}
@@ -172,8 +170,7 @@ public:
 // The navigator: new, delete, edit, save, cancel, refresh.
 struct Gezgin {
     QToolBar *cubuk = nullptr;
-    QAction *yeni = nullptr, *sil = nullptr, *duzenle = nullptr, *kaydet = nullptr, *iptal = nullptr,
-            *yenile = nullptr;
+    QAction *yeni = nullptr, *sil = nullptr, *duzenle = nullptr, *kaydet = nullptr, *iptal = nullptr, *yenile = nullptr;
 };
 
 inline Gezgin gezginKur(QWidget *ebeveyn) {

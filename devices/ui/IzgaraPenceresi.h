@@ -71,8 +71,7 @@ private:
 
 // The typed half: rows of T (with an `id`, 0 until saved) and the store's
 // calls for them.
-template <class T>
-class IzgaraPenceresi : public IzgaraPenceresiTemel {
+template <class T> class IzgaraPenceresi : public IzgaraPenceresiTemel {
 public:
     IzgaraModeli<T> *modeli() const { return veri_; }
 
@@ -81,7 +80,7 @@ public:
         if (r < 0) return;
         const T satir = veri_->satir(r);
         if (soru_(QString(), silmeSorusu(satir), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return;
-        if (satir.id == 0) {   // typed, never saved
+        if (satir.id == 0) { // typed, never saved
             veri_->cikar(r);
             return;
         }

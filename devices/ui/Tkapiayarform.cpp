@@ -14,10 +14,15 @@ namespace velkora {
 namespace {
 
 const Secenekler kBaglantiTipleri = {{1, QStringLiteral("Ethernet")}, {2, QStringLiteral("Comm Port")}};
-const Secenekler kPortlar = {{1, QStringLiteral("Com1")}, {2, QStringLiteral("Com2")}, {3, QStringLiteral("Com3")},
+const Secenekler kPortlar = {{1, QStringLiteral("Com1")},
+                             {2, QStringLiteral("Com2")},
+                             {3, QStringLiteral("Com3")},
                              {4, QStringLiteral("Com4")}};
-const Secenekler kBaudlar = {{1, QStringLiteral("9600")}, {2, QStringLiteral("19200")}, {3, QStringLiteral("38400")},
-                             {4, QStringLiteral("57600")}, {5, QStringLiteral("115200")}};
+const Secenekler kBaudlar = {{1, QStringLiteral("9600")},
+                             {2, QStringLiteral("19200")},
+                             {3, QStringLiteral("38400")},
+                             {4, QStringLiteral("57600")},
+                             {5, QStringLiteral("115200")}};
 const Secenekler kYonler = {{1, QStringLiteral("Giriş")}, {2, QStringLiteral("Çıkış")}};
 const Secenekler kDurumlar = {{1, QStringLiteral("Bağlantı Kuruldu")}, {2, QStringLiteral("Bağlantı Kurulamadı")}};
 
@@ -25,8 +30,7 @@ using S = Sutun<CihazSatiri>;
 using Red = std::optional<QString>;
 
 // An integer cell within [alt, ust]; the refusal names the column.
-std::function<Red(CihazSatiri &, const QVariant &)> tamsayi(int CihazSatiri::*alan, int alt, int ust,
-                                                             const QString &ad) {
+std::function<Red(CihazSatiri &, const QVariant &)> tamsayi(int CihazSatiri::*alan, int alt, int ust, const QString &ad) {
     return [=](CihazSatiri &c, const QVariant &v) -> Red {
         bool tamam = false;
         const int n = v.toString().trimmed().toInt(&tamam);
@@ -89,8 +93,8 @@ std::vector<S> sutunlar(int model, const Secenekler *gruplar) {
              secim(&CihazSatiri::baglantitipi), false, &kBaglantiTipleri},
             {QStringLiteral("Mk.No"), [](const CihazSatiri &c) { return QVariant(c.makineno); },
              tamsayi(&CihazSatiri::makineno, 1, 255, QStringLiteral("Makine numarası"))},
-            {QStringLiteral("Port"), [](const CihazSatiri &c) { return QVariant(c.portno); },
-             secim(&CihazSatiri::portno), false, &kPortlar},
+            {QStringLiteral("Port"), [](const CihazSatiri &c) { return QVariant(c.portno); }, secim(&CihazSatiri::portno),
+             false, &kPortlar},
             {QStringLiteral("Baudrate"), [](const CihazSatiri &c) { return QVariant(c.baudrate); },
              secim(&CihazSatiri::baudrate), false, &kBaudlar},
             {QStringLiteral("IP Adres"), [](const CihazSatiri &c) { return QVariant(c.ipadres); },
@@ -105,15 +109,14 @@ std::vector<S> sutunlar(int model, const Secenekler *gruplar) {
             {QStringLiteral("IP Port"), [](const CihazSatiri &c) { return QVariant(c.ipport); },
              tamsayi(&CihazSatiri::ipport, 1, 65535, QStringLiteral("IP port"))},
             grupSutunu(gruplar, true),
-            {QStringLiteral("Durum"), [](const CihazSatiri &c) { return QVariant(c.durum); }, nullptr, false,
-             &kDurumlar}};
+            {QStringLiteral("Durum"), [](const CihazSatiri &c) { return QVariant(c.durum); }, nullptr, false, &kDurumlar}};
 }
 
 } // namespace
 
 Tkapiayarform::Tkapiayarform(KapiCihazDeposu &depo, int cihazmodel, Istasyon istasyon, QWidget *ebeveyn)
     : IzgaraPenceresi(ebeveyn), depo_(depo), model_(cihazmodel), istasyon_(std::move(istasyon)) {
-    setObjectName(model_ == 1 ? QStringLiteral("egs_kapiayarform")
+    setObjectName(model_ == 1   ? QStringLiteral("egs_kapiayarform")
                   : model_ == 2 ? QStringLiteral("mw_kapiayarform")
                                 : QStringLiteral("kapiayarform"));
     setWindowTitle(QStringLiteral("Kapı / Cihaz Ayarları"));
@@ -186,7 +189,7 @@ void Tkapiayarform::yeniKayit() {
     if (model_ == 1) c.cihazadres = no <= 255 ? no : 0;
     const int r = veri_->ekle(c);
     izgara_->selectRow(r);
-    izgara_->setCurrentIndex(veri_->index(r, 1));   // the name, ready to type
+    izgara_->setCurrentIndex(veri_->index(r, 1)); // the name, ready to type
 }
 
 QString Tkapiayarform::silmeSorusu(const CihazSatiri &) const {
@@ -254,9 +257,9 @@ void Tkapiayarform::mwDiyalog(bool yeni) {
     }
     Tyenicihazform f(yeni, c, grupSatirlari_, this);
     for (;;) {
-        if (diyalogAc_(f) != QDialog::Accepted) return;   // "İptal": nothing changes
+        if (diyalogAc_(f) != QDialog::Accepted) return; // "İptal": nothing changes
         const auto s = f.satir();
-        if (!s) return;   // empty number: the row is cancelled
+        if (!s) return; // empty number: the row is cancelled
         const Sonuc<> k = depo_.mwCihazKaydet(*s, eski);
         if (k) break;
         // Refused (number in use or out of range): the dialog comes back with what was typed.
@@ -306,8 +309,7 @@ void Tkapiayarform::adreslemeBitti(int bulunan) {
                QStringLiteral("Otomatik adreslemede hiç cihaz bulunamadı; cihaz listesi değiştirilmedi."));
         return;
     }
-    mesaj_(QStringLiteral("UYARI"),
-           QStringLiteral("Otomatik Adresleme sonucunda %1 adet cihaz bulunmuştur. ").arg(bulunan));
+    mesaj_(QStringLiteral("UYARI"), QStringLiteral("Otomatik Adresleme sonucunda %1 adet cihaz bulunmuştur. ").arg(bulunan));
     yukle();
 }
 

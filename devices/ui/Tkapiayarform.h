@@ -22,11 +22,11 @@ class Tkapiayarform : public IzgaraPenceresi<CihazSatiri> {
 public:
     // The device station's side of the window; an empty function leaves its button disabled.
     struct Istasyon {
-        std::function<Sonuc<>(int cihazno)> baglan;          // ZK "Bağlan"
-        std::function<Sonuc<>()> otomatikAdresle;            // EGS; the end comes back through adreslemeBitti
-        std::function<Sonuc<>()> guncelle;                   // MW "Güncelle" (also after a change)
-        std::function<void(int cihazno)> cihazEklendi;       // ZK: a new device was saved
-        std::function<void(int cihazno)> cihazSilindi;       // ZK: a device was deleted
+        std::function<Sonuc<>(int cihazno)> baglan;    // ZK "Bağlan"
+        std::function<Sonuc<>()> otomatikAdresle;      // EGS; the end comes back through adreslemeBitti
+        std::function<Sonuc<>()> guncelle;             // MW "Güncelle" (also after a change)
+        std::function<void(int cihazno)> cihazEklendi; // ZK: a new device was saved
+        std::function<void(int cihazno)> cihazSilindi; // ZK: a device was deleted
     };
 
     Tkapiayarform(KapiCihazDeposu &depo, int cihazmodel, Istasyon istasyon, QWidget *ebeveyn = nullptr);

@@ -32,8 +32,7 @@ std::vector<Sutun<KapiGrubu>> sutunlar() {
          [](KapiGrubu &g, const QVariant &v) -> Red {
              const auto b = Para::coz(v.toString());
              if (!b) return QStringLiteral("\"%1\" geçerli bir ücret değil (örnek: 1.250,50).").arg(v.toString());
-             if (*b > kEnBuyukUcret || *b < -kEnBuyukUcret)
-                 return QStringLiteral("Ücret en çok 999.999,999 olabilir.");
+             if (*b > kEnBuyukUcret || *b < -kEnBuyukUcret) return QStringLiteral("Ücret en çok 999.999,999 olabilir.");
              g.ucret = *b;
              return std::nullopt;
          },
@@ -42,7 +41,9 @@ std::vector<Sutun<KapiGrubu>> sutunlar() {
          [](const KapiGrubu &g) {
              if (g.ucret.binde() % 10 == 0) return QVariant(g.ucret.metin());
              const qint64 m = g.ucret.binde() < 0 ? -g.ucret.binde() : g.ucret.binde();
-             return QVariant(QStringLiteral("%1%2,%3").arg(g.ucret < Para() ? "-" : "").arg(m / 1000)
+             return QVariant(QStringLiteral("%1%2,%3")
+                                 .arg(g.ucret < Para() ? "-" : "")
+                                 .arg(m / 1000)
                                  .arg(m % 1000, 3, 10, QLatin1Char('0')));
          }},
         {QStringLiteral("Kontör Karşılığı"), [](const KapiGrubu &g) { return QVariant(g.kontor); },

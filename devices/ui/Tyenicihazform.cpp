@@ -9,13 +9,12 @@
 
 namespace velkora {
 
-Tyenicihazform::Tyenicihazform(bool yeni, const CihazSatiri &satir, const std::vector<KapiGrubu> &gruplar,
-                               QWidget *ebeveyn)
+Tyenicihazform::Tyenicihazform(bool yeni, const CihazSatiri &satir, const std::vector<KapiGrubu> &gruplar, QWidget *ebeveyn)
     : QDialog(ebeveyn), satir_(satir) {
     setObjectName(QStringLiteral("yenicihazform"));
     setWindowTitle(yeni ? QStringLiteral("Yeni Cihaz") : QStringLiteral("Cihaz Düzenle"));
     numara_ = new QLineEdit(this);
-    numara_->setValidator(new QIntValidator(1, 999, numara_));   // digits only, an MW number
+    numara_->setValidator(new QIntValidator(1, 999, numara_)); // digits only, an MW number
     numara_->setText(satir.cihazno > 0 ? QString::number(satir.cihazno) : QStringLiteral("1"));
     ad_ = new QLineEdit(satir.cihazadi, this);
     ad_->setMaxLength(50);

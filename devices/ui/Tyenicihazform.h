@@ -17,8 +17,7 @@ namespace velkora {
 class Tyenicihazform : public QDialog {
     Q_OBJECT
 public:
-    Tyenicihazform(bool yeni, const CihazSatiri &satir, const std::vector<KapiGrubu> &gruplar,
-                   QWidget *ebeveyn = nullptr);
+    Tyenicihazform(bool yeni, const CihazSatiri &satir, const std::vector<KapiGrubu> &gruplar, QWidget *ebeveyn = nullptr);
 
     // The row as edited; nullopt when the number box is empty (the row is cancelled).
     std::optional<CihazSatiri> satir() const;

@@ -54,8 +54,7 @@ long long kayitNoSayisi(const QString &metin) {
 
 QString kartMetni(const QString &kayitNoMetni) { return kartMetni(kayitNoSayisi(kayitNoMetni)); }
 
-std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek,
-                                                 const KartOkumaOlayi &olay) {
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek, const KartOkumaOlayi &olay) {
     const auto no = cihazNoAdindan(nesneAdi, onek);
     if (!no) return std::nullopt;
     return KartOkumaBilgisi{kartMetni(olay.EnrollNumber), *no, olay.VerifyMethod};
@@ -72,12 +71,12 @@ QStringList ekranSatirlari(int karar, const QString &kartNo, const QString &ad, 
     const QString kart = mod == Mod::Panel ? kartNo.left(10) : kartNo;
     QString isim = mod == Mod::Panel ? ad.left(20) : ad;
     if (isim.size() < 15) isim = QString((16 - isim.size()) / 2, u' ') + isim;
-    return {karar == 1 ? QStringLiteral("  İzin verildi  ") : QStringLiteral(" İzin verilmedi  "),
-            QString(5, u' ') + kart, isim, QString()};
+    return {karar == 1 ? QStringLiteral("  İzin verildi  ") : QStringLiteral(" İzin verilmedi  "), QString(5, u' ') + kart,
+            isim, QString()};
 }
 
-KararGosterimi kararGosterimi(Mod mod, int karar, const QString &kartNo, const QString &ad, int tetiksuresi,
-                              int izinlisesi, int izinsizsesi) {
+KararGosterimi kararGosterimi(Mod mod, int karar, const QString &kartNo, const QString &ad, int tetiksuresi, int izinlisesi,
+                              int izinsizsesi) {
     KararGosterimi g;
     g.izinli = karar == 1;
     g.kapiAc = g.izinli;

@@ -14,8 +14,8 @@ class Terminal;
 struct KartOkumaOlayi;
 
 // Terminal object names: prefix + device number in decimal.
-inline constexpr const char *kMasaOneki = "zkem";    // desk mode
-inline constexpr const char *kPanelOneki = "Cihaz";  // panel mode
+inline constexpr const char *kMasaOneki = "zkem";   // desk mode
+inline constexpr const char *kPanelOneki = "Cihaz"; // panel mode
 
 QString terminalAdi(const QString &onek, int cihazNo);
 
@@ -53,8 +53,7 @@ struct KartOkumaBilgisi {
 };
 // New event (text enrol number) and old event (integer), read on the terminal object
 // named `nesneAdi`; nullopt when the name carries no device number (nothing to act on).
-std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek,
-                                                 const KartOkumaOlayi &olay);
+std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek, const KartOkumaOlayi &olay);
 std::optional<KartOkumaBilgisi> kartOkumaBilgisi(const QString &nesneAdi, const QString &onek, long long kayitNo,
                                                  const KartOkumaOlayi &olay);
 
@@ -64,19 +63,19 @@ enum class Mod { Masa, Panel };
 struct KararGosterimi {
     bool izinli = false;
     bool kapiAc = false;
-    int kapiSuresi = 0;       // `tetiksuresi`, passed on unchanged
-    int ses = 0;              // voice index, one byte
+    int kapiSuresi = 0;        // `tetiksuresi`, passed on unchanged
+    int ses = 0;               // voice index, one byte
     bool erkenTemizle = false; // panel mode clears the display right after the refusal voice
-    QStringList satirlar;     // the four display lines
-    int saatGecikmesiMs = 0;  // pause before the clock display comes back (panel: 1 s)
+    QStringList satirlar;      // the four display lines
+    int saatGecikmesiMs = 0;   // pause before the clock display comes back (panel: 1 s)
 };
 
 // Lines 1-4 for a verdict; panel mode cuts the card text to 10 and the name to
 // 20 characters first. A name shorter than 15 characters is centred on 16 columns.
 QStringList ekranSatirlari(int karar, const QString &kartNo, const QString &ad, Mod mod);
 
-KararGosterimi kararGosterimi(Mod mod, int karar, const QString &kartNo, const QString &ad, int tetiksuresi,
-                              int izinlisesi, int izinsizsesi);
+KararGosterimi kararGosterimi(Mod mod, int karar, const QString &kartNo, const QString &ad, int tetiksuresi, int izinlisesi,
+                              int izinsizsesi);
 
 // Door, voice and the four lines of a verdict; the caller holds the terminal's
 // lock. False when the terminal takes no line text (it got voice and door only).

@@ -12,8 +12,7 @@ void KartOkumaKoprusu::bagla(Terminal &t, const QString &nesneAdi, const QString
         t.OnAttTransactionEx([=](const KartOkumaOlayi &o) { yay(kartOkumaBilgisi(nesneAdi, onek, o)); });
         t.OnAttTransaction({});
     } else {
-        t.OnAttTransaction(
-            [=](long long no, const KartOkumaOlayi &o) { yay(kartOkumaBilgisi(nesneAdi, onek, no, o)); });
+        t.OnAttTransaction([=](long long no, const KartOkumaOlayi &o) { yay(kartOkumaBilgisi(nesneAdi, onek, no, o)); });
         t.OnAttTransactionEx({});
     }
 }

@@ -22,12 +22,11 @@ void ekle32(Baytlar &b, std::uint32_t v) {
 std::uint16_t oku16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::uint32_t oku32(const std::uint8_t *p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-std::uint16_t saglamaHesapla(std::uint16_t komut, std::uint16_t oturum, std::uint16_t yanitNo,
-                             const std::uint8_t *veri, std::size_t boy) {
+std::uint16_t saglamaHesapla(std::uint16_t komut, std::uint16_t oturum, std::uint16_t yanitNo, const std::uint8_t *veri,
+                             std::size_t boy) {
     std::uint32_t toplam = std::uint32_t(komut) + oturum + yanitNo;
     std::size_t i = 0;
     for (; i + 1 < boy; i += 2) toplam += oku16(veri + i);
@@ -36,9 +35,7 @@ std::uint16_t saglamaHesapla(std::uint16_t komut, std::uint16_t oturum, std::uin
     return static_cast<std::uint16_t>(~toplam & 0xFFFF);
 }
 
-bool Paket::saglamaDogru() const {
-    return saglama == saglamaHesapla(komut, oturum, yanitNo, veri.data(), veri.size());
-}
+bool Paket::saglamaDogru() const { return saglama == saglamaHesapla(komut, oturum, yanitNo, veri.data(), veri.size()); }
 
 Baytlar paketYap(std::uint16_t komut, std::uint16_t oturum, std::uint16_t yanitNo, const Baytlar &veri) {
     Baytlar b;
@@ -78,8 +75,7 @@ Baytlar seriCercevesi(const Baytlar &paket, std::uint8_t makineNo) {
     return b;
 }
 
-AkisCozucu::AkisCozucu(Tur tur, bool saglamaDenetle)
-    : tur_(tur), saglamaDenetle_(saglamaDenetle || tur == Tur::Seri) {}
+AkisCozucu::AkisCozucu(Tur tur, bool saglamaDenetle) : tur_(tur), saglamaDenetle_(saglamaDenetle || tur == Tur::Seri) {}
 
 void AkisCozucu::besle(const std::uint8_t *veri, std::size_t boy) {
     if (bas_ > 0 && bas_ >= tampon_.size() / 2) { // compact now and then, not on every byte
@@ -143,9 +139,10 @@ std::array<std::uint8_t, 4> iletisimAnahtari(std::uint32_t parola, std::uint16_t
     for (int i = 0; i < 32; ++i)
         if (parola & (1u << i)) ters |= 1u << (31 - i);
     const std::uint32_t k = ters + oturum;
-    const std::uint8_t c[4] = {
-        static_cast<std::uint8_t>((k & 0xFF) ^ 'Z'), static_cast<std::uint8_t>(((k >> 8) & 0xFF) ^ 'K'),
-        static_cast<std::uint8_t>(((k >> 16) & 0xFF) ^ 'S'), static_cast<std::uint8_t>(((k >> 24) & 0xFF) ^ 'O')};
+    const std::uint8_t c[4] = {static_cast<std::uint8_t>((k & 0xFF) ^ 'Z'),
+                               static_cast<std::uint8_t>(((k >> 8) & 0xFF) ^ 'K'),
+                               static_cast<std::uint8_t>(((k >> 16) & 0xFF) ^ 'S'),
+                               static_cast<std::uint8_t>(((k >> 24) & 0xFF) ^ 'O')};
     const std::uint8_t d[4] = {c[2], c[3], c[0], c[1]};
     return {static_cast<std::uint8_t>(d[0] ^ tik), static_cast<std::uint8_t>(d[1] ^ tik), tik,
             static_cast<std::uint8_t>(d[3] ^ tik)};
@@ -158,8 +155,7 @@ bool anahtarDogru(const Baytlar &veri, std::uint32_t parola, std::uint16_t oturu
 }
 
 std::uint32_t zamanKodla(const ZkZaman &z) {
-    return ((std::uint32_t(z.yil % 100) * 12 * 31 + std::uint32_t(z.ay - 1) * 31 + std::uint32_t(z.gun - 1)) *
-                86400u) +
+    return ((std::uint32_t(z.yil % 100) * 12 * 31 + std::uint32_t(z.ay - 1) * 31 + std::uint32_t(z.gun - 1)) * 86400u) +
            (std::uint32_t(z.saat) * 60 + std::uint32_t(z.dakika)) * 60 + std::uint32_t(z.saniye);
 }
 
@@ -180,9 +176,7 @@ ZkZaman zamanCoz(std::uint32_t t) {
 }
 
 namespace {
-ZkZaman altiBaytZaman(const std::uint8_t *p) {
-    return ZkZaman{2000 + p[0], p[1], p[2], p[3], p[4], p[5]};
-}
+ZkZaman altiBaytZaman(const std::uint8_t *p) { return ZkZaman{2000 + p[0], p[1], p[2], p[3], p[4], p[5]}; }
 void altiBaytEkle(Baytlar &b, const ZkZaman &z) {
     for (int v : {z.yil - 2000, z.ay, z.gun, z.saat, z.dakika, z.saniye}) b.push_back(static_cast<std::uint8_t>(v));
 }

@@ -63,17 +63,17 @@ inline constexpr std::size_t kEnBuyukPaket = 65535;
 
 struct Paket {
     std::uint16_t komut = 0;
-    std::uint16_t saglama = 0;   // as received (or as computed by paketYap)
-    std::uint16_t oturum = 0;    // session id; the event code on pushed events
-    std::uint16_t yanitNo = 0;   // reply number, echoed by the terminal
+    std::uint16_t saglama = 0; // as received (or as computed by paketYap)
+    std::uint16_t oturum = 0;  // session id; the event code on pushed events
+    std::uint16_t yanitNo = 0; // reply number, echoed by the terminal
     Baytlar veri;
 
     bool saglamaDogru() const;
 };
 
 // Ones' complement sum of little-endian 16-bit words, header checksum field 0.
-std::uint16_t saglamaHesapla(std::uint16_t komut, std::uint16_t oturum, std::uint16_t yanitNo,
-                             const std::uint8_t *veri, std::size_t boy);
+std::uint16_t saglamaHesapla(std::uint16_t komut, std::uint16_t oturum, std::uint16_t yanitNo, const std::uint8_t *veri,
+                             std::size_t boy);
 
 // Header + data with the checksum filled in (the UDP datagram form).
 Baytlar paketYap(std::uint16_t komut, std::uint16_t oturum, std::uint16_t yanitNo, const Baytlar &veri = {});

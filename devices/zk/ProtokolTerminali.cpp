@@ -411,7 +411,7 @@ void ProtokolTerminali::paketGeldi(const Paket &p) {
 
 void ProtokolTerminali::olayGeldi(const Paket &p) {
     gonder(paketYap(komut::ACK_OK, oturum_, 0)); // acknowledged as terminals expect; not all clients do
-    if (!(p.oturum & EF_ATTLOG)) return;          // other event kinds are not used
+    if (!(p.oturum & EF_ATTLOG)) return;         // other event kinds are not used
     const auto kayit = kayitOlayiCoz(p.veri);
     if (!kayit) {
         std::lock_guard k(sayacKilidi_);
@@ -459,7 +459,7 @@ void ProtokolTerminali::soketOkuyucu() {
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             if (!tcp && n < 0 && errno == ECONNREFUSED) break; // nothing listens on that UDP port
-            if (!tcp && n == 0) continue;                       // an empty datagram
+            if (!tcp && n == 0) continue;                      // an empty datagram
             break;
         }
         if (tcp) {

@@ -81,7 +81,7 @@ private:
     std::uint8_t makineNo_ = 0;
     std::optional<std::uint32_t> kayitMaskesi_;  // last event registration asked of this object
     std::optional<std::uint32_t> oturumMaskesi_; // what the current session has registered
-    std::atomic<std::uint16_t> oturum_{0}; // also read by the reader (event acknowledgements)
+    std::atomic<std::uint16_t> oturum_{0};       // also read by the reader (event acknowledgements)
     std::uint16_t yanitNo_ = 0;
     std::atomic<bool> oturumAcik_{false};
     std::atomic<bool> kopuk_{true};

@@ -125,9 +125,7 @@ SimTerminal::Yanit SimTerminal::isle(int anahtar, const Paket &p) {
         cevap(komut::ACK_OK);
         break;
     }
-    case komut::GET_VERSION:
-        cevap(komut::ACK_OK, metinVerisi(ayar_.surum.toLatin1()));
-        break;
+    case komut::GET_VERSION: cevap(komut::ACK_OK, metinVerisi(ayar_.surum.toLatin1())); break;
     case komut::OPTIONS_RRQ: {
         std::string ad(p.veri.begin(), p.veri.end());
         ad = ad.substr(0, ad.find('\0'));
@@ -159,7 +157,7 @@ SimTerminal::Yanit SimTerminal::isle(int anahtar, const Paket &p) {
             for (int i = 0; i < 4; ++i) b[std::size_t(ofset + i)] = std::uint8_t(v >> (8 * i));
         };
         yaz(32, static_cast<std::uint32_t>(okumaSayisi_)); // attendance records
-        yaz(48, 1);                                           // administrators
+        yaz(48, 1);                                        // administrators
         yaz(56, 10000);
         yaz(60, 3000);
         yaz(64, 100000);
@@ -180,9 +178,7 @@ SimTerminal::Yanit SimTerminal::isle(int anahtar, const Paket &p) {
     case komut::STATE_RRQ: // state 0 (waiting) travels in the session field
         y.paketler.push_back(paketYap(komut::ACK_OK, 0, no));
         break;
-    case komut::DOORSTATE_RRQ:
-        cevap(komut::ACK_OK, Baytlar{0});
-        break;
+    case komut::DOORSTATE_RRQ: cevap(komut::ACK_OK, Baytlar{0}); break;
     case komut::SET_TIME:
     case komut::ENABLEDEVICE:
     case komut::DISABLEDEVICE:
@@ -190,12 +186,8 @@ SimTerminal::Yanit SimTerminal::isle(int anahtar, const Paket &p) {
     case komut::REFRESHOPTION:
     case komut::OPTIONS_WRQ:
     case komut::CANCELCAPTURE:
-    case komut::STARTVERIFY:
-        cevap(komut::ACK_OK);
-        break;
-    default:
-        cevap(komut::ACK_UNKNOWN);
-        break;
+    case komut::STARTVERIFY: cevap(komut::ACK_OK); break;
+    default: cevap(komut::ACK_UNKNOWN); break;
     }
     return y;
 }
@@ -209,8 +201,7 @@ std::vector<SimTerminal::Itme> SimTerminal::kartOkut(const QString &kayitNo, int
     KayitOlayi olay;
     olay.kayitNo = kayitNo.toLatin1().toStdString();
     olay.dogrulama = dogrulama;
-    olay.zaman = {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-                  t.time().second()};
+    olay.zaman = {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), t.time().second()};
     for (const auto &[anahtar, o] : oturumlar_) {
         if (!o.dogrulandi || !(o.maske & EF_ATTLOG)) continue;
         Baytlar veri;

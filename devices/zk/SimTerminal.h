@@ -17,8 +17,8 @@ namespace velkora::zk {
 
 struct SimAyarlari {
     int makineNo = 1;
-    std::uint32_t parola = 0;   // comm key password; 0 = none
-    bool yaziAlmaz = false;     // "takes no line text"
+    std::uint32_t parola = 0; // comm key password; 0 = none
+    bool yaziAlmaz = false;   // "takes no line text"
     QString surum = QStringLiteral("Ver 6.60 Apr 28 2015");
     QString ad = QStringLiteral("Velkora zk-sim");
 };
@@ -60,8 +60,8 @@ private:
     struct Oturum {
         Tasima tasima = Tasima::Tcp;
         std::uint16_t id = 0;
-        bool bagli = false;       // CONNECT seen
-        bool dogrulandi = false;  // comm key accepted (or none needed)
+        bool bagli = false;      // CONNECT seen
+        bool dogrulandi = false; // comm key accepted (or none needed)
         std::uint32_t maske = 0;
     };
 
@@ -79,7 +79,7 @@ private:
     // Record.
     QJsonArray istekler_;
     QJsonArray istekZamanlari_; // milliseconds since the epoch, one per request
-    QJsonArray kayitlar_;  // REG_EVENT masks
+    QJsonArray kayitlar_;       // REG_EVENT masks
     QJsonArray sesler_;
     QJsonArray kapilar_;
     QString satirlar_[4];

@@ -44,10 +44,10 @@ namespace velkora::zk {
 
 // Card-read event parameters, in the order the SDK events carry them.
 struct KartOkumaOlayi {
-    QString EnrollNumber;  // the enrol number as text (the new event)
+    QString EnrollNumber; // the enrol number as text (the new event)
     int IsInValid = 0;
     int AttState = 0;
-    int VerifyMethod = 0;  // 0 password, 1 fingerprint, 2 card
+    int VerifyMethod = 0; // 0 password, 1 fingerprint, 2 card
     int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
     int WorkCode = 0;
 };
@@ -59,10 +59,10 @@ struct ZamanAsimlari {
 
 // Counters of what the reader dropped (tests and diagnostics).
 struct TerminalSayaclari {
-    std::uint64_t bozukCerceve = 0;  // bytes or frames that were not a packet
-    std::uint64_t bozukOlay = 0;     // event packets with an unreadable record
+    std::uint64_t bozukCerceve = 0;    // bytes or frames that were not a packet
+    std::uint64_t bozukOlay = 0;       // event packets with an unreadable record
     std::uint64_t eslesmeyenYanit = 0; // replies nobody waited for
-    std::uint64_t olay = 0;          // card reads delivered
+    std::uint64_t olay = 0;            // card reads delivered
 };
 
 class Terminal {
@@ -79,7 +79,7 @@ public:
 
     // Settings of the link, applied at the next connect.
     virtual void iletisimParolasiAyarla(std::uint32_t parola) = 0; // comm key; 0 = none
-    virtual void kodSayfasiAyarla(KodSayfasi sayfa) = 0;          // display text code page
+    virtual void kodSayfasiAyarla(KodSayfasi sayfa) = 0;           // display text code page
     virtual void zamanAsimlariAyarla(const ZamanAsimlari &z) = 0;
 
     // Network connect: address text, port. True = connected.

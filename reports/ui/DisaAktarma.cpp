@@ -57,10 +57,12 @@ QString disaAktar(const Tablo &t, const DisaAktarma &d) {
     QStringList filtreler;
     for (AktarimBicimi b : d.bicimler) filtreler << filtreMetni(b);
     // no suggested name: the dialog opens in the folder with an empty name
-    const QString ad =
-        d.onerilenAd.isEmpty() ? QString() : d.onerilenAd + QLatin1Char('.') + uzanti(d.bicimler.value(0, AktarimBicimi::Xlsx));
-    const QString onerilen =
-        d.klasor.isEmpty() ? ad : ad.isEmpty() ? QDir(d.klasor).path() + QLatin1Char('/') : QDir(d.klasor).filePath(ad);
+    const QString ad = d.onerilenAd.isEmpty()
+                           ? QString()
+                           : d.onerilenAd + QLatin1Char('.') + uzanti(d.bicimler.value(0, AktarimBicimi::Xlsx));
+    const QString onerilen = d.klasor.isEmpty() ? ad
+                             : ad.isEmpty()     ? QDir(d.klasor).path() + QLatin1Char('/')
+                                                : QDir(d.klasor).filePath(ad);
     const KayitSecimi secim = d.kayitYeri(d.ebeveyn, d.baslik, filtreler.join(QStringLiteral(";;")), onerilen);
     if (secim.dosya.trimmed().isEmpty()) return {};
     const KayitHedefi h = kayitHedefi(secim, d.bicimler);

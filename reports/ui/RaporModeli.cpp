@@ -40,8 +40,7 @@ void RaporModeli::tabloyuAyarla(const Tablo &t) {
 
 bool RaporModeli::toplamVar(bool sonda) const {
     for (const Toplam &top : t_.toplamlar)
-        if (gorunen_.contains(top.sutun) && (sonda || top.grupta) &&
-            (top.tur != Toplam::Etiket || !top.bicim.isEmpty()))
+        if (gorunen_.contains(top.sutun) && (sonda || top.grupta) && (top.tur != Toplam::Etiket || !top.bicim.isEmpty()))
             return true;
     return false;
 }
@@ -74,8 +73,7 @@ QModelIndex RaporModeli::parent(const QModelIndex &i) const {
 }
 
 int RaporModeli::rowCount(const QModelIndex &ebeveyn) const {
-    if (!ebeveyn.isValid())
-        return int((gruplu() ? grupSayisi() : t_.satirlar.size()) + (sonToplam_ ? 1 : 0));
+    if (!ebeveyn.isValid()) return int((gruplu() ? grupSayisi() : t_.satirlar.size()) + (sonToplam_ ? 1 : 0));
     if (ebeveyn.column() != 0 || ebeveyn.internalId() != kUst || !gruplu() || ebeveyn.row() >= grupSayisi()) return 0;
     const qsizetype g = ebeveyn.row();
     return int(grupBaslari_[g + 1] - grupBaslari_[g] + (grupToplami_ ? 1 : 0));
@@ -102,10 +100,8 @@ QVariant RaporModeli::data(const QModelIndex &i, int rol) const {
         const qsizetype g = qsizetype(i.internalId() - 1);
         bas = grupBaslari_[g];
         son = grupBaslari_[g + 1];
-        if (bas + i.row() < son)
-            satir = bas + i.row();
-        else
-            tur = Toplm;
+        if (bas + i.row() < son) satir = bas + i.row();
+        else tur = Toplm;
     }
     const bool sonda = tur == Toplm && i.internalId() == kUst;
     const int c = gorunen_[i.column()];
@@ -117,13 +113,13 @@ QVariant RaporModeli::data(const QModelIndex &i, int rol) const {
             if (i.column() != 0) return {};
             QStringList grup;
             for (int g : t_.grupSutunlari)
-                grup << t_.sutunlar[g].baslik + QStringLiteral(" : ") + hucreGorunumu(t_.satirlar[satir][g], t_.sutunlar[g].tur);
+                grup << t_.sutunlar[g].baslik + QStringLiteral(" : ") +
+                            hucreGorunumu(t_.satirlar[satir][g], t_.sutunlar[g].tur);
             return grup.join(QStringLiteral("   "));
         }
         return hucreGorunumu(t_.satirlar[satir].value(c), t_.sutunlar[c].tur);
     case Qt::TextAlignmentRole:
-        if (tur == Toplm || (tur == Hucre && sayisal(t_.sutunlar[c].tur)))
-            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (tur == Toplm || (tur == Hucre && sayisal(t_.sutunlar[c].tur))) return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case Qt::FontRole:
         if (tur != Hucre) {

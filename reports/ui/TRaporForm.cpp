@@ -227,8 +227,8 @@ TRaporForm::TRaporForm(BaglantiAyarlari ayar, bool raporYetkisi, UyeSecici uyeSe
     connect(&calistirici_, &RaporCalistirici::bitti, this, &TRaporForm::sonucGeldi);
     connect(&calistirici_, &RaporCalistirici::seceneklerHazir, this, &TRaporForm::seceneklerGeldi);
     const SonSecimler &son = sonSecimler();
-    for (const auto &[grup, secim] : {std::pair{izin_, son.izin}, std::pair{yon_, son.yon}, std::pair{odeme_, son.odeme},
-                                      std::pair{durum_, son.durum}})
+    for (const auto &[grup, secim] :
+         {std::pair{izin_, son.izin}, std::pair{yon_, son.yon}, std::pair{odeme_, son.odeme}, std::pair{durum_, son.durum}})
         if (QAbstractButton *b = grup->button(secim)) b->setChecked(true);
     gun_->setText(son.gun);
     for (QButtonGroup *g : {izin_, yon_, odeme_, durum_})

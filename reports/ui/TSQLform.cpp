@@ -80,8 +80,7 @@ TSQLform::TSQLform(BaglantiAyarlari ayar, bool yonetici, QWidget *ebeveyn)
     tablolar_->setHeaderLabels({QStringLiteral("Tablolar")});
     tablolar_->setRootIsDecorated(false);
     tablolar_->setMaximumWidth(260);
-    connect(tablolar_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *o) { tabloAc(o->text(0)); });
+    connect(tablolar_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *o) { tabloAc(o->text(0)); });
 
     auto *sag = new QSplitter(Qt::Vertical, bolucu);
     tabloPaneli_ = new QWidget(sag);

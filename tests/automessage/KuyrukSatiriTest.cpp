@@ -12,9 +12,9 @@ namespace {
 
 // Everything an after-handling could touch, to compare before and after.
 struct Durum {
-    QMap<int, QDate> planTarihleri;   // personel_mesaj id → Tarih
-    QMap<int, QList<int>> bayraklar;  // odeme_plani id → MesajOnce, MesajGun, MesajSonra
-    QMap<int, QString> kuyruk;        // mesaj_tampon id → Durum/Tip/MesajID/TabloID
+    QMap<int, QDate> planTarihleri;  // personel_mesaj id → Tarih
+    QMap<int, QList<int>> bayraklar; // odeme_plani id → MesajOnce, MesajGun, MesajSonra
+    QMap<int, QString> kuyruk;       // mesaj_tampon id → Durum/Tip/MesajID/TabloID
     bool operator==(const Durum &) const = default;
 };
 
@@ -25,7 +25,8 @@ protected:
         QSqlQuery q = sql(QStringLiteral("SELECT id, Tarih FROM personel_mesaj"));
         while (q.next()) d.planTarihleri.insert(q.value(0).toInt(), q.value(1).toDate());
         q = sql(QStringLiteral("SELECT id, MesajOnce, MesajGun, MesajSonra FROM odeme_plani"));
-        while (q.next()) d.bayraklar.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
+        while (q.next())
+            d.bayraklar.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
         q = sql(QStringLiteral("SELECT id, Durum, Tip, MesajID, TabloID FROM mesaj_tampon"));
         while (q.next())
             d.kuyruk.insert(q.value(0).toInt(), QStringLiteral("%1/%2/%3/%4")
@@ -55,7 +56,8 @@ protected:
         taksit_ = taksit(uye_, bugun_.addDays(-3));
         taksit(uye_, bugun_.addDays(3));
         taksit(baska, bugun_);
-        sql(QStringLiteral("INSERT INTO personel_plan (id, Personel_ID, KapiNo, Tarihinden, Tarihine) VALUES (?, ?, 1, ?, ?)"),
+        sql(QStringLiteral(
+                "INSERT INTO personel_plan (id, Personel_ID, KapiNo, Tarihinden, Tarihine) VALUES (?, ?, 1, ?, ?)"),
             {taksit_, uye_, bugun_.addYears(-1), bugun_.addDays(3)});
     }
 
@@ -66,8 +68,8 @@ protected:
 
 struct TurDurumu {
     int kuyrukTipi;
-    int planTipi;  // the plan kind that makes such a row
-    int bayrak;    // index of the flag set on the row's instalment, -1 for none
+    int planTipi; // the plan kind that makes such a row
+    int bayrak;   // index of the flag set on the row's instalment, -1 for none
 };
 void PrintTo(const TurDurumu &t, std::ostream *os) { *os << "queue type " << t.kuyrukTipi; }
 

@@ -14,8 +14,7 @@
 using namespace velkora;
 
 namespace {
-template <class T>
-T *bul(const QObject &ust, const char *ad) {
+template <class T> T *bul(const QObject &ust, const char *ad) {
     T *n = ust.findChild<T *>(QString::fromLatin1(ad));
     if (!n) qFatal("no child %s", ad);
     return n;

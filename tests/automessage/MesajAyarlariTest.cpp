@@ -23,8 +23,8 @@ protected:
 TEST_F(MesajAyarlariTesti, MissingFileGivesDefaults) {
     const MesajAyarlari a = MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, depo_);
     EXPECT_TRUE(a.sms.Adres.endsWith(QStringLiteral("/api-center/")));
-    EXPECT_TRUE(MesajAyarlari::yukle(klasor_.path(), Program::Velkora, depo_).sms.Adres.endsWith(
-        QStringLiteral("/toplusms.asp")));
+    EXPECT_TRUE(
+        MesajAyarlari::yukle(klasor_.path(), Program::Velkora, depo_).sms.Adres.endsWith(QStringLiteral("/toplusms.asp")));
     EXPECT_EQ(a.sms.MesajKalibi,
               QStringLiteral("islem=1&user=[user]&pass=[password]&mesaj=[mesaj]&numaralar=[numaralar]&baslik=[baslik]"));
     EXPECT_EQ(a.sms.MesajOperatorNo, 2);
@@ -38,9 +38,11 @@ TEST_F(MesajAyarlariTesti, MissingFileGivesDefaults) {
 
 TEST_F(MesajAyarlariTesti, ValuesAreCutAndKeysReadInAnyCase) {
     yaz("[mesajayar]\nADRES=http://gw.example/" + QByteArray(200, 'a') + "\nkullanici=" + QByteArray(60, 'k') +
-        "\nGonderen=" + QByteArray(40, 'g') + "\nMesajOperatorNo=abc\nKarakterDegistir=1\nNumaraAyraci1= ; \nnumaraayraci2=|\n"
-        "[MailAyar]\nMailBasligi=" + QByteArray(40, 'b') + "\nServer=smtp.example.com\nPort=x\nKimden=" +
-        QByteArray(60, 'f') + "\nGuvenliBaglanti=0\n"
+        "\nGonderen=" + QByteArray(40, 'g') +
+        "\nMesajOperatorNo=abc\nKarakterDegistir=1\nNumaraAyraci1= ; \nnumaraayraci2=|\n"
+        "[MailAyar]\nMailBasligi=" +
+        QByteArray(40, 'b') + "\nServer=smtp.example.com\nPort=x\nKimden=" + QByteArray(60, 'f') +
+        "\nGuvenliBaglanti=0\n"
         "[OzelAlanlar]\nAlan1=Dogum_Tarihi\nAlanisim1=Doğum Günü\nAlan3=Evlilik_Yildonumu\nAlan21=EsDogum_Tarihi\n"
         "Alan22=cikistarihi\nAlan2=\n");
     const MesajAyarlari a = MesajAyarlari::yukle(klasor_.path(), Program::Pulsend, depo_);

@@ -27,16 +27,14 @@ TEST_P(KalipDoldurTablosu, FillsTags) {
     EXPECT_EQ(s.yerTutucuVar, d.yerTutucu);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tablo, KalipDoldurTablosu,
-    ::testing::Values(KalipDurumu{"Sayın [ADI] [SOYADI]", 0, "Sayın Ayşe Öztürk", true},
-                      KalipDurumu{"[GÜN] gün kaldı", 3, "3 gün kaldı", true},
-                      KalipDurumu{"[GUN] gün geçti", -4, "-4 gün geçti", true},
-                      KalipDurumu{"etiketsiz metin", 5, "etiketsiz metin", false},
-                      KalipDurumu{"[adi] küçük harf", 0, "[adi] küçük harf", false},
-                      KalipDurumu{"[ [ADI][ADI]] [X", 0, "[ AyşeAyşe] [X", true},
-                      KalipDurumu{"", 0, "", false},
-                      KalipDurumu{"[SOYADI", 0, "[SOYADI", false}));
+INSTANTIATE_TEST_SUITE_P(Tablo, KalipDoldurTablosu,
+                         ::testing::Values(KalipDurumu{"Sayın [ADI] [SOYADI]", 0, "Sayın Ayşe Öztürk", true},
+                                           KalipDurumu{"[GÜN] gün kaldı", 3, "3 gün kaldı", true},
+                                           KalipDurumu{"[GUN] gün geçti", -4, "-4 gün geçti", true},
+                                           KalipDurumu{"etiketsiz metin", 5, "etiketsiz metin", false},
+                                           KalipDurumu{"[adi] küçük harf", 0, "[adi] küçük harf", false},
+                                           KalipDurumu{"[ [ADI][ADI]] [X", 0, "[ AyşeAyşe] [X", true},
+                                           KalipDurumu{"", 0, "", false}, KalipDurumu{"[SOYADI", 0, "[SOYADI", false}));
 
 TEST(MesajFonksiyonlari, NumaraKodlaKeepsDigitsSemicolonsAndSpaces) {
     EXPECT_EQ(NumaraKodla(QStringLiteral("0532 1;(0)5-x")), QStringLiteral("%30%35%33%32 %31%3B%30%35"));
@@ -55,7 +53,7 @@ TEST(MesajFonksiyonlari, MailGecerli) {
     struct {
         const char *adres;
         bool gecerli;
-    } const tablo[] = {{"a@b.cc", true}, {"ab@c", false}, {"abcdef@", false}, {"abcdefg", false},
+    } const tablo[] = {{"a@b.cc", true},  {"ab@c", false},     {"abcdef@", false}, {"abcdefg", false},
                        {"@abcdef", true}, {"x@y@z.com", true}, {"", false}};
     for (const auto &d : tablo) EXPECT_EQ(MailGecerli(QString::fromLatin1(d.adres)), d.gecerli) << d.adres;
 }
@@ -73,9 +71,8 @@ TEST(MesajFonksiyonlari, YanitOkuByOperator) {
         int op;
         const char *yanit;
         int durum;
-    } const tablo[] = {{1, "3409", 1},        {1, "3409 tamam", 1}, {1, "3407", 2},        {1, "3408", 0},
-                       {1, "abc", 0},         {2, "123456OK", 1},   {2, "123456HATA:x", 2}, {2, "OK", 0},
-                       {2, "12345OK", 0},     {3, "123456OK", 0}};
+    } const tablo[] = {{1, "3409", 1},     {1, "3409 tamam", 1},   {1, "3407", 2}, {1, "3408", 0},    {1, "abc", 0},
+                       {2, "123456OK", 1}, {2, "123456HATA:x", 2}, {2, "OK", 0},   {2, "12345OK", 0}, {3, "123456OK", 0}};
     for (const auto &d : tablo) EXPECT_EQ(YanitOku(d.op, QString::fromLatin1(d.yanit)), d.durum) << d.op << d.yanit;
 }
 
@@ -112,15 +109,18 @@ TEST(MesajFonksiyonlari, OnlyPhoneNumbersGoJoinedByTheOperatorsSeparator) {
         {2, "|", "05321112233;05324445566", "05321112233%7C05324445566", 2, {}},
         {2, ";", "05321112233;05324445566", "05321112233%3B05324445566", 2, {}},
         // Numbers already run together, too short, or no digits at all are dropped.
-        {2, ",", "053211122330533111223305341112233;12;abc;05324445566", "05324445566", 1,
+        {2,
+         ",",
+         "053211122330533111223305341112233;12;abc;05324445566",
+         "05324445566",
+         1,
          {"053211122330533111223305341112233", "12", "abc"}},
         {2, ",", ";;  ; ", "", 0, {}},
         {2, ",", "+90 532 111 22 33", "0905321112233", 1, {}},
         // Operator 1: each number through NumaraKodla, spaces kept, the separator encoded.
         {1, ";", "0532 111;05324445566", "%30%35%33%32 %31%31%31%3B%30%35%33%32%34%34%34%35%35%36%36", 2, {}},
         {1, ",", "05321112233;12", "%30%35%33%32%31%31%31%32%32%33%33", 1, {"12"}},
-        {1, ",", "05321112233;05324445566",
-         "%30%35%33%32%31%31%31%32%32%33%33%2C%30%35%33%32%34%34%34%35%35%36%36", 2, {}},
+        {1, ",", "05321112233;05324445566", "%30%35%33%32%31%31%31%32%32%33%33%2C%30%35%33%32%34%34%34%35%35%36%36", 2, {}},
     };
     for (const auto &d : tablo) {
         const NumaraListesi l = NumaralarHazirla(d.op, QString::fromUtf8(d.telefonlar), QString::fromUtf8(d.ayrac));
@@ -134,9 +134,16 @@ TEST(MesajFonksiyonlari, PhoneNumberBounds) {
     struct {
         const char *telefon;
         bool kullanilir;
-    } const tablo[] = {{"12345", true},         {"1234", false},           {"05321112233", true},
-                       {"0905321112233", true}, {"123456789012345", true}, {"0123456789012345", true},
-                       {"1234567890123456", false}, {"0532 111", false},   {"05321112233;0532", false}, {"", false}};
+    } const tablo[] = {{"12345", true},
+                       {"1234", false},
+                       {"05321112233", true},
+                       {"0905321112233", true},
+                       {"123456789012345", true},
+                       {"0123456789012345", true},
+                       {"1234567890123456", false},
+                       {"0532 111", false},
+                       {"05321112233;0532", false},
+                       {"", false}};
     for (const auto &d : tablo) EXPECT_EQ(TelefonKullanilir(QString::fromLatin1(d.telefon)), d.kullanilir) << d.telefon;
 }
 
@@ -167,10 +174,10 @@ TEST(Postaci, PasswordGoesPlainOnlyToLoopbackOrWhenAllowed) {
         bool guvenli;
         const char *kullanici;
         bool tlsZorunlu;
-    } const tablo[] = {{"smtp.example.com", true, "u", true},   {"smtp.example.com", false, "u", false},
-                       {"smtp.example.com", true, "", false},   {"127.0.0.1", true, "u", false},
-                       {"localhost", true, "u", false},         {"::1", true, "u", false},
-                       {"127.0.0.9", true, "u", false},         {"10.0.0.5", true, "u", true},
+    } const tablo[] = {{"smtp.example.com", true, "u", true},     {"smtp.example.com", false, "u", false},
+                       {"smtp.example.com", true, "", false},     {"127.0.0.1", true, "u", false},
+                       {"localhost", true, "u", false},           {"::1", true, "u", false},
+                       {"127.0.0.9", true, "u", false},           {"10.0.0.5", true, "u", true},
                        {"localhost.example.com", true, "u", true}};
     for (const auto &d : tablo) {
         MailAyarlari m;

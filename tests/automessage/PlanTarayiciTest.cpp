@@ -30,7 +30,8 @@ protected:
                          .arg(q.value(4).toString())
                          .arg(q.value(5).toInt());
         q = sql(QStringLiteral("SELECT id, PersonelID, Mesaj FROM uyari_tampon ORDER BY id"));
-        while (q.next()) liste << QStringLiteral("u%1:%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString());
+        while (q.next())
+            liste << QStringLiteral("u%1:%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString());
         return liste;
     }
 
@@ -68,9 +69,9 @@ TEST_F(PlanTarayiciTesti, FixedDateSpecialDayReachesOnlyMembersWithAPhone) {
                         QStringLiteral("ali@example.com"));
     const int veli = uye(QStringLiteral("Veli"), QStringLiteral("Can"), QString(), {}, QStringLiteral("veli@example.com"));
     const int p1 = plan(ali, 5, 0, 2, 1, tip);
-    plan(veli, 5, 0, 1, 1, tip);                           // e-mail plan, no phone: nothing
-    plan(ali, 5, 0, 0, 0, baskaGun);                       // other day
-    plan(ali, 5, 0, 0, 0, tip, bugun_);                    // already sent today
+    plan(veli, 5, 0, 1, 1, tip);        // e-mail plan, no phone: nothing
+    plan(ali, 5, 0, 0, 0, baskaGun);    // other day
+    plan(ali, 5, 0, 0, 0, tip, bugun_); // already sent today
     const auto k = kuyruk();
     EXPECT_TRUE(k.isEmpty());
     tara();
@@ -111,15 +112,16 @@ TEST_F(PlanTarayiciTesti, MemberDateColumnMatchesDayAndMonth) {
     EXPECT_EQ(k[1].GonderimSekli, 1); // no phone: e-mail only
     EXPECT_EQ(k[1].Telefonlar, QString());
     // Warnings whether or not a message was queued; none for other days or an empty date.
-    EXPECT_EQ(uyarilar(), (QStringList{QStringLiteral("%1:Doğum günü").arg(ayse),
-                                       QStringLiteral("%1:Ece doğum günü").arg(telsiz)}));
+    EXPECT_EQ(uyarilar(),
+              (QStringList{QStringLiteral("%1:Doğum günü").arg(ayse), QStringLiteral("%1:Ece doğum günü").arg(telsiz)}));
 }
 
 // A special-day plan is judged by its own type alone: a type of no kind, a
 // type that is gone, or a plan of another kind that still carries a type id
 // queue nothing; the fixed-date step runs before the member-date step.
 TEST_F(PlanTarayiciTesti, SpecialDayPlanFollowsOnlyItsOwnType) {
-    const int dogum = mesajTipi(QStringLiteral("Doğum günü"), 1, QStringLiteral("Doğum [ADI]"), QStringLiteral("Dogum_Tarihi"));
+    const int dogum = mesajTipi(QStringLiteral("Doğum günü"), 1, QStringLiteral("Doğum [ADI]"),
+                                QStringLiteral("Dogum_Tarihi"));
     const int bayram = mesajTipi(QStringLiteral("Bayram"), 0, QStringLiteral("Bayram [ADI]"), {}, bugun_);
     sql(QStringLiteral("INSERT INTO mesaj_tipleri (MesajAdi, Tip, MesajKalip, Tarih) VALUES ('Türsüz', NULL, 'x', ?)"),
         {bugun_});
@@ -129,7 +131,7 @@ TEST_F(PlanTarayiciTesti, SpecialDayPlanFollowsOnlyItsOwnType) {
     const int p1 = plan(u, 5, 0, 0, 1, dogum, {}, QStringLiteral("Doğum"));
     const int p2 = plan(u, 5, 0, 0, 1, bayram);
     plan(u, 5, 0, 0, 1, tursuz);
-    plan(u, 5, 0, 0, 1, 99);                            // no such type
+    plan(u, 5, 0, 0, 1, 99);                               // no such type
     plan(u, 3, (bugun_.dayOfWeek() + 2) % 7, 0, 1, dogum); // weekly, not today, with a stray type id
     tara();
     const auto k = kuyruk();
@@ -185,11 +187,11 @@ TEST_F(PlanTarayiciTesti, PaymentRemindersBeforeOnAndAfterTheDueDay) {
     const int gunu = plan(u, 1, 0, 0, 1);
     const int sonra = plan(u, 2, 3, 0, 1);
     const int t3 = taksit(u, bugun_.addDays(3));
-    taksit(u, bugun_.addDays(4), 100, 1);      // already reminded
-    taksit(u, bugun_.addDays(2), 0);           // paid
+    taksit(u, bugun_.addDays(4), 100, 1); // already reminded
+    taksit(u, bugun_.addDays(2), 0);      // paid
     const int t0 = taksit(u, bugun_);
     const int tGecmis = taksit(u, bugun_.addDays(-5));
-    taksit(u, bugun_.addDays(-2));             // only 2 days over: not yet
+    taksit(u, bugun_.addDays(-2)); // only 2 days over: not yet
     tara();
     const auto k = kuyruk();
     ASSERT_EQ(k.size(), 3);
@@ -203,9 +205,9 @@ TEST_F(PlanTarayiciTesti, PaymentRemindersBeforeOnAndAfterTheDueDay) {
     EXPECT_EQ(k[2].Tip, 4);
     EXPECT_EQ(k[2].MesajID, sonra);
     EXPECT_EQ(k[2].TabloID, tGecmis);
-    EXPECT_EQ(uyarilar(), (QStringList{QStringLiteral("%1:Ödeme gününe 3 gün var").arg(u),
-                                       QStringLiteral("%1:Ödeme günü").arg(u),
-                                       QStringLiteral("%1:Ödeme günü 5 gün geçmiş").arg(u)}));
+    EXPECT_EQ(uyarilar(),
+              (QStringList{QStringLiteral("%1:Ödeme gününe 3 gün var").arg(u), QStringLiteral("%1:Ödeme günü").arg(u),
+                           QStringLiteral("%1:Ödeme günü 5 gün geçmiş").arg(u)}));
 }
 
 TEST_F(PlanTarayiciTesti, NoPhoneAndSmsOnlyGivesTheWarningButNoRow) {
@@ -227,9 +229,9 @@ TEST_F(PlanTarayiciTesti, NoPhoneAndSmsOnlyGivesTheWarningButNoRow) {
 
 TEST_F(PlanTarayiciTesti, WeeklyAndMonthlyRemindersCountFromTheOldestOverdueInstalment) {
     const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"));
-    const int haftalik = plan(u, 3, 0, 0, 1);   // Mondays
-    plan(u, 3, 1, 0, 1);                         // Tuesdays: not today
-    const int aylik = plan(u, 4, 11, 0, 0);      // the 11th
+    const int haftalik = plan(u, 3, 0, 0, 1); // Mondays
+    plan(u, 3, 1, 0, 1);                      // Tuesdays: not today
+    const int aylik = plan(u, 4, 11, 0, 0);   // the 11th
     plan(u, 4, 12, 0, 0);
     const int eski = taksit(u, bugun_.addDays(-40));
     taksit(u, bugun_.addDays(-10));
@@ -273,7 +275,7 @@ TEST_F(PlanTarayiciTesti, MembershipEndNamesTheDoorGroup) {
     plan(d, 6, 3, 0, 1);
     const int ppa = uyelikPlani(a, havuz, bugun_.addDays(3));
     uyelikPlani(b, havuz, bugun_);
-    uyelikPlani(c, 999, bugun_.addDays(-2)); // door group gone: empty name
+    uyelikPlani(c, 999, bugun_.addDays(-2));  // door group gone: empty name
     uyelikPlani(d, havuz, bugun_.addDays(4)); // not the day
     tara();
     const auto k = kuyruk();
@@ -307,7 +309,7 @@ TEST_F(PlanTarayiciTesti, FirstMatchingInstalmentOfEachKind) {
         const char *ne;
         int tip, gun;
         QList<std::tuple<int, int, int>> taksitler; // due in days from today, Kalan, the kind's flag
-        int beklenen; // index into taksitler, -1 for no row
+        int beklenen;                               // index into taksitler, -1 for no row
         int gunSayisi;
     };
     const Durum durumlar[] = {

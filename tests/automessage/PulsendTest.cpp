@@ -41,9 +41,12 @@ protected:
     }
 
     int durum(int id) { return deger(QStringLiteral("SELECT Durum FROM mesaj_tampon WHERE id = ?"), {id}).toInt(); }
-    QDate planTarihi(int id) { return deger(QStringLiteral("SELECT Tarih FROM personel_mesaj WHERE id = ?"), {id}).toDate(); }
+    QDate planTarihi(int id) {
+        return deger(QStringLiteral("SELECT Tarih FROM personel_mesaj WHERE id = ?"), {id}).toDate();
+    }
     QList<int> bayraklar(int taksitId) {
-        QSqlQuery q = sql(QStringLiteral("SELECT MesajOnce, MesajGun, MesajSonra FROM odeme_plani WHERE id = ?"), {taksitId});
+        QSqlQuery q = sql(QStringLiteral("SELECT MesajOnce, MesajGun, MesajSonra FROM odeme_plani WHERE id = ?"),
+                          {taksitId});
         if (!q.next()) return {};
         return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
     }
@@ -179,7 +182,7 @@ TEST_F(PulsendTesti, EmailGoesThroughARealSmtpServerWithLogin) {
     const SurecSonucu s = pas();
     ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
     EXPECT_FALSE(s.cikti.contains(QStringLiteral("gizli"))); // the password is never logged
-    EXPECT_TRUE(gecit_.istekler.isEmpty()); // e-mail only
+    EXPECT_TRUE(gecit_.istekler.isEmpty());                  // e-mail only
     ASSERT_TRUE(bekle([&] { return !smtp.postalar().isEmpty(); }, 5000));
     const QList<QJsonObject> postalar = smtp.postalar();
     ASSERT_EQ(postalar.size(), 1); // the invalid address got none
@@ -196,8 +199,7 @@ TEST_F(PulsendTesti, EmailGoesThroughARealSmtpServerWithLogin) {
     EXPECT_EQ(m.value("charset").toString(), QStringLiteral("iso-8859-9"));
     EXPECT_EQ(m.value("body").toString().trimmed(), QStringLiteral("Sayın Ayşe Öz, bugün taksit ödeme gününüzdür."));
     // Both rows handled: plans stamped, queue empty.
-    EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM personel_mesaj WHERE Tarih = ? AND id IN (?, ?)"),
-                    {bugun_, p, pg})
+    EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM personel_mesaj WHERE Tarih = ? AND id IN (?, ?)"), {bugun_, p, pg})
                   .toInt(),
               2);
     EXPECT_EQ(deger(QStringLiteral("SELECT COUNT(*) FROM mesaj_tampon")).toInt(), 0);
@@ -261,7 +263,8 @@ TEST(SmsGecidiTls, HttpsSpeaksTlsAndVerifiesTheCertificate) {
     ASSERT_TRUE(sunucu.waitForReadyRead(10000));
     const int port = sunucu.readLine().trimmed().toInt();
     ASSERT_GT(port, 0);
-    const HttpYaniti y = smsIstegiGonder(QStringLiteral("https://127.0.0.1:%1/api-center/").arg(port), QStringLiteral("a=1"), 10);
+    const HttpYaniti y = smsIstegiGonder(QStringLiteral("https://127.0.0.1:%1/api-center/").arg(port), QStringLiteral("a=1"),
+                                         10);
     EXPECT_FALSE(y.tamam);
     EXPECT_TRUE(y.hata.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << y.hata.toStdString();
     EXPECT_TRUE(y.gitmedi); // refused in the handshake: the request never left
@@ -279,11 +282,11 @@ TEST_F(PulsendTesti, UnreachableGatewayLeavesEveryRowAsItWasThenSendsEachOnce) {
     sql(QStringLiteral("UPDATE mesaj_tampon SET Durum = 2 WHERE id = ?"), {reddedilen});
     const int u = uye(QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("05321112233"), {},
                       QStringLiteral("ali@example.com"));
-    const QList<int> planlar{plan(u, 0, 5),     // before payment: queue type 2
-                             plan(u, 1, 0, 2),  // payment day, SMS and e-mail: 3
-                             plan(u, 3, 0),     // weekly, Mondays: 5
-                             plan(u, 4, 11),    // monthly, the 11th: 6
-                             plan(u, 6, 3)};    // membership end: 7
+    const QList<int> planlar{plan(u, 0, 5),    // before payment: queue type 2
+                             plan(u, 1, 0, 2), // payment day, SMS and e-mail: 3
+                             plan(u, 3, 0),    // weekly, Mondays: 5
+                             plan(u, 4, 11),   // monthly, the 11th: 6
+                             plan(u, 6, 3)};   // membership end: 7
     const int tOnce = taksit(u, bugun_.addDays(3));
     const int tGunu = taksit(u, bugun_);
     const int tEski = taksit(u, bugun_.addDays(-20));
@@ -419,7 +422,8 @@ TEST_F(PulsendTesti, UnrecognisedReplyIsNotCountedAsSentAndIsLoggedEscaped) {
     // A planned row is handled whatever the gateway answered.
     EXPECT_EQ(planTarihi(p), bugun_);
     EXPECT_EQ(bayraklar(t), (QList<int>{0, 1, 0}));
-    for (const QString &satir : s.cikti.split(u'\n')) EXPECT_FALSE(satir.startsWith(QStringLiteral("2099-"))) << satir.toStdString();
+    for (const QString &satir : s.cikti.split(u'\n'))
+        EXPECT_FALSE(satir.startsWith(QStringLiteral("2099-"))) << satir.toStdString();
     EXPECT_TRUE(s.cikti.contains(QStringLiteral("bozuk\\n2099-01-01T00:00:00 Pulsend [uyari] SAHTE\\r\\x1b[2K")))
         << s.cikti.toStdString();
 
@@ -440,7 +444,8 @@ TEST_F(PulsendTesti, SeveralNumbersGoApartAndWhatIsNoPhoneNumberNever) {
     const SurecSonucu s = pas();
     ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
     ASSERT_EQ(gecit_.istekler.size(), 2);
-    EXPECT_TRUE(gecit_.istekler[0].govde.contains("mesaj=bir&numaralar=05324445566&")) << gecit_.istekler[0].govde.toStdString();
+    EXPECT_TRUE(gecit_.istekler[0].govde.contains("mesaj=bir&numaralar=05324445566&"))
+        << gecit_.istekler[0].govde.toStdString();
     EXPECT_TRUE(gecit_.istekler[1].govde.contains("&numaralar=05321112233%7C05327778899&"))
         << gecit_.istekler[1].govde.toStdString();
     EXPECT_EQ(durum(karisik), 1);

@@ -31,7 +31,8 @@ TestAgGecidi::TestAgGecidi(quint16 port, QObject *ust) : QObject(ust) {
                 for (int i = 1; i < satirlar.size(); ++i) {
                     const qsizetype iki = satirlar[i].indexOf(':');
                     if (iki > 0)
-                        istek.basliklar.insert(satirlar[i].left(iki).trimmed().toLower(), satirlar[i].mid(iki + 1).trimmed());
+                        istek.basliklar.insert(satirlar[i].left(iki).trimmed().toLower(),
+                                               satirlar[i].mid(iki + 1).trimmed());
                 }
                 const qsizetype boy = istek.basliklar.value("content-length").toLongLong();
                 if (tampon->size() < son + 4 + boy) return;
@@ -67,8 +68,13 @@ TestSmtpSunucusu::~TestSmtpSunucusu() {
 }
 
 bool TestSmtpSunucusu::baslat(const QString &kullanici, const QString &parola, bool tls) {
-    QStringList argumanlar{QStringLiteral(VELKORA_TEST_KAYNAK "/smtp_sunucu.py"), QStringLiteral("--dir"), klasor_.path(),
-                           QStringLiteral("--user"), kullanici, QStringLiteral("--password"), parola};
+    QStringList argumanlar{QStringLiteral(VELKORA_TEST_KAYNAK "/smtp_sunucu.py"),
+                           QStringLiteral("--dir"),
+                           klasor_.path(),
+                           QStringLiteral("--user"),
+                           kullanici,
+                           QStringLiteral("--password"),
+                           parola};
     if (tls) {
         const QString sertifika = QDir(klasor_.path()).filePath(QStringLiteral("sertifika.pem"));
         const QString anahtar = QDir(klasor_.path()).filePath(QStringLiteral("anahtar.pem"));

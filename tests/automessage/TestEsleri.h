@@ -16,7 +16,7 @@
 namespace velkora::test {
 
 struct HttpIstegi {
-    QByteArray istekSatiri; // "POST /api-center/ HTTP/1.0"
+    QByteArray istekSatiri;                 // "POST /api-center/ HTTP/1.0"
     QMap<QByteArray, QByteArray> basliklar; // lower-case names
     QByteArray govde;
 };

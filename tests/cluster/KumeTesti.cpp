@@ -22,10 +22,11 @@ void KumeTesti::SetUp() {
         if (tamam) portlar_ << port;
     }
     ASSERT_EQ(portlar_.size(), kDugumSayisi) << "VELKORA_TEST_CLUSTER_PORTS is not three ports (the cluster did not "
-                                                "start?): " << liste.toStdString();
+                                                "start?): "
+                                             << liste.toStdString();
 
-    veritabani_ = QStringLiteral("kume_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                    QLatin1Char('0'));
+    veritabani_ =
+        QStringLiteral("kume_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     BaglantiAyarlari sunucu = dugum(1);
     sunucu.database.clear();
     BaglantiSonucu kurucu = baglan(sunucu, QStringLiteral("kume-kurulum"), false);

@@ -26,8 +26,8 @@ const char *const kTemel[] = {
 
 struct Kural {
     const char *ad;
-    int hak;           // passes a round allows
-    int okumaBasina;   // reads of each station a round
+    int hak;         // passes a round allows
+    int okumaBasina; // reads of each station a round
     // Statements that give round t its own member (id t, card 70tt) and rule;
     // %1 is t.
     std::vector<const char *> tur;
@@ -37,22 +37,34 @@ struct Kural {
 };
 
 const Kural kKurallar[] = {
-    {"SonKontorler", 20, 15,
+    {"SonKontorler",
+     20,
+     15,
      {"INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (%1, 70%1, 'Kontör', '%1', 20)",
       "INSERT INTO personel_kontor (personel_id, tarih, miktar) VALUES (%1, '2024-03-06', 20)"},
-     "2024-03-06", "70%1", false},
+     "2024-03-06",
+     "70%1",
+     false},
     // One member with a plan on every day; each round is a day of its own, so
     // the window's daily count starts again.
-    {"SayiliPencere", 10, 8,
+    {"SayiliPencere",
+     10,
+     8,
      {"INSERT IGNORE INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, 7001, 'Pencere', 'Üye', 0)",
       "INSERT IGNORE INTO personel_plan (id, Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler, Pazartesi, Sali, "
       "Carsamba, Persembe, Cuma, Cumartesi, Pazar) VALUES (1, 1, 1, '2024-01-01', '2024-12-31', 0, 1, 1, 1, 1, 1, 1, 1)"},
-     "2024-04-%1", "7001", true},
-    {"OzelIzinAdedi", 10, 8,
+     "2024-04-%1",
+     "7001",
+     true},
+    {"OzelIzinAdedi",
+     10,
+     8,
      {"INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (%1, 70%1, 'İzin', '%1', 0)",
       "INSERT INTO ozel_izinler (id, personel_id, tarih, basla_saat, bitis_saat, cihaz, kartyetki, adet) VALUES "
       "(%1, %1, '2024-03-06', '09:00:00', '12:00:00', 10, 1, 10)"},
-     "2024-03-06", "70%1", false},
+     "2024-03-06",
+     "70%1",
+     false},
 };
 
 void PrintTo(const Kural &k, std::ostream *os) { *os << k.ad; }
@@ -125,20 +137,21 @@ TEST_P(KuralYarisi, TwoNodesLetInExactlyWhatTheRuleAllows) {
         EXPECT_EQ(gecen, kural.hak) << "round " << t;
         // Every node holds the same passages: as many admissions as the rule allows.
         for (int k = 1; k <= kDugumSayisi; ++k)
-            EXPECT_EQ(deger(k, QStringLiteral("SELECT COUNT(*) FROM personel_giriscikis WHERE giris_izin = 1 AND tarih = ? "
-                                              "AND personel_id = ?"),
+            EXPECT_EQ(deger(k,
+                            QStringLiteral("SELECT COUNT(*) FROM personel_giriscikis WHERE giris_izin = 1 AND tarih = ? "
+                                           "AND personel_id = ?"),
                             {turda(kural.tarih, no), kural.tekUye ? 1 : t})
                           .toInt(),
                       kural.hak)
                 << "round " << t << ", node " << k;
     }
-    std::cout << "[ cluster  ] " << kural.ad << ": certification conflicts and aborts during the race: "
-              << catismalar() - onceki << "\n";
+    std::cout << "[ cluster  ] " << kural.ad
+              << ": certification conflicts and aborts during the race: " << catismalar() - onceki << "\n";
 
     // The balances agree with their rows on every node.
     QProcess denetim;
-    denetim.start(QStringLiteral(VELKORA_CTL), {QStringLiteral("--config"), iniKlasoru(3), QStringLiteral("db"),
-                                                QStringLiteral("check")});
+    denetim.start(QStringLiteral(VELKORA_CTL),
+                  {QStringLiteral("--config"), iniKlasoru(3), QStringLiteral("db"), QStringLiteral("check")});
     ASSERT_TRUE(denetim.waitForFinished(60000));
     EXPECT_EQ(denetim.exitCode(), 0) << denetim.readAllStandardOutput().toStdString()
                                      << denetim.readAllStandardError().toStdString();
@@ -157,8 +170,8 @@ namespace {
 // says what it knows of the cluster and of the table rule.
 TEST_F(KumeTesti, DbStatusShowsTheCluster) {
     QProcess p;
-    p.start(QStringLiteral(VELKORA_CTL), {QStringLiteral("--config"), iniKlasoru(3), QStringLiteral("db"),
-                                          QStringLiteral("status")});
+    p.start(QStringLiteral(VELKORA_CTL),
+            {QStringLiteral("--config"), iniKlasoru(3), QStringLiteral("db"), QStringLiteral("status")});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString cikti = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();

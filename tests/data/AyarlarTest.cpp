@@ -64,8 +64,8 @@ TEST_F(AyarlarTesti, ReadsKeysWithoutRegardToCaseAndBadValuesFallBack) {
     EXPECT_EQ(ini.baglanti().port, 3310);
     const DavranisAyarlari &a = ini.ayarlar();
     EXPECT_EQ(a.cihazmodel, 7);
-    EXPECT_EQ(a.tetiksuresi, 30);          // not a number → default
-    EXPECT_TRUE(a.izinsizlerikaydet);      // any non-zero number is true
+    EXPECT_EQ(a.tetiksuresi, 30);            // not a number → default
+    EXPECT_TRUE(a.izinsizlerikaydet);        // any non-zero number is true
     EXPECT_EQ(a.KontorUcreti.binde(), 2500); // comma accepted
     EXPECT_EQ(a.EkSaat, QTime(0, 45, 0));
     EXPECT_EQ(a.mwbekle2Ilk, 55);
@@ -101,9 +101,9 @@ TEST_F(AyarlarTesti, TimeAndRealValues) {
         const char *metin;
         std::optional<QTime> beklenen;
     };
-    for (const Durum &d : {Durum{"01:00:00", QTime(1, 0, 0)}, Durum{"1:30", QTime(1, 30, 0)},
-                           Durum{"23:59:59", QTime(23, 59, 59)}, Durum{"25:00", std::nullopt},
-                           Durum{"ab:cd", std::nullopt}, Durum{"10", std::nullopt}, Durum{"", std::nullopt}})
+    for (const Durum &d :
+         {Durum{"01:00:00", QTime(1, 0, 0)}, Durum{"1:30", QTime(1, 30, 0)}, Durum{"23:59:59", QTime(23, 59, 59)},
+          Durum{"25:00", std::nullopt}, Durum{"ab:cd", std::nullopt}, Durum{"10", std::nullopt}, Durum{"", std::nullopt}})
         EXPECT_EQ(saatOku(d.metin), d.beklenen) << d.metin;
     yaz("Velkora.ini", "[ayarlar]\nKontorUcreti=2.5\nEkSaat=nonsense\n");
     const VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Velkora);
@@ -151,7 +151,8 @@ TEST_F(AyarlarTesti, UpdateIniCountAndShortKeys) {
     EXPECT_EQ(k[0].metin, "UPDATE a SET b=1");
     EXPECT_EQ(k[1].anahtar, "Update2");
 
-    yaz("Update.ini", "[dataupdate]\nupdate1=short\nUpdate7=SELECT 1;SELECT 2\nUpdate100=SELECT 100\nUpdate101=SELECT 101\n");
+    yaz("Update.ini",
+        "[dataupdate]\nupdate1=short\nUpdate7=SELECT 1;SELECT 2\nUpdate100=SELECT 100\nUpdate101=SELECT 101\n");
     k = guncellemeKomutlari(klasor());
     ASSERT_EQ(k.size(), 2); // "short" has fewer than 6 characters; 101 is past the default count
     EXPECT_EQ(k[0].anahtar, "Update7");
@@ -238,15 +239,15 @@ TEST(AyarKlasoru, CommandLineThenEnvironment) {
 // amount leaves the default of 1. What is written back is the same short form.
 TEST_F(AyarlarTesti, KontorUcretiDosyadakiBicimiyleOkunurVeYazilir) {
     const std::pair<const char *, qint64> tablo[] = {
-        {"2.5", 2500},   {"2,5", 2500},   {"1.500", 1500}, {"1250.75", 1250750}, {" 3 ", 3000},
-        {"2.5555", 2556}, {"0", 0},       {"abc", 1000},   {"1.234,5", 1000},    {"", 1000},
+        {"2.5", 2500},    {"2,5", 2500}, {"1.500", 1500}, {"1250.75", 1250750}, {" 3 ", 3000},
+        {"2.5555", 2556}, {"0", 0},      {"abc", 1000},   {"1.234,5", 1000},    {"", 1000},
     };
     for (const auto &[metin, binde] : tablo) {
         yaz("Velkora.ini", QByteArray("[ayarlar]\nKontorUcreti=") + metin + "\n");
         EXPECT_EQ(VelkoraIni::yukle(klasor(), Program::Velkora).ayarlar().KontorUcreti.binde(), binde) << metin;
     }
-    for (const auto &[binde, metin] : {std::pair<qint64, const char *>{1500, "1.5"}, {1250750, "1250.75"}, {2555, "2.555"},
-                                       {10000, "10"}}) {
+    for (const auto &[binde, metin] :
+         {std::pair<qint64, const char *>{1500, "1.5"}, {1250750, "1250.75"}, {2555, "2.555"}, {10000, "10"}}) {
         VelkoraIni ini = VelkoraIni::yukle(klasor(), Program::Velkora);
         ASSERT_TRUE(ini.kontorUcretiYaz(Para::binde(binde)));
         EXPECT_TRUE(oku("Velkora.ini").contains(QByteArray("KontorUcreti=") + metin + "\r\n") ||

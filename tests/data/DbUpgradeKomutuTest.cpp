@@ -96,14 +96,14 @@ TEST_F(DbUpgradeKomutu, BringsAnOldDatabaseTo3105AndSaysWhatItDid) {
 TEST_F(DbUpgradeKomutu, NamesWhatAFailedUpgradeLeftAndExits1) {
     yukle({QStringLiteral("surum_3104_myisam.sql")});
     ASSERT_FALSE(HasFatalFailure());
-    const QString klasor =
-        kisitliKullanici(QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, CREATE TEMPORARY TABLES"));
+    const QString klasor = kisitliKullanici(
+        QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, CREATE TEMPORARY TABLES"));
     const Cikti c = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("upgrade")});
     EXPECT_EQ(c.kod, 1) << c.out.toStdString() << c.err.toStdString();
-    for (const char *satir : {"personel_plan.__GunlukHak kolonu şemada yok", "personel_plan.__KontorVarsa kolonu şemada yok",
-                              "personel_mesaj.GonderimSekli kolonu yok", "personel_mesaj.UyariVer kolonu yok",
-                              "mesaj_tampon.MailAdres kolonu yok", "mesaj_tipleri.Sabit kolonu yok",
-                              "users.sifre kolonu farklı: varchar(30)"})
+    for (const char *satir :
+         {"personel_plan.__GunlukHak kolonu şemada yok", "personel_plan.__KontorVarsa kolonu şemada yok",
+          "personel_mesaj.GonderimSekli kolonu yok", "personel_mesaj.UyariVer kolonu yok",
+          "mesaj_tampon.MailAdres kolonu yok", "mesaj_tipleri.Sabit kolonu yok", "users.sifre kolonu farklı: varchar(30)"})
         EXPECT_TRUE(c.out.contains(QString::fromUtf8(satir))) << satir << "\n" << c.out.toStdString();
     EXPECT_FALSE(c.out.contains(QStringLiteral("Şema: tanımlı şemayla aynı")));
     EXPECT_TRUE(c.err.contains(QStringLiteral("tanımlı şemadan farklı"))) << c.err.toStdString();
@@ -170,7 +170,8 @@ TEST_F(DbUpgradeKomutu, HarmlessDifferencesAreNotesNotFailures) {
     EXPECT_EQ(deger("SELECT v1 FROM version").toInt(), 4);
     const Cikti yeniDurum = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("status")});
     EXPECT_EQ(yeniDurum.kod, 0);
-    EXPECT_TRUE(yeniDurum.out.contains(QStringLiteral("Şema sürümü: 4.0.0.0 (bu programların bildiği 3.1.0.5 sürümünden yeni")))
+    EXPECT_TRUE(
+        yeniDurum.out.contains(QStringLiteral("Şema sürümü: 4.0.0.0 (bu programların bildiği 3.1.0.5 sürümünden yeni")))
         << yeniDurum.out.toStdString();
 }
 
@@ -181,8 +182,8 @@ TEST_F(DbUpgradeKomutu, InstallIsAllOrNothing) {
     sql(QStringLiteral("DROP DATABASE %1").arg(tanimlayiciTirnakla(ayar_.database)));
     sql(QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(tanimlayiciTirnakla(ayar_.database)));
     sql(QStringLiteral("USE %1").arg(tanimlayiciTirnakla(ayar_.database)));
-    const QString klasor =
-        kisitliKullanici(QStringLiteral("SELECT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, CREATE TEMPORARY TABLES"));
+    const QString klasor = kisitliKullanici(
+        QStringLiteral("SELECT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, CREATE TEMPORARY TABLES"));
     const Cikti ilk = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("install")});
     EXPECT_EQ(ilk.kod, 1) << ilk.out.toStdString() << ilk.err.toStdString();
     EXPECT_TRUE(ilk.err.contains(QStringLiteral("kurulum başarısız"))) << ilk.err.toStdString();

@@ -18,7 +18,7 @@ protected:
         EXPECT_TRUE(l) << l.hata().toStdString();
         if (l)
             for (const auto &c : *l)
-            if (c.cihazno == no) return c;
+                if (c.cihazno == no) return c;
         ADD_FAILURE() << "no device " << no;
         return {};
     }
@@ -118,17 +118,20 @@ TEST(ParaOku, TurkishAndPlainAmountsReadExactly) {
         const char *metin;
         std::optional<qint64> binde;
     } tablo[] = {
-        {"1.234,50", 1234500}, {"1234,5", 1234500}, {"0,125", 125},   {"-12", -12000},  {"250", 250000},
-        {"12.50", 12500},      {"1.234", 1234000},  {" 7,0 ", 7000},  {"1.234.567,89", 1234567890},
-        {"", std::nullopt},    {"abc", std::nullopt}, {"1,2345", std::nullopt}, {"12.34.5", std::nullopt},
-        {"1.23,4", std::nullopt}, {"--1", std::nullopt}, {"1,2,3", std::nullopt}, {"١٢", std::nullopt},
+        {"1.234,50", 1234500},     {"1234,5", 1234500},      {"0,125", 125},
+        {"-12", -12000},           {"250", 250000},          {"12.50", 12500},
+        {"1.234", 1234000},        {" 7,0 ", 7000},          {"1.234.567,89", 1234567890},
+        {"", std::nullopt},        {"abc", std::nullopt},    {"1,2345", std::nullopt},
+        {"12.34.5", std::nullopt}, {"1.23,4", std::nullopt}, {"--1", std::nullopt},
+        {"1,2,3", std::nullopt},   {"١٢", std::nullopt},
     };
     for (const auto &t : tablo) {
         const auto p = Para::coz(QString::fromUtf8(t.metin));
         EXPECT_EQ(p ? std::optional<qint64>(p->binde()) : std::nullopt, t.binde) << t.metin;
     }
     // What the grid shows reads back to the same amount.
-    for (qint64 b : {0LL, 250750LL, 1234567890LL, -5000LL}) EXPECT_EQ(Para::coz(Para::binde(b).metin()), Para::binde(b)) << b;
+    for (qint64 b : {0LL, 250750LL, 1234567890LL, -5000LL})
+        EXPECT_EQ(Para::coz(Para::binde(b).metin()), Para::binde(b)) << b;
 }
 
 TEST_F(KapiCihazDeposuTesti, DatabaseErrorsAreToldToTheConnectionsSupervisor) {
@@ -144,7 +147,7 @@ TEST_F(KapiCihazDeposuTesti, DatabaseErrorsAreToldToTheConnectionsSupervisor) {
     EXPECT_FALSE(s);
     EXPECT_EQ(bildirilen, 1);
     EXPECT_TRUE(s.hata().startsWith("Cihazlar okunamadı")) << s.hata().toStdString();
-    koptu = true;   // the supervisor says the connection is gone: the user is asked to try again
+    koptu = true; // the supervisor says the connection is gone: the user is asked to try again
     s = d.cihazlar();
     EXPECT_EQ(bildirilen, 2);
     EXPECT_TRUE(s.hata().contains("yeniden bağlanmayı")) << s.hata().toStdString();

@@ -27,7 +27,8 @@ QList<Sutun> sutunlar(const QSqlDatabase &db, const QString &tablo) {
                                           "AND table_name = ? ORDER BY ordinal_position"),
                            {tablo});
     QList<Sutun> liste;
-    while (q.next()) liste.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    while (q.next())
+        liste.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     return liste;
 }
 
@@ -198,9 +199,9 @@ TEST_F(DbaVeritabani, InstallIntoALatin1DatabaseHoldsTurkishText) {
     const Sonuc<KurulumSonucu> kur = veritabaniKur(sunucu_, ad_);
     ASSERT_TRUE(kur) << kur.hata().toStdString();
     ASSERT_EQ(*kur, KurulumSonucu::Kuruldu);
-    EXPECT_EQ(deger("SELECT default_character_set_name FROM information_schema.schemata WHERE schema_name = ?", {ad_})
-                  .toString(),
-              "latin1")
+    EXPECT_EQ(
+        deger("SELECT default_character_set_name FROM information_schema.schemata WHERE schema_name = ?", {ad_}).toString(),
+        "latin1")
         << "the DBA's database keeps its own default";
     EXPECT_EQ(tabloSayisi(), semaTablolari().size());
     EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ? "
@@ -264,8 +265,8 @@ TEST_F(DbaVeritabani, FailedInstallLeavesNothingAndCanBeRunAgain) {
 // A database the install made itself is removed again with its tables.
 TEST_F(DbaVeritabani, FailedInstallRemovesTheDatabaseItMade) {
     const QString yeni = ad_ + QStringLiteral("2");
-    const Sonuc<KurulumSonucu> kur =
-        veritabaniKur(sunucu_, yeni, QStringLiteral("CREATE TABLE a (id int);\nSELECT * FROM b"));
+    const Sonuc<KurulumSonucu> kur = veritabaniKur(sunucu_, yeni,
+                                                   QStringLiteral("CREATE TABLE a (id int);\nSELECT * FROM b"));
     EXPECT_FALSE(kur);
     const QString &hata = kur.hata();
     EXPECT_TRUE(hata.contains(QStringLiteral("veritabanı kaldırıldı"))) << hata.toStdString();
@@ -283,22 +284,38 @@ TEST(SemaFarkiOnemi, TipDegerleriSigar) {
         bool sigar;
     };
     const Durum tablo[] = {
-        {"varchar(255)", "text", true},        {"varchar(255)", "varchar(255)", true},
-        {"varchar(40)", "varchar(30)", false}, {"varchar(40)", "char(40)", true},
-        {"varchar(40)", "tinytext", true},     {"varchar(500)", "tinytext", false},
-        {"text", "varchar(255)", false},       {"text", "mediumtext", true},
-        {"int(11)", "int", true},              {"int(11)", "bigint(20)", true},
-        {"int(11)", "smallint(6)", false},     {"int(11)", "int(10) unsigned", false},
-        {"int(11) unsigned", "bigint(20)", true}, {"int(11) unsigned", "int(11)", false},
-        {"tinyint(2)", "int(11)", true},       {"tinyint(1)", "tinyint(4)", true},
-        {"int(11)", "varchar(20)", false},     {"int(11)", "double", false},
-        {"decimal(15,3)", "decimal(15,3)", true}, {"decimal(15,3)", "decimal(20,4)", true},
-        {"decimal(15,3)", "decimal(15,2)", false}, {"decimal(15,3)", "decimal(12,3)", false},
-        {"decimal(15,3)", "double", false},    {"float", "double", true},
-        {"double", "float", false},            {"date", "datetime", true},
-        {"date", "timestamp", false},          {"datetime", "date", false},
-        {"time", "time", true},                {"longblob", "blob", false},
-        {"blob", "longblob", true},            {"longblob", "longtext", false},
+        {"varchar(255)", "text", true},
+        {"varchar(255)", "varchar(255)", true},
+        {"varchar(40)", "varchar(30)", false},
+        {"varchar(40)", "char(40)", true},
+        {"varchar(40)", "tinytext", true},
+        {"varchar(500)", "tinytext", false},
+        {"text", "varchar(255)", false},
+        {"text", "mediumtext", true},
+        {"int(11)", "int", true},
+        {"int(11)", "bigint(20)", true},
+        {"int(11)", "smallint(6)", false},
+        {"int(11)", "int(10) unsigned", false},
+        {"int(11) unsigned", "bigint(20)", true},
+        {"int(11) unsigned", "int(11)", false},
+        {"tinyint(2)", "int(11)", true},
+        {"tinyint(1)", "tinyint(4)", true},
+        {"int(11)", "varchar(20)", false},
+        {"int(11)", "double", false},
+        {"decimal(15,3)", "decimal(15,3)", true},
+        {"decimal(15,3)", "decimal(20,4)", true},
+        {"decimal(15,3)", "decimal(15,2)", false},
+        {"decimal(15,3)", "decimal(12,3)", false},
+        {"decimal(15,3)", "double", false},
+        {"float", "double", true},
+        {"double", "float", false},
+        {"date", "datetime", true},
+        {"date", "timestamp", false},
+        {"datetime", "date", false},
+        {"time", "time", true},
+        {"longblob", "blob", false},
+        {"blob", "longblob", true},
+        {"longblob", "longtext", false},
     };
     for (const Durum &d : tablo)
         EXPECT_EQ(tipDegerleriSigar(QString::fromLatin1(d.beklenen), QString::fromLatin1(d.bulunan)), d.sigar)
@@ -333,8 +350,8 @@ TEST(SemaFarkiOnemi, KolonKullanilabilir) {
         {"NOT NULL without a default, as defined", kolon("int(11)", false, nullptr), kolon("bigint(20)", false, nullptr),
          true},
         {"narrower", kolon("varchar(40)", true, ""), kolon("varchar(20)", true, ""), false},
-        {"on update added", kolon("datetime", true, nullptr), kolon("datetime", true, nullptr, "on update current_timestamp()"),
-         true},
+        {"on update added", kolon("datetime", true, nullptr),
+         kolon("datetime", true, nullptr, "on update current_timestamp()"), true},
     };
     for (const Durum &d : tablo) EXPECT_EQ(kolonKullanilabilir(d.beklenen, d.bulunan), d.kullanilabilir) << d.ad;
 }

@@ -64,8 +64,7 @@ protected:
             const QString canli = arsiv.mid(8);
             EXPECT_EQ(kolonlar(arsiv), kolonlar(canli)) << arsiv.toStdString();
         }
-        EXPECT_EQ(kolonlar(QStringLiteral("uyari_tampon")),
-                  (QStringList{"id", "personelid", "mesaj", "secim", "durum"}));
+        EXPECT_EQ(kolonlar(QStringLiteral("uyari_tampon")), (QStringList{"id", "personelid", "mesaj", "secim", "durum"}));
     }
 };
 
@@ -233,11 +232,12 @@ TEST_F(TdatalarTest, FailingUpdateIniStatementIsReportedAndTheRestRuns) {
     const QString klasor = iniKlasoru();
     QFile f(QDir(klasor).filePath(QStringLiteral("Update.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[DataUpdate]\n"
-            "Update1=INSERT INTO gruplar (kod, grup_adi) VALUES (1, 'A'); INSERT INTO gruplar (kod, grup_adi) VALUES (2, 'B')\n"
-            "Update2=INSERT INTO olmayan_tablo VALUES (1); INSERT INTO gruplar (kod, grup_adi) VALUES (3, 'C')\n"
-            "Update3=UPDATE gruplar SET grup_adi = 'AA' WHERE kod = 1\n"
-            "Update4=abc\n");
+    f.write(
+        "[DataUpdate]\n"
+        "Update1=INSERT INTO gruplar (kod, grup_adi) VALUES (1, 'A'); INSERT INTO gruplar (kod, grup_adi) VALUES (2, 'B')\n"
+        "Update2=INSERT INTO olmayan_tablo VALUES (1); INSERT INTO gruplar (kod, grup_adi) VALUES (3, 'C')\n"
+        "Update3=UPDATE gruplar SET grup_adi = 'AA' WHERE kod = 1\n"
+        "Update4=abc\n");
     f.close();
     Tdatalar dm(ModulTuru::Masa, klasor);
     ASSERT_TRUE(dm.baglantikur());
@@ -300,8 +300,9 @@ TEST_F(TdatalarTest, SchemaComparisonNamesEveryDifference) {
         gercek << QStringLiteral("%1 %2.%3 [%4] [%5]").arg(int(f.tur)).arg(f.tablo, f.kolon, f.bulunan, f.beklenen);
     using T = SemaFarki::Tur;
     auto satir = [](T t, const char *tablo, const char *kolon, const char *bulunan, const char *beklenen) {
-        return QStringLiteral("%1 %2.%3 [%4] [%5]").arg(int(t)).arg(QLatin1String(tablo), QLatin1String(kolon),
-                                                                      QString::fromUtf8(bulunan), QString::fromUtf8(beklenen));
+        return QStringLiteral("%1 %2.%3 [%4] [%5]")
+            .arg(int(t))
+            .arg(QLatin1String(tablo), QLatin1String(kolon), QString::fromUtf8(bulunan), QString::fromUtf8(beklenen));
     };
     EXPECT_EQ(gercek, (QStringList{
                           satir(T::KolonSirasi, "gruplar", "", "id, grup_adi, kod", "id, kod, grup_adi"),
@@ -315,7 +316,8 @@ TEST_F(TdatalarTest, SchemaComparisonNamesEveryDifference) {
                       }))
         << gercek.join(u'\n').toStdString();
     // Each line names its table and column for the operator.
-    EXPECT_TRUE(d.satirlar().contains(QStringLiteral("personel_mesaj.UyariVer kolonu yok (beklenen: tinyint(2) DEFAULT '0')")))
+    EXPECT_TRUE(
+        d.satirlar().contains(QStringLiteral("personel_mesaj.UyariVer kolonu yok (beklenen: tinyint(2) DEFAULT '0')")))
         << d.satirlar().join(u'\n').toStdString();
     // The comparison leaves nothing behind in the session.
     QSqlQuery q(db_);
@@ -345,16 +347,19 @@ namespace {
 TEST_F(TdatalarTest, MoneyColumnsWidenedOnceWithTheirValues) {
     yukle({QStringLiteral("surum_3104_myisam.sql")});
     ASSERT_FALSE(HasFatalFailure());
-    sql(QStringLiteral("INSERT INTO odeme_plani (id, Personel_Id, Ucret, Odenen, Kalan) VALUES (901, 1, 1234.5, 0.125, 1234.375)"));
+    sql(QStringLiteral(
+        "INSERT INTO odeme_plani (id, Personel_Id, Ucret, Odenen, Kalan) VALUES (901, 1, 1234.5, 0.125, 1234.375)"));
     sql(QStringLiteral("INSERT INTO odemeler (id, Personel_Id, Odeme_Plan_ID, Ucret) VALUES (902, 1, 901, 0.125)"));
     // An archive table an earlier release made, with its FLOAT column and a row.
     sql(QStringLiteral("CREATE TABLE silinen_odemeler LIKE odemeler"));
-    sql(QStringLiteral("INSERT INTO silinen_odemeler (id, Personel_Id, Odeme_Plan_ID, Ucret) VALUES (903, 2, 7, 98765.375)"));
+    sql(QStringLiteral(
+        "INSERT INTO silinen_odemeler (id, Personel_Id, Odeme_Plan_ID, Ucret) VALUES (903, 2, 7, 98765.375)"));
     Tdatalar dm(ModulTuru::Masa, iniKlasoru());
     ASSERT_TRUE(dm.baglantikur()) << dm.gunluk().baglantiHatasi.toStdString();
     const BaglantiGunlugu &g = dm.gunluk();
     EXPECT_TRUE(g.paraGenisletmeHatalari.isEmpty()) << g.paraGenisletmeHatalari.join(u'\n').toStdString();
-    EXPECT_TRUE(g.paraGenisletilen.contains(QStringLiteral("odemeler.Ucret"))) << g.paraGenisletilen.join(u',').toStdString();
+    EXPECT_TRUE(g.paraGenisletilen.contains(QStringLiteral("odemeler.Ucret")))
+        << g.paraGenisletilen.join(u',').toStdString();
     EXPECT_TRUE(g.paraGenisletilen.contains(QStringLiteral("silinen_odemeler.Ucret")));
     for (const char *t : {"odeme_plani", "silinen_odeme_plani", "odemeler", "silinen_odemeler", "uyelik_kayitlari",
                           "silinen_uyelik_kayitlari"})
@@ -365,10 +370,12 @@ TEST_F(TdatalarTest, MoneyColumnsWidenedOnceWithTheirValues) {
                       .toString(),
                   QStringLiteral("decimal(15,3)"))
             << t;
-    EXPECT_EQ(deger(QStringLiteral("SELECT CONCAT(Ucret, '/', Odenen, '/', Kalan) FROM odeme_plani WHERE id = 901")).toString(),
-              QStringLiteral("1234.500/0.125/1234.375"));
+    EXPECT_EQ(
+        deger(QStringLiteral("SELECT CONCAT(Ucret, '/', Odenen, '/', Kalan) FROM odeme_plani WHERE id = 901")).toString(),
+        QStringLiteral("1234.500/0.125/1234.375"));
     EXPECT_EQ(deger(QStringLiteral("SELECT Ucret FROM odemeler WHERE id = 902")).toString(), QStringLiteral("0.125"));
-    EXPECT_EQ(deger(QStringLiteral("SELECT Ucret FROM silinen_odemeler WHERE id = 903")).toString(), QStringLiteral("98765.375"));
+    EXPECT_EQ(deger(QStringLiteral("SELECT Ucret FROM silinen_odemeler WHERE id = 903")).toString(),
+              QStringLiteral("98765.375"));
     // The percentage of the member card is not money and stays as it was.
     EXPECT_EQ(deger(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_schema = DATABASE() "
                                    "AND table_name = 'personel_kartlari' AND column_name = 'iskonto'"))

@@ -19,9 +19,9 @@ protected:
         guncelSemayiKur();
         // An upgraded older database: MyISAM live tables, InnoDB archive tables.
         if (GetParam() == Motor::MyISAM)
-            for (const char *t : {"personel_kartlari", "personel_giriscikis", "personel_mesaj", "odeme_plani", "odemeler",
-                                  "ozel_izinler", "personel_ilgialanlari", "personel_kontor", "personel_plan",
-                                  "uyelik_kayitlari", "kodlar_ilgialanlari"})
+            for (const char *t :
+                 {"personel_kartlari", "personel_giriscikis", "personel_mesaj", "odeme_plani", "odemeler", "ozel_izinler",
+                  "personel_ilgialanlari", "personel_kontor", "personel_plan", "uyelik_kayitlari", "kodlar_ilgialanlari"})
                 sql(QStringLiteral("ALTER TABLE %1 ENGINE=MyISAM").arg(QLatin1String(t)));
     }
     bool islemliBekleniyor() const { return GetParam() == Motor::InnoDB; }
@@ -49,7 +49,8 @@ protected:
         sql(QStringLiteral("INSERT INTO personel_kontor (personel_id, tarih, miktar) VALUES (?, '2024-01-05', 10)"), {id});
         sql(QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Gun) VALUES (?, 'Ödeme', 0, 3)"), {id});
         sql(QStringLiteral("INSERT INTO personel_ilgialanlari (Personel_ID, AlanID) VALUES (?, 7)"), {id});
-        sql(QStringLiteral("INSERT INTO ozel_izinler (personel_id, tarih, cihaz, adet) VALUES (?, '2024-04-01', 2, 1)"), {id});
+        sql(QStringLiteral("INSERT INTO ozel_izinler (personel_id, tarih, cihaz, adet) VALUES (?, '2024-04-01', 2, 1)"),
+            {id});
         sql(QStringLiteral("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler, "
                            "Uyelik_Kayit_ID) VALUES (?, 1, '2024-01-01', '2024-12-31', 1, 1)"),
             {id});
@@ -59,9 +60,9 @@ protected:
     QStringList goruntu(int id, bool arsiv) {
         QStringList sonuc;
         for (const UyeTablosu &t : arsivlemeSirasi()) {
-            QSqlQuery q = sql(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY id")
-                                  .arg(arsiv ? t.arsiv : t.canli, t.uyeKolonu),
-                              {id});
+            QSqlQuery q =
+                sql(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY id").arg(arsiv ? t.arsiv : t.canli, t.uyeKolonu),
+                    {id});
             while (q.next()) {
                 QStringList alanlar;
                 for (int i = 0; i < q.record().count(); ++i) {
@@ -276,9 +277,7 @@ TEST_P(KuralTesti, PaymentDeletionKeepsTheMembershipTotals) {
 
 TEST_P(KuralTesti, CreditSalesKeepTheBalance) {
     sql("INSERT INTO personel_kartlari (id, kartno, kontor) VALUES (5, '00005', 3), (6, '00006', 0)");
-    auto bakiye = [&](int id) {
-        return deger("SELECT kontor FROM personel_kartlari WHERE id = ?", {id}).toInt();
-    };
+    auto bakiye = [&](int id) { return deger("SELECT kontor FROM personel_kartlari WHERE id = ?", {id}).toInt(); };
     const QDate gun(2024, 6, 1);
     const IslemSonucu ilk = kontorEkle(db_, 5, gun, 10);
     ASSERT_TRUE(ilk.tamam()) << ilk.hata().toStdString();

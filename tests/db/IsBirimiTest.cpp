@@ -46,8 +46,11 @@ TEST_P(IsBirimiMotorTest, AFailingStepLeavesNothingDone) {
     sql(QStringLiteral("CREATE TABLE t1 (id INT PRIMARY KEY, v INT) ENGINE=%1").arg(QLatin1String(GetParam().motor)));
     sql(QStringLiteral("INSERT INTO t1 VALUES (1, 10)"));
     const IslemSonucu s = adimlarlaCalistir(db_, {QStringLiteral("t1")}, [](QList<Adim> &adimlar, QString &) {
-        adimlar << Adim{QStringLiteral("UPDATE t1 SET v = v + 5 WHERE id = 1"), {},
-                        QStringLiteral("UPDATE t1 SET v = v - 5 WHERE id = 1"), {}, false};
+        adimlar << Adim{QStringLiteral("UPDATE t1 SET v = v + 5 WHERE id = 1"),
+                        {},
+                        QStringLiteral("UPDATE t1 SET v = v - 5 WHERE id = 1"),
+                        {},
+                        false};
         adimlar << Adim{QStringLiteral("INSERT INTO t1 VALUES (1, 0)"), {}, {}, {}, false}; // duplicate key
         return true;
     });
@@ -100,23 +103,27 @@ TEST_F(CakismaTest, TheStepRunnerRunsAConflictedUnitAgainFromItsFirstRead) {
     };
     // Fewer conflicts than tries: the unit runs again and is kept once; as
     // many as tries: "busy", nothing kept.
-    const Durum durumlar[] = {{0, true, 1}, {2, true, 3}, {kIsBirimiDenemeSayisi - 1, true, kIsBirimiDenemeSayisi},
+    const Durum durumlar[] = {{0, true, 1},
+                              {2, true, 3},
+                              {kIsBirimiDenemeSayisi - 1, true, kIsBirimiDenemeSayisi},
                               {kIsBirimiDenemeSayisi, false, kIsBirimiDenemeSayisi}};
     for (const Durum &d : durumlar) {
         sql(QStringLiteral("DROP TRIGGER IF EXISTS cakisma"));
         sql(QStringLiteral("DELETE FROM kapi_gruplari"));
         kur(d.cakisma);
         int hazirlik = 0;
-        const IslemSonucu s = adimlarlaCalistir(db_, {QStringLiteral("kapi_gruplari")},
-                                                [&](QList<Adim> &adimlar, QString &) {
-                                                    ++hazirlik;
-                                                    adimlar << Adim{QStringLiteral("UPDATE kapi_gruplari SET kontor = 1"),
-                                                                    {}, {}, {}, true};
-                                                    adimlar << Adim{QStringLiteral("INSERT INTO kapi_gruplari (id, "
-                                                                                   "kapi_adi) VALUES (7, 'A')"),
-                                                                    {}, {}, {}, false};
-                                                    return true;
-                                                });
+        const IslemSonucu s =
+            adimlarlaCalistir(db_, {QStringLiteral("kapi_gruplari")}, [&](QList<Adim> &adimlar, QString &) {
+                ++hazirlik;
+                adimlar << Adim{QStringLiteral("UPDATE kapi_gruplari SET kontor = 1"), {}, {}, {}, true};
+                adimlar << Adim{QStringLiteral("INSERT INTO kapi_gruplari (id, "
+                                               "kapi_adi) VALUES (7, 'A')"),
+                                {},
+                                {},
+                                {},
+                                false};
+                return true;
+            });
         EXPECT_EQ(bool(s), d.basarili) << d.cakisma << ": " << s.hata().toStdString();
         EXPECT_EQ(hazirlik, d.hazirlik) << d.cakisma;
         EXPECT_EQ(deger("SELECT COUNT(*) FROM kapi_gruplari").toInt(), d.basarili ? 1 : 0) << d.cakisma;

@@ -31,8 +31,9 @@ protected:
     }
     void hareket(const QString &kart, int izin = 1, int id = 0) {
         if (id)
-            sql(QStringLiteral("insert into hareketler (id, kartno, isim, tarih, saat, kapi_id, cihaz, gecisdurum, "
-                               "durummesaj, giris_cikis, gecis_tip) values (?, ?, 'Ad', '2026-12-15', '10:11:12', 1, 1, ?, 1, 1, 2)"),
+            sql(QStringLiteral(
+                    "insert into hareketler (id, kartno, isim, tarih, saat, kapi_id, cihaz, gecisdurum, "
+                    "durummesaj, giris_cikis, gecis_tip) values (?, ?, 'Ad', '2026-12-15', '10:11:12', 1, 1, ?, 1, 1, 2)"),
                 {id, kart, izin});
         else
             sql(QStringLiteral("insert into hareketler (kartno, isim, tarih, saat, cihaz, gecisdurum, durummesaj, "

@@ -118,8 +118,7 @@ TEST_F(IstasyonTest, BaslangicOkumaYenidenBaglanmaVeSoru) {
     EXPECT_EQ(d[QStringLiteral("doors")].toArray(), (QJsonArray{QJsonObject{{"duration", 7}}}));
     EXPECT_EQ(d[QStringLiteral("voices")].toArray(), QJsonArray{3});
     EXPECT_GE(hareket.count(), 1);
-    EXPECT_EQ(deger(QStringLiteral("select count(*) from hareketler where kartno = '00504' and gecisdurum = 1")).toInt(),
-              1);
+    EXPECT_EQ(deger(QStringLiteral("select count(*) from hareketler where kartno = '00504' and gecisdurum = 1")).toInt(), 1);
     // The same card again at once on the same terminal: the repeat filter drops it.
     sim.komut(QStringLiteral("reset 1"));
     ASSERT_TRUE(sim.komut(QStringLiteral("read 1 504 2")).startsWith(QStringLiteral("ok 1")));
@@ -136,8 +135,9 @@ TEST_F(IstasyonTest, BaslangicOkumaYenidenBaglanmaVeSoru) {
     EXPECT_EQ(sutun(QStringLiteral("denemesayisi"), 2), 0);
     EXPECT_TRUE(sim.durum(2)[QStringLiteral("registrations")].toArray().contains(65535));
     ASSERT_TRUE(sim.komut(QStringLiteral("read 2 77 2")).startsWith(QStringLiteral("ok 1")));
-    ASSERT_TRUE(olaylarlaBekle([&] { return deger(QStringLiteral("select count(*) from hareketler where cihaz = 2")).toInt() == 1; },
-                      10000));
+    ASSERT_TRUE(
+        olaylarlaBekle([&] { return deger(QStringLiteral("select count(*) from hareketler where cihaz = 2")).toInt() == 1; },
+                       10000));
 
     // Test trigger: card box and device box; a device box that is no number means device 1.
     ist.testTetik(QStringLiteral("00504"), QStringLiteral("x"));
@@ -197,7 +197,6 @@ TEST_F(IstasyonTest, DenetimSirasindaKapatilanCihazKapaliKalir) {
     EXPECT_EQ(sutun(QStringLiteral("aktif"), 1), 0);
     ist.baglantilarikes();
 }
-
 
 // Log lines of the station, with their category and level.
 struct GunlukSatiri {

@@ -67,10 +67,14 @@ TEST_F(GunDeposuTest, SaatCozumu) {
         bool gecerli;
         QTime saat;
     };
-    const Durum tablo[] = {{"08:30", true, QTime(8, 30)},     {"8:05", true, QTime(8, 5)},
-                           {"23:59:59", true, QTime(23, 59, 59)}, {"24:00", false, {}},
-                           {"12:60", false, {}},              {"abc", false, {}},
-                           {"", false, {}},                   {"7", false, {}}};
+    const Durum tablo[] = {{"08:30", true, QTime(8, 30)},
+                           {"8:05", true, QTime(8, 5)},
+                           {"23:59:59", true, QTime(23, 59, 59)},
+                           {"24:00", false, {}},
+                           {"12:60", false, {}},
+                           {"abc", false, {}},
+                           {"", false, {}},
+                           {"7", false, {}}};
     for (const Durum &d : tablo) {
         const Sonuc<QTime> s = saatCoz(QString::fromLatin1(d.metin), QStringLiteral("Başla"));
         EXPECT_EQ(bool(s), d.gecerli) << d.metin;

@@ -99,10 +99,18 @@ TEST_F(KodListeleriTest, UcretCozumu) {
         bool gecerli;
         qint64 binde;
     };
-    const Durum tablo[] = {{"1.250,50", true, 1250500}, {"1250,5", true, 1250500},  {"1250.50", true, 1250500},
-                           {"1.250", true, 1250000},    {"1250", true, 1250000},    {"0,125", true, 125},
-                           {"", true, 0},               {"12,3456", false, 0},      {"-5", false, 0},
-                           {"abc", false, 0},           {"1.25.0", false, 0},       {"1000000", false, 0},
+    const Durum tablo[] = {{"1.250,50", true, 1250500},
+                           {"1250,5", true, 1250500},
+                           {"1250.50", true, 1250500},
+                           {"1.250", true, 1250000},
+                           {"1250", true, 1250000},
+                           {"0,125", true, 125},
+                           {"", true, 0},
+                           {"12,3456", false, 0},
+                           {"-5", false, 0},
+                           {"abc", false, 0},
+                           {"1.25.0", false, 0},
+                           {"1000000", false, 0},
                            {"999.999,999", true, 999999999}};
     for (const Durum &d : tablo) {
         const auto s = ucretCoz(QString::fromUtf8(d.metin), QStringLiteral("Ücreti"));
@@ -121,7 +129,8 @@ TEST_F(KodListeleriTest, AlanVeDereceler) {
     const auto salon = depo.alanKaydet({0, QStringLiteral("Salon"), {}});
     ASSERT_TRUE(havuz && salon);
     EXPECT_FALSE(depo.dereceKaydet({0, 0, QStringLiteral("Başlangıç"), Para::tam(1), {}}));
-    const auto d = depo.dereceKaydet({0, *havuz, QStringLiteral("Başlangıç"), Para::binde(1250500), QStringLiteral("Haftada 2")});
+    const auto d = depo.dereceKaydet(
+        {0, *havuz, QStringLiteral("Başlangıç"), Para::binde(1250500), QStringLiteral("Haftada 2")});
     ASSERT_TRUE(d) << d.hata().toStdString();
     // Listed only under its area, fee exact.
     EXPECT_TRUE(depo.dereceler(*salon)->isEmpty());
@@ -152,7 +161,8 @@ TEST_F(KodListeleriTest, AlanVeDereceler) {
 TEST_F(KodListeleriTest, ArsivAyniKartiTasiyabilirGeriAlmaSahibiniSoyler) {
     EXPECT_FALSE(kartAnahtariTekil()) << "a new database's archive must allow a card twice";
     ArsivDeposu arsiv(*baglanti_);
-    sql(QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '555', 'Eski', 'Üye', 4)"));
+    sql(QStringLiteral(
+        "INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '555', 'Eski', 'Üye', 4)"));
     ASSERT_TRUE(uyeArsivle(db_, 1).tamam());
     // The card goes to a new member, who is deleted in turn.
     sql(QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (2, '555', 'Yeni', 'Üye')"));

@@ -90,9 +90,11 @@ TEST_F(KullaniciDeposuTest, HaklarTablodakiGibiOkunur) {
 
 TEST_F(KullaniciDeposuTest, EskiBicimlerBirKezKabulEdilipYenilenir) {
     const QByteArray p = "Eski-Parola1";
-    const QString mysql =
-        "*" + QString::fromLatin1(QCryptographicHash::hash(QCryptographicHash::hash(p, QCryptographicHash::Sha1),
-                                                           QCryptographicHash::Sha1).toHex().toUpper());
+    const QString mysql = "*" +
+                          QString::fromLatin1(QCryptographicHash::hash(QCryptographicHash::hash(p, QCryptographicHash::Sha1),
+                                                                       QCryptographicHash::Sha1)
+                                                  .toHex()
+                                                  .toUpper());
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(p, QCryptographicHash::Md5).toHex());
     for (const QString &eski : {QString::fromLatin1(p), mysql, md5, md5.toUpper(), mysql.toLower()}) {
         SCOPED_TRACE(eski.toStdString());
@@ -209,7 +211,8 @@ TEST_F(KullaniciDeposuTest, PasswordChangeChecksTheOldPassword) {
     ASSERT_TRUE(giris) << giris.hata().toStdString();
     const int id = giris->id;
 
-    const Sonuc<> yanlis = depo_->parolaDegistir(id, QStringLiteral("yanlis"), QStringLiteral("yeni"), QStringLiteral("yeni"));
+    const Sonuc<> yanlis = depo_->parolaDegistir(id, QStringLiteral("yanlis"), QStringLiteral("yeni"),
+                                                 QStringLiteral("yeni"));
     EXPECT_FALSE(yanlis);
     EXPECT_EQ(yanlis.hata(), QStringLiteral("Eski Parola Yanlış"));
     ASSERT_TRUE(depo_->parolaDegistir(id, QStringLiteral("eski-parola"), QStringLiteral("yeni parola ğüş"),

@@ -29,7 +29,9 @@ using namespace velkora::desk;
 // Runs the station's events while waiting.
 bool olana(const std::function<bool()> &kosul, int ms) { return olaylarlaBekle(kosul, ms); }
 
-void bosBekle(int ms) { olana([] { return false; }, ms); }
+void bosBekle(int ms) {
+    olana([] { return false; }, ms);
+}
 
 class MasaSeriIstasyonu : public VeritabaniTesti {
 protected:
@@ -73,7 +75,8 @@ TEST_F(MasaSeriIstasyonu, EgsStartRunsTheStartSequenceOnlyAndAnswersReads) {
     bosBekle(500);
     EXPECT_EQ(sim.cerceveler("hex"), QStringList{"01 00 02 01 01 FF FF 09"});
     EXPECT_EQ(deger("SELECT GROUP_CONCAT(CONCAT(cihazno, ':', cihazadres, ':', cihazadi) ORDER BY cihazno) "
-                    "FROM cihazlar").toString(),
+                    "FROM cihazlar")
+                  .toString(),
               "1:17:Ön,2:42:Arka");
 
     // A read at reader 42 is evaluated as device 2, recorded, and answered at address 42 only.
@@ -114,7 +117,7 @@ TEST_F(MasaSeriIstasyonu, MwPollsTheActiveReadersAnswersReadsAndGuncelleRebuilds
     // Reader 12 switched off and 13 on: after "Güncelle" only 7 and 13 are polled.
     sql("UPDATE cihazlar SET aktif = 1 - aktif WHERE cihazno IN (12, 13)");
     ASSERT_TRUE(ist.mwGuncelle());
-    bosBekle(300);   // a poll written just before may still be on its way to the simulator
+    bosBekle(300); // a poll written just before may still be on its way to the simulator
     const int once12 = int(sim.durum("2").value("polls").toArray().size());
     ASSERT_TRUE(olana([&] { return sim.durum("3").value("polls").toArray().size() >= 3; }, 10000));
     EXPECT_EQ(int(sim.durum("2").value("polls").toArray().size()), once12);
@@ -129,7 +132,7 @@ TEST_F(MasaSeriIstasyonu, APortThatCannotBeOpenedIsReportedOnceAndTheStationGoes
         ASSERT_TRUE(olana([&] { return !hata.isEmpty(); }, 5000)) << model;
         EXPECT_TRUE(hata.at(0).at(0).toString().contains(model == 1 ? "Comportu kullanan" : "Comm Port açılamadı"))
             << hata.at(0).at(0).toString().toStdString();
-        bosBekle(model == 1 ? 6000 : 5500);   // the station tries again without a second box
+        bosBekle(model == 1 ? 6000 : 5500); // the station tries again without a second box
         EXPECT_EQ(hata.size(), 1) << model;
         ist.baglantilarikes();
         istasyon_.reset();
@@ -152,7 +155,7 @@ TEST_F(MasaSeriIstasyonu, ALineThatHangsUpIsLoggedOnceNotSpunOnAndUsedAgainWhenI
         ASSERT_TRUE(ist.baslat());
         ASSERT_TRUE(olana([&] { return hat.konusuyor(); }, 15000));
 
-        hat.kapat();   // ending the simulator costs this process calls of its own: not counted
+        hat.kapat(); // ending the simulator costs this process calls of its own: not counted
         const qint64 pid = QCoreApplication::applicationPid();
         const qint64 once = girdiCiktiCagrilari(pid);
         bosBekle(4000);
@@ -168,8 +171,7 @@ TEST_F(MasaSeriIstasyonu, ALineThatHangsUpIsLoggedOnceNotSpunOnAndUsedAgainWhenI
         QStringList satirlar;
         for (const auto &a : gunluk) satirlar << a.at(0).toString();
         EXPECT_EQ(satirlar.filter(QStringLiteral("hattı koptu")).size(), 1) << satirlar.join('\n').toStdString();
-        EXPECT_EQ(satirlar.filter(QStringLiteral("hattı yeniden açıldı")).size(), 1)
-            << satirlar.join('\n').toStdString();
+        EXPECT_EQ(satirlar.filter(QStringLiteral("hattı yeniden açıldı")).size(), 1) << satirlar.join('\n').toStdString();
         ist.baglantilarikes();
         istasyon_.reset();
     }

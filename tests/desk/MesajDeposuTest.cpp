@@ -200,8 +200,8 @@ TEST(TopluGonderimHazirla, PaylasilanSatirlarBolunur) {
     // Every phone is "0532" + 7 digits: 11 characters, 12 with the separator.
     const Durum tablo[] = {
         {3, 255, 5000, {3}},
-        {21, 255, 5000, {21}},          // 21*11 + 20 = 251
-        {22, 255, 5000, {21, 1}},       // the 22nd would give 263
+        {21, 255, 5000, {21}},    // 21*11 + 20 = 251
+        {22, 255, 5000, {21, 1}}, // the 22nd would give 263
         {12000, 70000, 5000, {5000, 5000, 2000}},
         {10000, 70000, 5000, {5000, 5000}},
         {7, 11, 5000, {1, 1, 1, 1, 1, 1, 1}},
@@ -210,7 +210,12 @@ TEST(TopluGonderimHazirla, PaylasilanSatirlarBolunur) {
     for (const Durum &d : tablo) {
         QList<UyeIletisim> uyeler;
         for (int i = 0; i < d.uyeSayisi; ++i)
-            uyeler.append({i + 1, QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("532%1").arg(i, 7, 10, QChar(u'0')), {}, {}});
+            uyeler.append({i + 1,
+                           QStringLiteral("Ad"),
+                           QStringLiteral("Soyad"),
+                           QStringLiteral("532%1").arg(i, 7, 10, QChar(u'0')),
+                           {},
+                           {}});
         const TopluGonderim g = topluGonderimHazirla(QStringLiteral("Duyuru"), 0, uyeler, d.sutun, d.enFazla);
         EXPECT_FALSE(g.kisisel);
         ASSERT_EQ(g.satirlar.size(), d.beklenen.size()) << d.uyeSayisi << "/" << d.sutun;
@@ -228,7 +233,12 @@ TEST(TopluGonderimHazirla, PaylasilanSatirlarBolunur) {
 
 TEST(TopluGonderimHazirla, TelefonsuzVeAdressizUyeler) {
     const QList<UyeIletisim> uyeler = {
-        {1, QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("0532 111 22 33"), {}, QStringLiteral("ali@ornek.com")},
+        {1,
+         QStringLiteral("Ali"),
+         QStringLiteral("Kaya"),
+         QStringLiteral("0532 111 22 33"),
+         {},
+         QStringLiteral("ali@ornek.com")},
         {2, QStringLiteral("Ayşe"), QStringLiteral("Demir"), QStringLiteral("12"), QStringLiteral("5324445566"), {}},
         {3, QStringLiteral("Can"), QStringLiteral("Er"), {}, {}, QStringLiteral("can@ornek.com")},
         {4, QStringLiteral("Deniz"), QStringLiteral("Ak"), {}, {}, QStringLiteral("gecersiz@")},
@@ -257,9 +267,10 @@ TEST(TopluGonderimHazirla, TelefonsuzVeAdressizUyeler) {
     EXPECT_FALSE(g.kisisel);
     ASSERT_EQ(g.satirlar.size(), 3);
     EXPECT_EQ(g.satirlar[0], (KuyrukKaydi{QStringLiteral("Kulüp kapalı"), QStringLiteral("05321112233"),
-                                           QStringLiteral("ali@ornek.com"), 1}));
+                                          QStringLiteral("ali@ornek.com"), 1}));
     EXPECT_EQ(g.satirlar[1].MailAdres, QStringLiteral("can@ornek.com"));
-    EXPECT_EQ(g.satirlar[2], (KuyrukKaydi{QStringLiteral("Kulüp kapalı"), QStringLiteral("05321112233;05324445566"), {}, 0}));
+    EXPECT_EQ(g.satirlar[2],
+              (KuyrukKaydi{QStringLiteral("Kulüp kapalı"), QStringLiteral("05321112233;05324445566"), {}, 0}));
     EXPECT_EQ(g.ulasilan, 3);
 
     // Both, personal: one row carrying phone and address where both exist.
@@ -275,8 +286,9 @@ TEST(TopluGonderimHazirla, TelefonsuzVeAdressizUyeler) {
 
     // Two numbers typed into one box are no phone number: the member is listed,
     // nothing of it is queued.
-    g = topluGonderimHazirla(QStringLiteral("Kulüp kapalı"), 0,
-                             {uyeler[0], {5, QStringLiteral("Efe"), QStringLiteral("Su"), QStringLiteral("05321112233 05331112233"), {}, {}}});
+    g = topluGonderimHazirla(
+        QStringLiteral("Kulüp kapalı"), 0,
+        {uyeler[0], {5, QStringLiteral("Efe"), QStringLiteral("Su"), QStringLiteral("05321112233 05331112233"), {}, {}}});
     ASSERT_EQ(g.satirlar.size(), 1);
     EXPECT_EQ(g.satirlar[0].Telefonlar, QStringLiteral("05321112233"));
     ASSERT_EQ(g.telefonsuz.size(), 1);
@@ -292,7 +304,8 @@ TEST_F(MesajDeposuTest, TopluMesajKuyrugaYazilir) {
     ASSERT_TRUE(g) << g.hata().toStdString();
     EXPECT_EQ(g->satirlar.size(), 3);
     EXPECT_EQ(g->telefonsuz.size(), 1);
-    QSqlQuery q = sql(QStringLiteral("SELECT Mesaj, Telefonlar, HataKodu, Durum, Tip, GonderimSekli FROM mesaj_tampon ORDER BY id"));
+    QSqlQuery q = sql(
+        QStringLiteral("SELECT Mesaj, Telefonlar, HataKodu, Durum, Tip, GonderimSekli FROM mesaj_tampon ORDER BY id"));
     QStringList mesajlar;
     while (q.next()) {
         mesajlar << q.value(0).toString();
@@ -300,7 +313,8 @@ TEST_F(MesajDeposuTest, TopluMesajKuyrugaYazilir) {
         EXPECT_EQ(q.value(3).toInt(), 0);
         EXPECT_EQ(q.value(4).toInt(), 0);
     }
-    EXPECT_EQ(mesajlar, (QStringList{QStringLiteral("Sayın Ali"), QStringLiteral("Sayın Veli"), QStringLiteral("Sayın Nur")}));
+    EXPECT_EQ(mesajlar,
+              (QStringList{QStringLiteral("Sayın Ali"), QStringLiteral("Sayın Veli"), QStringLiteral("Sayın Nur")}));
     sql(QStringLiteral("DELETE FROM mesaj_tampon"));
 
     // Shared, to a selection, e-mail and SMS.

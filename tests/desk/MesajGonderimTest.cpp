@@ -30,8 +30,7 @@ TEST(TestSms, GovdeOperatoreGoreKodlanir) {
         {1, 0, "Merhaba Ayşe",
          "kullanici=kul+%FCp&parola=p%26w&gonderen=K%DCL%DCP&mesaj=Merhaba+Ay%FEe&telefonlar=%30%35%33%32+%31%31%31+%32%32+%33%33"},
         // Operator 2: the message is encoded too, the number through TelefonNo.
-        {2, 0, "Merhaba Ayşe",
-         "islem=1&user=kul üp&pass=p&w&mesaj=Merhaba+Ay%FEe&numaralar=05321112233&baslik=KÜLÜP"},
+        {2, 0, "Merhaba Ayşe", "islem=1&user=kul üp&pass=p&w&mesaj=Merhaba+Ay%FEe&numaralar=05321112233&baslik=KÜLÜP"},
         {2, 1, "a b", "islem=1&user=kul+%FCp&pass=p%26w&mesaj=a+b&numaralar=05321112233&baslik=K%DCL%DCP"},
         {3, 0, "a", ""},
     };
@@ -53,7 +52,8 @@ TEST(TestSms, MesajKodlanmadanOnceKesilir) {
     a.MesajKalibi = QStringLiteral("[mesaj]");
     for (int op : {1, 2}) {
         a.MesajOperatorNo = op;
-        QString govde = testSmsGovdesi(a, {QString(), QString(), QString(), QStringLiteral("05321112233"), QString(170, u'ş')});
+        QString govde = testSmsGovdesi(a,
+                                       {QString(), QString(), QString(), QStringLiteral("05321112233"), QString(170, u'ş')});
         if (op == 1) govde = govde.section(u'&', 3, 3).mid(6); // "mesaj=..."
         EXPECT_EQ(govde, QStringLiteral("%FE").repeated(160)) << op;
     }
@@ -97,7 +97,7 @@ TEST(TestGonderimi, EksikBilgiGonderilmez) {
 
     MailAyarlari mail;
     mail.YanitlamaAdresi = QStringLiteral("kulup@example.com");
-    const TestMail tamMail{QStringLiteral("127.0.0.1"), QStringLiteral("posta"), QStringLiteral("gizli"),
+    const TestMail tamMail{QStringLiteral("127.0.0.1"),   QStringLiteral("posta"),           QStringLiteral("gizli"),
                            QString::number(kapaliPort()), QStringLiteral("uye@example.com"), QStringLiteral("Deneme")};
     struct MailDurumu {
         QString alici;
@@ -134,8 +134,8 @@ TEST(TestGonderimi, SmsYanitiVeBekleyenTest) {
     SmsAyarlari sms;
     sms.MesajOperatorNo = 2;
     sms.MesajKalibi = MesajAyarlari::kVarsayilanKalip;
-    const TestSms t{QStringLiteral("kulup"), QStringLiteral("p"), QStringLiteral("KULUP"),
-                    QStringLiteral("0532 111 22 33"), QStringLiteral("Deneme")};
+    const TestSms t{QStringLiteral("kulup"), QStringLiteral("p"), QStringLiteral("KULUP"), QStringLiteral("0532 111 22 33"),
+                    QStringLiteral("Deneme")};
     auto g = std::make_unique<TestGonderici>();
     QStringList sonuclar;
     QObject::connect(g.get(), &TestGonderici::smsBitti, [&](const QString &m) { sonuclar << m; });
@@ -216,13 +216,15 @@ TEST_F(TopluMesajUctanUca, EtiketsizMesajHerUyeyeAyriNumarayaGider) {
     ASSERT_TRUE(gecit.dinliyor());
     const QString klasor = iniKlasoru();
     // The default operator with no separator set: its default joins the numbers.
-    mesajAyarYaz(klasor, QStringLiteral("[MesajAyar]\nAdres=%1\nKullanici=kulup\nParola=p\nGonderen=KULUP\n").arg(gecit.adres()));
+    mesajAyarYaz(klasor,
+                 QStringLiteral("[MesajAyar]\nAdres=%1\nKullanici=kulup\nParola=p\nGonderen=KULUP\n").arg(gecit.adres()));
     QStringList beklenen;
     QList<int> numarasizlar;
     for (int i = 1; i <= 240; ++i) {
         const QString yedi = QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0'));
         if (i % 60 == 0) {
-            numarasizlar << uye(QStringLiteral("Yok%1").arg(i), QStringLiteral("Tel"), i % 120 == 0 ? QStringLiteral("12") : QStringLiteral("abc"));
+            numarasizlar << uye(QStringLiteral("Yok%1").arg(i), QStringLiteral("Tel"),
+                                i % 120 == 0 ? QStringLiteral("12") : QStringLiteral("abc"));
             continue;
         }
         // Numbers as staff type them: spaced, bracketed, without the leading 0,

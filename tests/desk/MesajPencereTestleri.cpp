@@ -158,7 +158,8 @@ private slots:
         const int id = o.deger(QStringLiteral("SELECT id FROM mesaj_tipleri WHERE MesajAdi = 'Yeni Yil'")).toInt();
         QVERIFY(id > 6);
         QCOMPARE(o.deger(QStringLiteral("SELECT Sabit FROM mesaj_tipleri WHERE id = ?"), {id}).toInt(), 0);
-        QCOMPARE(o.deger(QStringLiteral("SELECT Tarih FROM mesaj_tipleri WHERE id = ?"), {id}).toDate(), QDate(2026, 12, 31));
+        QCOMPARE(o.deger(QStringLiteral("SELECT Tarih FROM mesaj_tipleri WHERE id = ?"), {id}).toDate(),
+                 QDate(2026, 12, 31));
 
         // Other kinds show their own field.
         f.tarihTipi()->setCurrentIndex(1);
@@ -194,7 +195,9 @@ private slots:
     void ozlukAlanlari() {
         Ortam o;
         QTemporaryDir k;
-        iniYaz(k.path(), "[OzelAlanlar]\nAlan1=Dogum_Tarihi\nAlanisim1=Do\xc4\x9fum Tarihi\nAlan21=giristarihi\nAlanisim21=Giri\xc5\x9f\n");
+        iniYaz(
+            k.path(),
+            "[OzelAlanlar]\nAlan1=Dogum_Tarihi\nAlanisim1=Do\xc4\x9fum Tarihi\nAlan21=giristarihi\nAlanisim21=Giri\xc5\x9f\n");
         MesajAyarlari tutulan = MesajAyarlari::yukle(k.path(), Program::Velkora, GizliDepo(anahtar_));
         o.sql(QStringLiteral("INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, Ozluk_Alani, Sabit) VALUES (7, 'Eski', 1, "
                              "'EskiSutun', 0)"));
@@ -359,7 +362,8 @@ private slots:
     void yeniVeDuzenleme() {
         Ortam o;
         const int u = o.uye(QStringLiteral("Ali"), QStringLiteral("5321112233"));
-        o.sql(QStringLiteral("INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, Tarih, Sabit) VALUES (8, 'Bayram', 0, CURDATE(), 0)"));
+        o.sql(QStringLiteral(
+            "INSERT INTO mesaj_tipleri (id, MesajAdi, Tip, Tarih, Sabit) VALUES (8, 'Bayram', 0, CURDATE(), 0)"));
         {
             TYeniMesajForm f(*o.depo, u);
             o.bagla(f);
@@ -387,8 +391,9 @@ private slots:
             tikla(f.kaydetButonu());
             QCOMPARE(f.result(), int(QDialog::Accepted));
         }
-        QSqlQuery q = o.sql(QStringLiteral("SELECT id, Personel_ID, MesajAdi, Tip, Gun, OzelGun_ID, GonderimSekli, UyariVer, "
-                                           "Tarih, Saat FROM personel_mesaj"));
+        QSqlQuery q = o.sql(
+            QStringLiteral("SELECT id, Personel_ID, MesajAdi, Tip, Gun, OzelGun_ID, GonderimSekli, UyariVer, "
+                           "Tarih, Saat FROM personel_mesaj"));
         QVERIFY(q.next());
         const int id = q.value(0).toInt();
         QCOMPARE(q.value(1).toInt(), u);
@@ -410,7 +415,7 @@ private slots:
         o.cevap = false;
         tikla(f.iptalButonu());
         QCOMPARE(o.sorular.size(), 1);
-        QCOMPARE(f.result(), 0); // still open
+        QCOMPARE(f.result(), 0);           // still open
         f.bilgiler()->aciklama()->clear(); // blank: the kind's default name
         tikla(f.kaydetButonu());
         QCOMPARE(o.deger(QStringLiteral("SELECT MesajAdi FROM personel_mesaj WHERE id = ?"), {id}).toString(),
@@ -464,7 +469,8 @@ private slots:
         f.secim()->tumUyeler()->setChecked(false);
         f.bilgiler()->ozellikler()->radyo(AylikGecikme)->setChecked(true);
         tikla(f.kaydetButonu());
-        QCOMPARE(o.mesajlar, QStringList{QStringLiteral("UYARI|Öncelikle üyeleri seçmeniz gerekmektedir.Lütfen Adım 1'e bakın")});
+        QCOMPARE(o.mesajlar,
+                 QStringList{QStringLiteral("UYARI|Öncelikle üyeleri seçmeniz gerekmektedir.Lütfen Adım 1'e bakın")});
         tikla(f.secim()->uyeSecimi());
         QCOMPARE(secimSayisi, 1);
         f.bilgiler()->ozellikler()->sayiAlani(AylikGecikme)->setText(QStringLiteral("15"));
@@ -511,8 +517,9 @@ private slots:
         tikla(f.silButonu());
         QVERIFY(o.sorular[1].startsWith(QStringLiteral("Kayıt Sil|1 üyenin")));
         QCOMPARE(f.silinen(), 1);
-        QCOMPARE(o.deger(QStringLiteral("SELECT COUNT(*) FROM personel_mesaj WHERE Personel_ID = ? AND Gun = 0"), {a}).toInt(),
-                 0);
+        QCOMPARE(
+            o.deger(QStringLiteral("SELECT COUNT(*) FROM personel_mesaj WHERE Personel_ID = ? AND Gun = 0"), {a}).toInt(),
+            0);
         QCOMPARE(o.deger(QStringLiteral("SELECT COUNT(*) FROM personel_mesaj")).toInt(), 3);
         QCOMPARE(f.result(), int(QDialog::Accepted));
     }
@@ -534,7 +541,7 @@ private slots:
         f.secim()->tumUyeler()->setChecked(false);
         tikla(f.gonderButonu());
         QCOMPARE(o.mesajlar.last(), QStringLiteral("UYARI|Öncelikle mesaj göndereceğiniz üyeleri seçmeniz "
-                                                    "gerekmektedir.Lütfen Adım 1'e bakın"));
+                                                   "gerekmektedir.Lütfen Adım 1'e bakın"));
         tikla(f.secim()->uyeSecimi());
         f.hazirSablon()->setCurrentIndex(0);
         emit f.hazirSablon()->activated(0);

@@ -25,10 +25,7 @@ using namespace velkora::desk;
 
 Para P(const char *m) { return *Para::coz(QString::fromLatin1(m)); }
 
-template <class T>
-Sonuc<> yalin(const Sonuc<T> &r) {
-    return r ? Sonuc<>() : Sonuc<>::basarisiz(r.hata());
-}
+template <class T> Sonuc<> yalin(const Sonuc<T> &r) { return r ? Sonuc<>() : Sonuc<>::basarisiz(r.hata()); }
 
 // --- Arithmetic without a database ---
 
@@ -39,9 +36,9 @@ TEST(ParaHesap, AyIlerletAyinSonunaKirpar) {
         QDate beklenen;
     };
     const Durum tablo[] = {
-        {{2025, 1, 31}, 1, {2025, 2, 28}}, {{2024, 1, 31}, 1, {2024, 2, 29}}, {{2024, 1, 31}, 2, {2024, 3, 31}},
+        {{2025, 1, 31}, 1, {2025, 2, 28}},  {{2024, 1, 31}, 1, {2024, 2, 29}},  {{2024, 1, 31}, 2, {2024, 3, 31}},
         {{2024, 2, 29}, 12, {2025, 2, 28}}, {{2024, 2, 29}, 48, {2028, 2, 29}}, {{2025, 11, 30}, 3, {2026, 2, 28}},
-        {{2025, 12, 15}, 1, {2026, 1, 15}}, {{2025, 8, 31}, 1, {2025, 9, 30}}, {{2025, 5, 10}, 0, {2025, 5, 10}},
+        {{2025, 12, 15}, 1, {2026, 1, 15}}, {{2025, 8, 31}, 1, {2025, 9, 30}},  {{2025, 5, 10}, 0, {2025, 5, 10}},
     };
     for (const Durum &d : tablo)
         EXPECT_EQ(ayIlerlet(d.ilk, d.ay), d.beklenen) << d.ilk.toString(Qt::ISODate).toStdString() << "+" << d.ay;
@@ -84,7 +81,7 @@ TEST(ParaHesap, KontorFiyatiIkiYonde) {
         EXPECT_EQ(kontorUcreti(d.miktar, P(d.birim), d.iskonto), P(d.fiyat)) << d.miktar;
     }
     EXPECT_EQ(kontorMiktari(P("90"), P("2"), 10), 50);
-    EXPECT_EQ(kontorMiktari(P("91"), P("2"), 10), 50); // whole credits only
+    EXPECT_EQ(kontorMiktari(P("91"), P("2"), 10), 50);  // whole credits only
     EXPECT_EQ(kontorMiktari(P("3,3"), P("1,1"), 0), 3); // exact, where 3.3 / 1.1 in binary gives 2.999…
     EXPECT_FALSE(kontorMiktari(P("90"), P("2"), 100).has_value());
     EXPECT_FALSE(kontorMiktari(P("90"), Para(), 10).has_value());
@@ -100,7 +97,10 @@ TEST(ParaHesap, DagitimSirasiVeFazlasi) {
     const QList<AcikTaksit> iki = {{1, QDate(2025, 3, 1), P("100"), Para(), P("100"), {}, 0},
                                    {2, QDate(2025, 4, 1), P("100"), Para(), P("100"), {}, 0}};
     int soruldu = 0;
-    auto mart = [&](const QList<AcikTaksit> &l, Para) { ++soruldu; return l[0].id; };
+    auto mart = [&](const QList<AcikTaksit> &l, Para) {
+        ++soruldu;
+        return l[0].id;
+    };
     // 150: March chosen and paid, April gets 50 without a question.
     auto d = odemeDagit(P("150"), iki, mart);
     ASSERT_TRUE(d);
@@ -346,7 +346,7 @@ TEST_F(ParaDeposuTest, DuzenlemeVePlanlanmamisBakiye) {
     ASSERT_TRUE(depo.uyelikDuzenle(u));
     EXPECT_EQ(para("SELECT Kalan FROM uyelik_kayitlari"), P("300"));
     EXPECT_EQ(*depo.planlanmamisBakiye(s->uyelikId()), P("-300")); // over-planned; instalments are not touched
-    u.iskonto = P("800"); // leaves less to pay than was paid
+    u.iskonto = P("800");                                          // leaves less to pay than was paid
     EXPECT_FALSE(depo.uyelikDuzenle(u));
     EXPECT_EQ(depo.uyelikler(1)->size(), 1);
     tutarliOlmali();
@@ -544,7 +544,10 @@ TEST_F(ParaDeposuTest, SilinenUyeyeParaYazilmaz) {
     KontorDeposu kontor(*baglanti_);
     const std::pair<const char *, std::function<Sonuc<>()>> komutlar[] = {
         {"odemeKaydet", [&] { return yalin(odeme.odemeKaydet(1, P("50"), QDate(2025, 3, 2), {})); }},
-        {"kontor sat", [&] { return kontor.sat({1, QDate(2025, 3, 1), 5, P("2"), 0, P("10"), P("4"), QDate(2025, 3, 2)}); }},
+        {"kontor sat",
+         [&] {
+             return kontor.sat({1, QDate(2025, 3, 1), 5, P("2"), 0, P("10"), P("4"), QDate(2025, 3, 2)});
+         }},
         {"uyelikAc", [&] { return yalin(depo.uyelikAc(1, QDate(2025, 3, 1))); }},
         {"odemeEkle", [&] { return yalin(depo.odemeEkle(uyelik, taksit, QDate(2025, 3, 2), P("50"))); }},
         {"taksitEkle", [&] { return yalin(depo.taksitEkle(uyelik, QDate(2025, 3, 2), P("50"), {})); }},
@@ -603,8 +606,8 @@ TEST_F(ParaDeposuTest, DenetimUyesizParaSatirlariniBulur) {
     const ParaDenetimSonucu s = paraDenetle(db_);
     ASSERT_TRUE(s.yapildi) << s.hata.toStdString();
     EXPECT_EQ(s.ihlaller, (QStringList{QStringLiteral("Ödeme 11: üyesi (2) silinmiş; yalnız arşivde var"),
-                                        QStringLiteral("Arşivdeki ödeme 13: üyesi (9) ne arşivde ne üyelerde var"),
-                                        QStringLiteral("Kontör satışı 12: üyesi (9) ne üyelerde ne arşivde var")}));
+                                       QStringLiteral("Arşivdeki ödeme 13: üyesi (9) ne arşivde ne üyelerde var"),
+                                       QStringLiteral("Kontör satışı 12: üyesi (9) ne üyelerde ne arşivde var")}));
 }
 
 // A remainder that no instalment covers can never be collected by a payment.
@@ -615,7 +618,7 @@ TEST_F(ParaDeposuTest, DenetimTaksitsizKalaniBulur) {
     ParaDenetimSonucu d = paraDenetle(db_);
     ASSERT_TRUE(d.yapildi);
     EXPECT_EQ(d.ihlaller, (QStringList{QStringLiteral("Üyelik %1 (üye 1): Kalan 900,00, taksitlerinin kalanı yalnız "
-                                                       "0,00 (taksitle karşılanmayan 900,00 tahsil edilemez)")
+                                                      "0,00 (taksitle karşılanmayan 900,00 tahsil edilemez)")
                                            .arg(s->uyelikId())}));
     ASSERT_TRUE(s->taksitleriPlanla(QStringLiteral("2")));
     tutarliOlmali();
@@ -670,8 +673,10 @@ TEST_F(ParaDeposuTest, DenetimTutmayaniBulur) {
     const ParaDenetimSonucu s = paraDenetle(db_);
     ASSERT_TRUE(s.yapildi);
     const QString metin = s.ihlaller.join('\n');
-    EXPECT_TRUE(metin.contains(QStringLiteral("Üyelik 3 (üye 1): Ödenen 30,00, ödemelerinin toplamı 20,00"))) << metin.toStdString();
-    EXPECT_TRUE(metin.contains(QStringLiteral("Taksit 4 (üye 1): Kalan 70,00, Ücret − Ödenen 80,00"))) << metin.toStdString();
+    EXPECT_TRUE(metin.contains(QStringLiteral("Üyelik 3 (üye 1): Ödenen 30,00, ödemelerinin toplamı 20,00")))
+        << metin.toStdString();
+    EXPECT_TRUE(metin.contains(QStringLiteral("Taksit 4 (üye 1): Kalan 70,00, Ücret − Ödenen 80,00")))
+        << metin.toStdString();
     EXPECT_TRUE(metin.contains(QStringLiteral("Üye 1: kontör bakiyesi 5"))) << metin.toStdString();
     EXPECT_EQ(s.ihlaller.size(), 3);
 }

@@ -144,10 +144,12 @@ private slots:
         f.ilkTaksitKutusu()->setDate(QDate(2026, 1, 31));
         QTest::mouseClick(f.buton(QStringLiteral("Ödemeleri Planla")), Qt::LeftButton);
         QCOMPARE(f.taksitIzgarasi()->rowCount(), 4);
-        QVERIFY2(f.taksitAltToplam()->text().startsWith(QStringLiteral("Toplam : 4")), qPrintable(f.taksitAltToplam()->text()));
+        QVERIFY2(f.taksitAltToplam()->text().startsWith(QStringLiteral("Toplam : 4")),
+                 qPrintable(f.taksitAltToplam()->text()));
         QVERIFY(f.taksitAltToplam()->text().contains(QStringLiteral("Ücret: 900,00")));
         goruntu(&f, "uyelik2");
-        QCOMPARE(s.deger(QStringLiteral("SELECT MAX(Tarih) FROM odeme_plani WHERE Odenen = 0")).toDate(), QDate(2026, 3, 31));
+        QCOMPARE(s.deger(QStringLiteral("SELECT MAX(Tarih) FROM odeme_plani WHERE Odenen = 0")).toDate(),
+                 QDate(2026, 3, 31));
         // Back to page 1 and forward again: one payment of 250, never two.
         QTest::mouseClick(f.buton(QStringLiteral("Önceki Sayfa")), Qt::LeftButton);
         QCOMPARE(f.sayfa(), 1);
@@ -177,12 +179,16 @@ private slots:
         Site s;
         QVERIFY(s.bagla());
         s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi) VALUES (1, 'Havuz')"));
-        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Yıllık', 95000)"));
+        s.sql(
+            QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret) VALUES (1, 1, 'Yıllık', 95000)"));
         UyelikDeposu depo(s.oturum->baglanti());
         TUyelikForm f(depo, 1);
         QStringList sorular, mesajlar;
         bool cevap = false;
-        f.setSoru([&](const QString &m) { sorular << m; return cevap; });
+        f.setSoru([&](const QString &m) {
+            sorular << m;
+            return cevap;
+        });
         f.setMesajGoster([&](const QString &m) { mesajlar << m; });
         f.show();
         f.alanKutusu()->setCurrentIndex(1);
@@ -303,8 +309,9 @@ private slots:
         TUyelikForm f(depo, 1);
         QStringList mesajlar;
         f.setMesajGoster([&](const QString &m) { mesajlar << m; });
-        f.setOdemeSor([] { return std::make_optional(std::make_pair(*Para::coz(QStringLiteral("31.666,67")),
-                                                                    QDate::currentDate())); });
+        f.setOdemeSor([] {
+            return std::make_optional(std::make_pair(*Para::coz(QStringLiteral("31.666,67")), QDate::currentDate()));
+        });
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.alanKutusu()->setCurrentIndex(1);
@@ -370,7 +377,8 @@ private slots:
                              "VALUES (1, '2026-03-10', 0, 0, 0, 0)"));
         const int baskaMasa = s.deger(QStringLiteral("SELECT MAX(id) FROM uyelik_kayitlari")).toInt();
         QCOMPARE(s.para(QStringLiteral("SELECT Kalan - (SELECT COALESCE(SUM(Kalan), 0) FROM odeme_plani p WHERE "
-                                       "p.Uyelik_Kayit_ID = u.id) FROM uyelik_kayitlari u WHERE id = %1").arg(sayfa2)),
+                                       "p.Uyelik_Kayit_ID = u.id) FROM uyelik_kayitlari u WHERE id = %1")
+                            .arg(sayfa2)),
                  Para::tam(650)); // what a kill on page 2 leaves
 
         MasaOturumu yeniden(s.klasor.path());
@@ -386,10 +394,12 @@ private slots:
         QCOMPARE(s.para(QStringLiteral("SELECT Kalan FROM uyelik_kayitlari WHERE id = %1").arg(sayfa2)), Para::tam(650));
         QCOMPARE(s.para(QStringLiteral("SELECT SUM(Kalan) FROM odeme_plani WHERE Uyelik_Kayit_ID = %1").arg(sayfa2)),
                  Para::tam(650));
-        QCOMPARE(s.deger(QStringLiteral("SELECT Tarih FROM odeme_plani WHERE Uyelik_Kayit_ID = %1 AND Kalan > 0")
-                             .arg(sayfa2)).toDate(),
+        QCOMPARE(s.deger(
+                      QStringLiteral("SELECT Tarih FROM odeme_plani WHERE Uyelik_Kayit_ID = %1 AND Kalan > 0").arg(sayfa2))
+                     .toDate(),
                  satisGunu.addDays(1));
-        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM odeme_plani WHERE Uyelik_Kayit_ID = %1").arg(bitmis)).toInt(), 1);
+        QCOMPARE(s.deger(QStringLiteral("SELECT COUNT(*) FROM odeme_plani WHERE Uyelik_Kayit_ID = %1").arg(bitmis)).toInt(),
+                 1);
         QCOMPARE(s.denetim(), QStringList());
         // Closed once: the next start has nothing to do.
         QCOMPARE(yarimSatislariKapat(yeniden.yarimSatislar(), depo), QStringList());
@@ -413,9 +423,11 @@ private slots:
         masa.terminate(); // SIGTERM
         QVERIFY(masa.waitForFinished(30000));
         QCOMPARE(masa.exitStatus(), QProcess::CrashExit);
-        const QString kapsanmayan = QStringLiteral(
-            "SELECT u.Kalan - COALESCE((SELECT SUM(p.Kalan) FROM odeme_plani p WHERE p.Uyelik_Kayit_ID = u.id), 0) "
-            "FROM uyelik_kayitlari u WHERE u.id = %1").arg(id);
+        const QString kapsanmayan =
+            QStringLiteral(
+                "SELECT u.Kalan - COALESCE((SELECT SUM(p.Kalan) FROM odeme_plani p WHERE p.Uyelik_Kayit_ID = u.id), 0) "
+                "FROM uyelik_kayitlari u WHERE u.id = %1")
+                .arg(id);
         QCOMPARE(s.para(kapsanmayan), Para::tam(650));
 
         MasaOturumu yeniden(s.klasor.path());
@@ -437,7 +449,10 @@ private slots:
         TUyelikForm f(depo, 1);
         QStringList sorular;
         bool cevap = false;
-        f.setSoru([&](const QString &m) { sorular << m; return cevap; });
+        f.setSoru([&](const QString &m) {
+            sorular << m;
+            return cevap;
+        });
         f.setMesajGoster([](const QString &) {});
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -590,7 +605,8 @@ private slots:
         g.tumGunler = true;
         QVERIFY(depo.planKaydet(*id, g));
         const auto taksitlerOnce = s.deger(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', Ucret, ':', Odenen, ':', "
-                                                           "Kalan) ORDER BY id) FROM odeme_plani")).toString();
+                                                          "Kalan) ORDER BY id) FROM odeme_plani"))
+                                       .toString();
 
         TPersonelUyelikForm f(depo, 1, QStringLiteral("Ada"), QStringLiteral("Kaya"));
         QStringList mesajlar;
@@ -608,7 +624,8 @@ private slots:
         QCOMPARE(f.dereceMemo()->toPlainText(), QStringLiteral("Bir yıl"));
         QCOMPARE(f.bakiyeKutusu()->text(), QStringLiteral("350,00"));
         QCOMPARE(f.taksitIzgarasi()->rowCount(), 3);
-        QVERIFY2(f.taksitAltToplam()->text().startsWith(QStringLiteral("Toplam : 3")), qPrintable(f.taksitAltToplam()->text()));
+        QVERIFY2(f.taksitAltToplam()->text().startsWith(QStringLiteral("Toplam : 3")),
+                 qPrintable(f.taksitAltToplam()->text()));
         QVERIFY(f.taksitAltToplam()->text().contains(QStringLiteral("Kalan: 300,00")));
         QCOMPARE(f.odemeIzgarasi()->rowCount(), 1);
         QCOMPARE(f.odemeIzgarasi()->item(0, 1)->text(), QStringLiteral("250,00"));
@@ -679,14 +696,18 @@ private slots:
         QCOMPARE(s.para(QStringLiteral("SELECT Kalan FROM uyelik_kayitlari")), Para::binde(249875));
         QCOMPARE(f.uyelikIzgarasi()->item(0, 1)->text(), QStringLiteral("Altı Aylık"));
         QCOMPARE(s.deger(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', Ucret, ':', Odenen, ':', Kalan) ORDER BY id) "
-                                        "FROM odeme_plani")).toString(),
+                                        "FROM odeme_plani"))
+                     .toString(),
                  taksitlerOnce);
 
         // "İptal" after an edit asks first; "Hayır" keeps the dialog and the typed value.
         f.setDuzenleAc([&](TUyelikDuzenleForm &d) {
             QStringList sorular;
             bool cevap = false;
-            d.setSoru([&](const QString &m) { sorular << m; return cevap; });
+            d.setSoru([&](const QString &m) {
+                sorular << m;
+                return cevap;
+            });
             d.show();
             yaz(d.kutu(QStringLiteral("İskonto")), QStringLiteral("50"));
             QTest::mouseClick(d.iptalButonu(), Qt::LeftButton);

@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(mesajlar.size(), 1);
         QVERIFY(!f.duzenleniyor());
         QCOMPARE(s.deger(QStringLiteral("select concat(perkart, kapiayar, yetki, '|', grupyetki) from users "
-                                        "where kullanici = 'veli'")).toString(),
+                                        "where kullanici = 'veli'"))
+                     .toString(),
                  QStringLiteral("100|\"1\",\"3\""));
 
         // "Tam Yetkili" greys out every right; back to restricted keeps their values.
@@ -377,8 +378,7 @@ private slots:
     void sinirliKullaniciVeGirdiler() {
         Site s(QStringLiteral("[ayarlar]\nResimGoster=1\n"));
         QVERIFY(s.giris(QStringLiteral("perkart = 0, raporlar = 1")));
-        Tanaform a(*s.oturum, QStringLiteral("Zelvaris Velkora Sistemi 3.1.0.5"),
-                   baslikMetni(QStringLiteral("3.1.0.5")));
+        Tanaform a(*s.oturum, QStringLiteral("Zelvaris Velkora Sistemi 3.1.0.5"), baslikMetni(QStringLiteral("3.1.0.5")));
         QList<Mesaj> mesajlar;
         QStringList acilan;
         bagla(a, mesajlar, acilan);
@@ -473,7 +473,8 @@ private slots:
     void uyariGorunurVeKapatilir() {
         Site s(QStringLiteral("[ayarlar]\nResimGoster=1\n"));
         QVERIFY(s.giris(QStringLiteral("yetki = 1")));
-        s.sql(QStringLiteral("insert into personel_kartlari (id, kartno, adi, soyadi) values (7, '00007', 'Ayşe', 'Demir')"));
+        s.sql(
+            QStringLiteral("insert into personel_kartlari (id, kartno, adi, soyadi) values (7, '00007', 'Ayşe', 'Demir')"));
         s.sql(QStringLiteral("insert into uyari_tampon (id, PersonelID, Mesaj) values (3, 7, 'Doğum günü kutlu olsun')"));
         s.sql(QStringLiteral("insert into hareketler (kartno, isim, gecisdurum) values ('00007', 'Ayşe Demir', 1)"));
         Tanaform a(*s.oturum, QString(), QString());
@@ -502,7 +503,8 @@ private slots:
         // More warnings than the panel holds: each close button stays inside the
         // list, the long names are cut instead.
         s.sql(QStringLiteral("update personel_kartlari set adi = 'Ayşegül Nur', soyadi = 'Demirkıranoğlu' where id = 7"));
-        s.sql(QStringLiteral("insert into uyari_tampon (id, PersonelID, Mesaj) values (4, 7, 'a'), (5, 7, 'b'), (6, 7, 'c')"));
+        s.sql(
+            QStringLiteral("insert into uyari_tampon (id, PersonelID, Mesaj) values (4, 7, 'a'), (5, 7, 'b'), (6, 7, 'c')"));
         a.show();
         QTRY_VERIFY_WITH_TIMEOUT(a.uyariListesi()->findChild<QFrame *>(QStringLiteral("Uyari6")) != nullptr, 10000);
         QTest::qWait(50);

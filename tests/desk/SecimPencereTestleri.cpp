@@ -73,7 +73,8 @@ private slots:
         QCOMPARE(s.deger(QStringLiteral("select count(*) from gruplar")).toInt(), 0);
         hucreYaz(f.izgara(), 0, 2, QStringLiteral("Sabah"));
         QVERIFY(!f.degisiklikVar());
-        QCOMPARE(s.deger(QStringLiteral("select concat(kod, ':', grup_adi) from gruplar")).toString(), QStringLiteral("1:Sabah"));
+        QCOMPARE(s.deger(QStringLiteral("select concat(kod, ':', grup_adi) from gruplar")).toString(),
+                 QStringLiteral("1:Sabah"));
 
         // A second group given the same code: refused, the typed values stay.
         QTest::mouseClick(f.buton(QStringLiteral("Ekle")), Qt::LeftButton);
@@ -208,7 +209,8 @@ private slots:
         QCOMPARE(geri.count(), 1);
         QCOMPARE(geri[0][0].toInt(), 1);
         QCOMPARE(f.izgara()->rowCount(), 1);
-        QCOMPARE(s.deger(QStringLiteral("select adi from personel_kartlari where id = 1")).toString(), QStringLiteral("Eski"));
+        QCOMPARE(s.deger(QStringLiteral("select adi from personel_kartlari where id = 1")).toString(),
+                 QStringLiteral("Eski"));
 
         // Delete for good: "No" keeps it, "Yes" removes it.
         f.izgara()->setCurrentCell(0, 0);
@@ -236,8 +238,7 @@ class TpersonelsecimformTest : public QObject {
     }
     static QList<int> gorunen(Tpersonelsecimform &f) {
         QList<int> l;
-        for (int r = 0; r < f.izgara()->model()->rowCount(); ++r)
-            l << f.izgara()->model()->index(r, 0).data().toInt();
+        for (int r = 0; r < f.izgara()->model()->rowCount(); ++r) l << f.izgara()->model()->index(r, 0).data().toInt();
         return l;
     }
     static QAction *secenek(QToolButton *b, const QString &metin) {

@@ -61,14 +61,14 @@ TEST(UyeListesiTest, OnekAramasiTurkceHarfleri) {
         QStringList beklenen;
     };
     const Durum tablo[] = {
-        {"ab", {"AB77", "2001", "2002"}},    // card, first name, surname; any case; not "Kab"
+        {"ab", {"AB77", "2001", "2002"}}, // card, first name, surname; any case; not "Kab"
         {"AB", {"AB77", "2001", "2002"}},
-        {"is", {"1001", "1002"}},             // İsmail and ismet: İ folds to i
+        {"is", {"1001", "1002"}}, // İsmail and ismet: İ folds to i
         {"İS", {"1001", "1002"}},
         {"ı", {"1001", "1002", "3001", "3002"}}, // Işık, Ilgaz, Irmak, ılgın: I folds to ı
         {"I", {"1001", "1002", "3001", "3002"}},
         {"ıl", {"1002", "3002"}},
-        {"ilg", {}},                          // "Ilgaz" is not "ilgaz" in Turkish
+        {"ilg", {}}, // "Ilgaz" is not "ilgaz" in Turkish
         {"çe", {"3001"}},
         {"ÇEL", {"3001"}},
         {"100", {"1001", "1002"}},
@@ -204,12 +204,19 @@ TEST_F(UyeDeposuTest, UzunluklarKolonlaraSigar) {
         QVariant deger;
         bool gecerli;
     };
-    const Durum tablo[] = {{"OgrenimDurumu", 5, true},  {"OgrenimDurumu", 300, false}, {"iskonto", 12.5, true},
-                           {"iskonto", 150.0, false},   {"iskonto", -1.0, false},      {"AylikGelir", 12345.678, true},
-                           {"Dogum_Tarihi", QDate(1985, 3, 1), true}, {"Dogum_Tarihi", QDate(), false},
-                           {"Notlar", QString(20000, QChar(u'ğ')), true}, {"Notlar", QString(40000, QChar(u'ğ')), false}};
+    const Durum tablo[] = {{"OgrenimDurumu", 5, true},
+                           {"OgrenimDurumu", 300, false},
+                           {"iskonto", 12.5, true},
+                           {"iskonto", 150.0, false},
+                           {"iskonto", -1.0, false},
+                           {"AylikGelir", 12345.678, true},
+                           {"Dogum_Tarihi", QDate(1985, 3, 1), true},
+                           {"Dogum_Tarihi", QDate(), false},
+                           {"Notlar", QString(20000, QChar(u'ğ')), true},
+                           {"Notlar", QString(40000, QChar(u'ğ')), false}};
     for (const Durum &t : tablo)
-        EXPECT_EQ(bool(d.kaydet(*r, {{t.kolon, t.deger}})), t.gecerli) << t.kolon << " " << t.deger.toString().left(10).toStdString();
+        EXPECT_EQ(bool(d.kaydet(*r, {{t.kolon, t.deger}})), t.gecerli)
+            << t.kolon << " " << t.deger.toString().left(10).toStdString();
 }
 
 // "(0532) 111-22-33" was stored as "(0532) 111-22-3" (an SMS to a wrong
@@ -239,15 +246,18 @@ TEST_F(UyeDeposuTest, TelefonRakamlarlaSaklanirDenetimKarakteriReddedilir) {
         {"Notlar", QStringLiteral("not") + nul, nullptr, "Üye Hakkındaki Notlar"},
     };
     for (const Durum &t : tablo) {
-        const QString once = deger(QStringLiteral("SELECT %1 FROM personel_kartlari WHERE id = ?").arg(t.kolon), {id}).toString();
+        const QString once =
+            deger(QStringLiteral("SELECT %1 FROM personel_kartlari WHERE id = ?").arg(t.kolon), {id}).toString();
         auto r = d.kaydet(id, {{t.kolon, t.deger}});
-        const QString sonra = deger(QStringLiteral("SELECT %1 FROM personel_kartlari WHERE id = ?").arg(t.kolon), {id}).toString();
+        const QString sonra =
+            deger(QStringLiteral("SELECT %1 FROM personel_kartlari WHERE id = ?").arg(t.kolon), {id}).toString();
         if (t.saklanan) {
             ASSERT_TRUE(r) << t.kolon << ": " << r.hata().toStdString();
             EXPECT_EQ(sonra, QString::fromUtf8(t.saklanan)) << t.kolon;
         } else {
             ASSERT_FALSE(r) << t.kolon;
-            EXPECT_TRUE(r.hata().startsWith(QStringLiteral("\"%1\" ").arg(QString::fromUtf8(t.baslik)))) << r.hata().toStdString();
+            EXPECT_TRUE(r.hata().startsWith(QStringLiteral("\"%1\" ").arg(QString::fromUtf8(t.baslik))))
+                << r.hata().toStdString();
             EXPECT_EQ(sonra, once) << t.kolon;
         }
     }
@@ -282,7 +292,8 @@ TEST_F(UyeDeposuTest, ResimVeSilmeArsivle) {
 TEST_F(UyeDeposuTest, IlgiAlanlari) {
     const int a = uye("1"), b = uye("2");
     for (int k : {3, 5, 7})
-        sql(QStringLiteral("INSERT INTO kodlar_ilgialanlari (Kod, aciklama) VALUES (?, ?)"), {k, QStringLiteral("Alan %1").arg(k)});
+        sql(QStringLiteral("INSERT INTO kodlar_ilgialanlari (Kod, aciklama) VALUES (?, ?)"),
+            {k, QStringLiteral("Alan %1").arg(k)});
     UyeDeposu d = depo();
     ASSERT_TRUE(d.ilgiAlaniEkle(a, {3, 7}));
     ASSERT_TRUE(d.ilgiAlaniEkle(a, {7})); // already there: not doubled
@@ -343,11 +354,13 @@ TEST_F(UyeDeposuTest, DetaySatirlariVeHaklar) {
     EXPECT_EQ((*gl)[0].tarih, QDate(2026, 12, 2)); // newest first
 
     // Instalment: the remainder follows the paid amount as stored now.
-    sql(QStringLiteral("INSERT INTO odeme_plani (Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES (?, '2026-12-01', 300, 0, 300)"),
+    sql(QStringLiteral(
+            "INSERT INTO odeme_plani (Personel_Id, Tarih, Ucret, Odenen, Kalan) VALUES (?, '2026-12-01', 300, 0, 300)"),
         {id});
     const int taksit = deger("SELECT MAX(id) FROM odeme_plani").toInt();
     sql(QStringLiteral("UPDATE odeme_plani SET Odenen = 100 WHERE id = ?"), {taksit}); // another station's payment
-    ASSERT_TRUE(d.taksitDegistir(id, {taksit, 0, QDate(2026, 12, 5), Para::tam(250), Para(), Para(), QStringLiteral("ilk")}));
+    ASSERT_TRUE(
+        d.taksitDegistir(id, {taksit, 0, QDate(2026, 12, 5), Para::tam(250), Para(), Para(), QStringLiteral("ilk")}));
     EXPECT_DOUBLE_EQ(deger("SELECT Odenen FROM odeme_plani WHERE id = ?", {taksit}).toDouble(), 100);
     EXPECT_DOUBLE_EQ(deger("SELECT Kalan FROM odeme_plani WHERE id = ?", {taksit}).toDouble(), 150);
 
@@ -403,8 +416,10 @@ TEST_F(UyeDeposuTest, TaksitUcretiOdenendenAzOlamazVeBuyukTutarlarDuzenlenir) {
         const Sonuc<> r = d.taksitDegistir(id, {t.taksit, 0, QDate(2026, 12, 5), Para::binde(t.ucret), Para(), Para(),
                                                 QStringLiteral("yeni")});
         EXPECT_EQ(bool(r), t.kabul) << t.ad << " " << (r ? std::string() : r.hata().toStdString());
-        EXPECT_EQ(Para::sqlden(deger("SELECT Ucret FROM odeme_plani WHERE id = ?", {t.taksit})).binde(), t.ucretSonra) << t.ad;
-        EXPECT_EQ(Para::sqlden(deger("SELECT Kalan FROM odeme_plani WHERE id = ?", {t.taksit})).binde(), t.kalanSonra) << t.ad;
+        EXPECT_EQ(Para::sqlden(deger("SELECT Ucret FROM odeme_plani WHERE id = ?", {t.taksit})).binde(), t.ucretSonra)
+            << t.ad;
+        EXPECT_EQ(Para::sqlden(deger("SELECT Kalan FROM odeme_plani WHERE id = ?", {t.taksit})).binde(), t.kalanSonra)
+            << t.ad;
     }
     EXPECT_EQ(d.taksitDegistir(id, {kismi, 0, QDate(2026, 12, 5), Para::tam(300), Para(), Para(), {}}).hata(),
               QStringLiteral("Ücret bu taksite yapılmış ödemelerden (375,00) az olamaz."));

@@ -107,8 +107,9 @@ TEST(UyeKartiDenetcisi, GosterilenDegerGeriOkununcaAyni) {
         EXPECT_TRUE(UyeKartiDenetcisi::ayniDeger(a, d.saklanan, *geri)) << d.kolon << " " << metin.toStdString();
     }
     // One thousandth more is a change.
-    EXPECT_FALSE(UyeKartiDenetcisi::ayniDeger(alani("AylikGelir"), 1234.567,
-                                              *UyeKartiDenetcisi::alanOku(alani("AylikGelir"), QStringLiteral("1.234,568"))));
+    EXPECT_FALSE(
+        UyeKartiDenetcisi::ayniDeger(alani("AylikGelir"), 1234.567,
+                                     *UyeKartiDenetcisi::alanOku(alani("AylikGelir"), QStringLiteral("1.234,568"))));
 }
 
 class UyeKartiTest : public VeritabaniTesti {
@@ -152,8 +153,9 @@ TEST_F(UyeKartiTest, YalnizDegisenYazilirBaskaMasaninkiKalir) {
     ASSERT_TRUE(r) << r.hata().toStdString();
     EXPECT_EQ(*r, id);
     EXPECT_EQ(adi(id), QStringLiteral("Yeni"));
-    EXPECT_EQ(deger(QStringLiteral("SELECT ROUND(AylikGelir * 1000) FROM personel_kartlari WHERE id = ?"), {id}).toLongLong(),
-              1234568);
+    EXPECT_EQ(
+        deger(QStringLiteral("SELECT ROUND(AylikGelir * 1000) FROM personel_kartlari WHERE id = ?"), {id}).toLongLong(),
+        1234568);
     EXPECT_EQ(deger(QStringLiteral("SELECT Meslek FROM personel_kartlari WHERE id = ?"), {id}).toString(),
               QStringLiteral("Aşçı"));
     EXPECT_EQ(deger(QStringLiteral("SELECT kontor FROM personel_kartlari WHERE id = ?"), {id}).toInt(), 7);

@@ -114,14 +114,9 @@ struct Site : test::GeciciVeritabani {
             QTest::qFail("the member list did not come", __FILE__, __LINE__);
         return *pencere;
     }
-    template <class T = QLineEdit>
-    T *alan(const QString &k) {
-        return qobject_cast<T *>(pencere->alan(k));
-    }
+    template <class T = QLineEdit> T *alan(const QString &k) { return qobject_cast<T *>(pencere->alan(k)); }
     QPushButton *buton(const QString &ad) { return pencere->findChild<QPushButton *>(ad); }
-    QString listeKarti(int satir) {
-        return pencere->uyeListesi()->model()->index(satir, 0).data().toString();
-    }
+    QString listeKarti(int satir) { return pencere->uyeListesi()->model()->index(satir, 0).data().toString(); }
 };
 
 } // namespace
@@ -168,7 +163,7 @@ private slots:
         QTRY_COMPARE(p.seciliUyeId(), id);
         QCOMPARE(p.findChild<QLabel *>(QStringLiteral("kontor"))->text(), QStringLiteral("20"));
         QCOMPARE(s.alan("AylikGelir")->text(), QStringLiteral("1.234,567")); // shown as stored, not 1.234,57
-        QVERIFY(!p.degistiMi()); // loaded values read back unchanged
+        QVERIFY(!p.degistiMi());                                             // loaded values read back unchanged
         s.alan("adi")->setText(QStringLiteral("Yeni"));
         QCOMPARE(p.degisenler()->keys(), QStringList{QStringLiteral("adi")});
         // The doors charge credits and another station edits the job meanwhile.
@@ -217,7 +212,8 @@ private slots:
         QCOMPARE(cep->text(), QStringLiteral("(0532) 111-22-334444"));
         s.buton(QStringLiteral("uyeKaydet"))->click();
         QVERIFY2(s.mesajlar.isEmpty(), qPrintable(s.mesajlar.join('\n')));
-        QCOMPARE(s.deger("SELECT CepTel FROM personel_kartlari WHERE id = ?", {id}).toString(), QStringLiteral("053211122334444"));
+        QCOMPARE(s.deger("SELECT CepTel FROM personel_kartlari WHERE id = ?", {id}).toString(),
+                 QStringLiteral("053211122334444"));
         // A long address pasted into the notes box is refused whole, the text typed before stays.
         auto *adres = s.alan<QPlainTextEdit>("EvAdres");
         adres->setFocus();
@@ -395,7 +391,8 @@ private slots:
         t->item(0, 4)->setText(QStringLiteral("yeni"));
         QVERIFY2(s.mesajlar.isEmpty(), qPrintable(s.mesajlar.join('\n')));
         QCOMPARE(s.deger("SELECT Aciklama FROM odeme_plani WHERE id = 5").toString(), QStringLiteral("yeni"));
-        QCOMPARE(s.deger("SELECT CAST(Ucret AS CHAR) FROM odeme_plani WHERE id = 5").toString(), QStringLiteral("1234567.891"));
+        QCOMPARE(s.deger("SELECT CAST(Ucret AS CHAR) FROM odeme_plani WHERE id = 5").toString(),
+                 QStringLiteral("1234567.891"));
         // Amounts typed the way every money box reads them.
         struct Durum {
             const char *metin;
@@ -561,7 +558,7 @@ private slots:
             buyuk.fill(QColor(0x20, 0x60, 0xa0));
             QVERIFY(buyuk.save(dosya, "JPEG", 50));
         }
-        QVERIFY(QImageReader(dosya).read().isNull());   // read whole, it is refused
+        QVERIFY(QImageReader(dosya).read().isNull()); // read whole, it is refused
 
         QString neden;
         const QImage r = resimDosyasiOku(dosya, &neden);
@@ -591,7 +588,8 @@ private slots:
         Site s;
         const int id = s.uye("1", "Ali");
         s.sql(QStringLiteral("INSERT INTO uyelik_alanlari (id, UyelikAdi, aciklama) VALUES (1, 'Yüzme', 'Havuz dersleri')"));
-        s.sql(QStringLiteral("INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret, aciklama) VALUES (2, 1, 'Başlangıç', 100, 'Haftada iki')"));
+        s.sql(QStringLiteral(
+            "INSERT INTO uyelik_dereceleri (id, Alan_Id, DereceAdi, ucret, aciklama) VALUES (2, 1, 'Başlangıç', 100, 'Haftada iki')"));
         Tpersonelform &p = s.ac();
         QTRY_COMPARE(p.seciliUyeId(), id);
         // Without its dialog a button says so.
@@ -679,7 +677,8 @@ private slots:
         Site s;
         const int id = s.uye("1", "Ali");
         for (int k : {1, 2, 3})
-            s.sql(QStringLiteral("INSERT INTO kodlar_ilgialanlari (Kod, aciklama) VALUES (?, ?)"), {k, QStringLiteral("A%1").arg(k)});
+            s.sql(QStringLiteral("INSERT INTO kodlar_ilgialanlari (Kod, aciklama) VALUES (?, ?)"),
+                  {k, QStringLiteral("A%1").arg(k)});
         Tpersonelform &p = s.ac();
         QTRY_COMPARE(p.seciliUyeId(), id);
         p.sayfalar()->setCurrentIndex(0);

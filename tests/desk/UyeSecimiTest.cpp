@@ -56,9 +56,13 @@ TEST_F(UyeSecimiTest, KriterTablosu) {
     };
     const Durum tablo[] = {
         {"no criteria", {}, {6, 1, 2, 3, 4, 5}},
-        {"range: 15 is outside 1000..1999, 1500 inside", {QStringLiteral("1000"), QStringLiteral("1999"), {}, {}, 0}, {1, 3, 4}},
+        {"range: 15 is outside 1000..1999, 1500 inside",
+         {QStringLiteral("1000"), QStringLiteral("1999"), {}, {}, 0},
+         {1, 3, 4}},
         {"range with padded bounds", {QStringLiteral("00015"), QStringLiteral("01000"), {}, {}, 0}, {6, 1, 2}},
-        {"a text end compares as text, a digit end as a number", {QStringLiteral("0999"), QStringLiteral("A"), {}, {}, 0}, {6, 1, 3, 4, 5}},
+        {"a text end compares as text, a digit end as a number",
+         {QStringLiteral("0999"), QStringLiteral("A"), {}, {}, 0},
+         {6, 1, 3, 4, 5}},
         {"range needs both ends", {QStringLiteral("1000"), QString(), {}, {}, 0}, {6, 1, 2, 3, 4, 5}},
         {"range matching nobody", {QStringLiteral("3000"), QStringLiteral("4000"), {}, {}, 0}, {}},
         {"sex Kadın", {{}, {}, {}, {}, 1}, {6, 1, 3, 5}},
@@ -93,8 +97,8 @@ TEST_F(UyeSecimiTest, AramaSecVeSonuc) {
         QList<int> beklenen;
     };
     // Prefix of card, name or surname; Turkish case: "ı" finds "Işıl"/"Irmak"/"Işık", "i" finds "İsmail"/"İnce".
-    const Durum tablo[] = {{"15", {2, 3}},   {"ı", {1, 3, 4}}, {"I", {1, 3, 4}}, {"i", {6, 2}},
-                           {"İS", {2}},      {"ak", {2}},      {"zz", {}},       {"0999", {6}}};
+    const Durum tablo[] = {{"15", {2, 3}}, {"ı", {1, 3, 4}}, {"I", {1, 3, 4}}, {"i", {6, 2}},
+                           {"İS", {2}},    {"ak", {2}},      {"zz", {}},       {"0999", {6}}};
     for (const Durum &d : tablo) {
         s.ara(QString::fromUtf8(d.metin));
         EXPECT_EQ(s.gorunenIdler(), d.beklenen) << d.metin;

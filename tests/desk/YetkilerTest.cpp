@@ -13,9 +13,12 @@ TEST(Yetkiler, HerHakYalnizKendiGirdisiniAcar) {
         Giris giris;
     };
     const Satir tablo[] = {
-        {&Yetkiler::perkart, Giris::UyeKartlari},     {&Yetkiler::kapiayar, Giris::KapiAyarlari},
-        {&Yetkiler::grupgecisyetki, Giris::GunlukGecisSaatleri}, {&Yetkiler::raporlar, Giris::Rapor},
-        {&Yetkiler::gruptanim, Giris::GrupTanimlari}, {&Yetkiler::ziyaretcitakip, Giris::ZiyaretciTakip},
+        {&Yetkiler::perkart, Giris::UyeKartlari},
+        {&Yetkiler::kapiayar, Giris::KapiAyarlari},
+        {&Yetkiler::grupgecisyetki, Giris::GunlukGecisSaatleri},
+        {&Yetkiler::raporlar, Giris::Rapor},
+        {&Yetkiler::gruptanim, Giris::GrupTanimlari},
+        {&Yetkiler::ziyaretcitakip, Giris::ZiyaretciTakip},
     };
     for (const Satir &s : tablo) {
         Yetkiler y;
@@ -53,8 +56,8 @@ TEST(Yetkiler, GirdilerYerlerineGoreTamVeSirali) {
             if (g.yer == yer && (grup.isEmpty() || g.grup == grup)) l << g.baslik;
         return l;
     };
-    EXPECT_EQ(basliklar(Yer::AracCubugu), (QStringList{"Üye Kartları", "Ziyaretçi Takip", "Geçiş Yetkileri",
-                                                       "Kapı Ayarları", "Raporlar", "Çıkış"}));
+    EXPECT_EQ(basliklar(Yer::AracCubugu),
+              (QStringList{"Üye Kartları", "Ziyaretçi Takip", "Geçiş Yetkileri", "Kapı Ayarları", "Raporlar", "Çıkış"}));
     EXPECT_EQ(basliklar(Yer::AyarlarMenusu), (QStringList{"Kapı Ayarları", "Günlük Geçiş Saatleri", "Üyelik Alanları",
                                                           "Kullanicilar", "Grup Tanımları", "SQL İşlemleri"}));
     EXPECT_EQ(basliklar(Yer::Gezinti, QStringLiteral("Mesaj İşlemleri")),
@@ -75,7 +78,8 @@ TEST(Yetkiler, GirdilerYerlerineGoreTamVeSirali) {
     EXPECT_EQ(menu, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
     EXPECT_EQ(acilir, menu);
     EXPECT_EQ(ayraclar, (QList<int>{3, 5, 6, 12}));
-    EXPECT_TRUE(basliklar(Yer::Gezinti, QStringLiteral("Raporlar")).contains(QStringLiteral("Personel/Kapi Bazında Toplam Kontör Raporu")));
+    EXPECT_TRUE(basliklar(Yer::Gezinti, QStringLiteral("Raporlar"))
+                    .contains(QStringLiteral("Personel/Kapi Bazında Toplam Kontör Raporu")));
     EXPECT_TRUE(basliklar(Yer::RaporAcilir).contains(QStringLiteral("Üye Listesi")));
     EXPECT_TRUE(basliklar(Yer::RaporlarMenusu).contains(QStringLiteral("Personel Listesi")));
 }

@@ -81,9 +81,9 @@ TEST(ZiyaretHesaplari, UcretSureDonemVeTutar) {
         const char *metin;
         std::optional<qint64> beklenen;
     };
-    const Durum tablo[] = {{"31", 31000},         {"31,5", 31500},    {"31.5", 31500},
-                           {"1.234,50", 1234500}, {"0,001", 1},       {"", 0},
-                           {"abc", std::nullopt}, {"1,2345", std::nullopt}, {"-2", -2000}};
+    const Durum tablo[] = {{"31", 31000}, {"31,5", 31500}, {"31.5", 31500},       {"1.234,50", 1234500},
+                           {"0,001", 1},  {"", 0},         {"abc", std::nullopt}, {"1,2345", std::nullopt},
+                           {"-2", -2000}};
     for (const Durum &d : tablo)
         EXPECT_EQ(paraCoz(QString::fromUtf8(d.metin)).value_or(Para::binde(-999999)).binde(), d.beklenen.value_or(-999999))
             << d.metin;
@@ -184,7 +184,8 @@ TEST_F(ZiyaretDeposuTest, IkiMasaSonKartIcinYarisir) {
         t2->start();
         ASSERT_TRUE(t1->wait(30000));
         ASSERT_TRUE(t2->wait(30000));
-        ASSERT_NE(bool(sonuclar[0]), bool(sonuclar[1])) << sonuclar[0].hata().toStdString() << sonuclar[1].hata().toStdString();
+        ASSERT_NE(bool(sonuclar[0]), bool(sonuclar[1]))
+            << sonuclar[0].hata().toStdString() << sonuclar[1].hata().toStdString();
         const int kazanan = sonuclar[0] ? a : b;
         const int kaybeden = sonuclar[0] ? b : a;
         EXPECT_TRUE((sonuclar[0] ? sonuclar[1] : sonuclar[0]).hata().contains(QStringLiteral("başka bir ziyarette")));
@@ -352,7 +353,8 @@ TEST_F(ZiyaretDeposuTest, ZiyaretciKutulariKolonlaraSigar) {
             continue;
         }
         ASSERT_FALSE(r);
-        EXPECT_TRUE(r.hata().startsWith(QStringLiteral("\"%1\"").arg(QString::fromUtf8(d.baslik)))) << r.hata().toStdString();
+        EXPECT_TRUE(r.hata().startsWith(QStringLiteral("\"%1\"").arg(QString::fromUtf8(d.baslik))))
+            << r.hata().toStdString();
     }
 }
 
@@ -421,8 +423,8 @@ TEST_F(ZiyaretDeposuTest, ListeVeRaporlar) {
         sql("INSERT INTO ziyaretci_giriscikis (ziyaret_id, ziyaretci_id, kartno, tarih, saat, giris_izin, cihaz, kapi, mesaj, "
             "giris_cikis) VALUES (?, ?, 'x', ?, '18:00', 1, 10, 1, 1, 1), (?, ?, 'x', ?, '18:30', 1, 11, 1, 1, 2), "
             "(?, ?, 'x', ?, '18:40', 2, 20, 2, 3, 1)",
-            {ziyaret, ziyaretci, QString::fromLatin1(tarih), ziyaret, ziyaretci, QString::fromLatin1(tarih), ziyaret, ziyaretci,
-             QString::fromLatin1(tarih)});
+            {ziyaret, ziyaretci, QString::fromLatin1(tarih), ziyaret, ziyaretci, QString::fromLatin1(tarih), ziyaret,
+             ziyaretci, QString::fromLatin1(tarih)});
     }
 
     EXPECT_EQ(depo_->ziyaretler(QDate(2026, 12, 16), QDate(2026, 12, 16), DurumSuzgeci::Tumu)->size(), 1);

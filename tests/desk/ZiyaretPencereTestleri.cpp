@@ -63,7 +63,8 @@ struct Site : test::GeciciVeritabani {
                            "(2, 'Salon', 0, 10)"));
         sql(QStringLiteral("INSERT INTO cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu) VALUES "
                            "(10, 'Havuz Giriş', 1, 1), (11, 'Havuz Çıkış', 2, 1), (20, 'Salon Giriş', 1, 2)"));
-        sql(QStringLiteral("INSERT INTO kartlar (kartno, durum, ziyaretno) VALUES ('0042', 0, 0), ('0043', 0, 0), ('0044', 0, 0)"));
+        sql(QStringLiteral(
+            "INSERT INTO kartlar (kartno, durum, ziyaretno) VALUES ('0042', 0, 0), ('0043', 0, 0), ('0044', 0, 0)"));
     }
     ~Site() {
         ortam.reset();
@@ -117,7 +118,8 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Ziyaretçi Girişi"));
         const int id = f.ziyaretId();
         QVERIFY(id > 0);
-        QCOMPARE(s.deger(QStringLiteral("SELECT tarih_basla FROM ziyaretci_kartlari WHERE id = ?"), {id}).toDateTime(), s.simdi);
+        QCOMPARE(s.deger(QStringLiteral("SELECT tarih_basla FROM ziyaretci_kartlari WHERE id = ?"), {id}).toDateTime(),
+                 s.simdi);
         QVERIFY(f.buton(QStringLiteral("Çıkış Yap"))->isHidden());
         QVERIFY(f.iadeKutusu()->isHidden());
         QVERIFY(!f.alanGrubu()->isEnabled());
@@ -325,7 +327,8 @@ private slots:
     void aramaSecimVeSilme() {
         Site s;
         s.ziyaret(QStringLiteral("0042"), s.simdi);
-        s.sql(QStringLiteral("INSERT INTO ziyaretci_bilgileri (kimlikno, adisoyadi, firma) VALUES ('999', 'İlker Demir', 'Acme')"));
+        s.sql(QStringLiteral(
+            "INSERT INTO ziyaretci_bilgileri (kimlikno, adisoyadi, firma) VALUES ('999', 'İlker Demir', 'Acme')"));
         Tziyaretcisecform f(*s.ortam);
         QCOMPARE(f.windowTitle(), QStringLiteral("Ziyaretçi Seçimi"));
         QCOMPARE(sutunlar(f.izgara()), (QStringList{"Adı Soyadı", "Kimlik No"}));
@@ -412,8 +415,8 @@ private slots:
         QVERIFY(s.depo->kartIade(eski, false));
         Tziyaretanaform f(*s.ortam);
         QCOMPARE(f.windowTitle(), QStringLiteral("Ziyaretçi Takip"));
-        QCOMPARE(sutunlar(f.izgara()), (QStringList{"Z.No", "Durum", "Ziyaretçi Adı ", "Kart No", "Başlangıç Tarih ve Saati",
-                                                    "Kart.İade"}));
+        QCOMPARE(sutunlar(f.izgara()),
+                 (QStringList{"Z.No", "Durum", "Ziyaretçi Adı ", "Kart No", "Başlangıç Tarih ve Saati", "Kart.İade"}));
         QCOMPARE(f.donemKutusu()->currentText(), QStringLiteral("Bugün"));
         // Captions and dates shown whole.
         f.show();
@@ -435,8 +438,7 @@ private slots:
         f.buton(QStringLiteral("İçerdeki Ziyaretçiler"))->click();
         QCOMPARE(f.izgara()->rowCount(), 0);
 
-        for (const char *b : {"Kart Tanımlama", "Giriş Çıkışlar", "Raporlar"})
-            f.buton(QString::fromUtf8(b))->click();
+        for (const char *b : {"Kart Tanımlama", "Giriş Çıkışlar", "Raporlar"}) f.buton(QString::fromUtf8(b))->click();
         QCOMPARE(s.acilan, (QStringList{"Tkartform", "Tz_giriscikisform", "Tziyaretraporform"}));
         // "Ziyaretçi Giriş" opens a new visit; closed unsaved, it leaves no visit behind.
         f.buton(QStringLiteral("Ziyaretçi Giriş"))->click();
@@ -455,8 +457,9 @@ private slots:
         const int ikinci = s.ziyaret(QStringLiteral("0043"), QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
         const int ziyaretci = s.depo->ziyaret(ikinci)->ziyaretci_id;
         for (int z : {ilk, ikinci})
-            s.sql(QStringLiteral("INSERT INTO ziyaretci_giriscikis (ziyaret_id, ziyaretci_id, kartno, tarih, saat, giris_izin, "
-                                 "cihaz, kapi, mesaj, giris_cikis) VALUES (?, ?, 'x', '2026-12-16', '10:00', 2, 10, 1, 3, 1)"),
+            s.sql(QStringLiteral(
+                      "INSERT INTO ziyaretci_giriscikis (ziyaret_id, ziyaretci_id, kartno, tarih, saat, giris_izin, "
+                      "cihaz, kapi, mesaj, giris_cikis) VALUES (?, ?, 'x', '2026-12-16', '10:00', 2, 10, 1, 3, 1)"),
                   {z, ziyaretci});
         Tz_giriscikisform f(*s.ortam);
         QCOMPARE(f.windowTitle(), QStringLiteral("Ziyaret sırasında yapılan giriş çıkışlar"));
@@ -613,7 +616,8 @@ int main(int argc, char **argv) {
     TziyaretanaformTest t5;
     Tz_giriscikisformTest t6;
     TziyaretraporformTest t7;
-    for (QObject *t : std::initializer_list<QObject *>{&t1, &t2, &t3, &t4, &t5, &t6, &t7}) hata += QTest::qExec(t, argc, argv);
+    for (QObject *t : std::initializer_list<QObject *>{&t1, &t2, &t3, &t4, &t5, &t6, &t7})
+        hata += QTest::qExec(t, argc, argv);
     return hata;
 }
 

@@ -17,7 +17,7 @@ struct Ortam : EgsOrtam {
     bool hazir = true;
     bool portAcilir = true;
     int sifirlama = 0, acilamadi = 0, degistirme = 0;
-    std::vector<std::string> giden;         // frames sent, as text; "RESET" for a port reset
+    std::vector<std::string> giden; // frames sent, as text; "RESET" for a port reset
     std::vector<EgsCihaz> satirlar;
     std::vector<std::pair<std::string, int>> okumalar;
     std::optional<std::vector<EgsCihaz>> bitti;
@@ -80,10 +80,8 @@ TEST(EgsCerceve, CardBytesAreAnUnsignedTenDigitNumber) {
     const struct {
         const char *cerceve, *kart;
     } tablo[] = {
-        {"03 00 00 00 01 F8 AB AB", "0000000504"},
-        {"03 00 FF FF FF FF AB AB", "4294967295"},   // never "00000000-1"
-        {"03 00 80 00 00 00 AB AB", "2147483648"},
-        {"03 00 00 00 00 00 AB AB", "0000000000"},
+        {"03 00 00 00 01 F8 AB AB", "0000000504"}, {"03 00 FF FF FF FF AB AB", "4294967295"}, // never "00000000-1"
+        {"03 00 80 00 00 00 AB AB", "2147483648"}, {"03 00 00 00 00 00 AB AB", "0000000000"},
         {"03 00 12 34 56 78 AB AB", "0305419896"},
     };
     for (const auto &t : tablo) EXPECT_EQ(kartMetni(M(t.cerceve)), t.kart) << t.cerceve;
@@ -112,7 +110,7 @@ TEST(EgsAlici, AStalePartialFrameIsDroppedAndTheNextFrameReadWhole) {
 
 TEST(EgsAlici, ImpossibleBytesAreSkippedUntilFramesLineUpAgain) {
     Alici a;
-    Baytlar b = {0x55, 0x19, 0x84};   // noise, e.g. an echo of our own frame
+    Baytlar b = {0x55, 0x19, 0x84}; // noise, e.g. an echo of our own frame
     const Cerceve c1 = kartCercevesi(1, 1), c2 = kesifSonuCercevesi();
     b.insert(b.end(), c1.begin(), c1.end());
     b.insert(b.end(), c2.begin(), c2.end());
@@ -173,7 +171,7 @@ TEST(EgsBaglanti, APortThatCannotBeOpenedIsReportedAndTriedAgain) {
     b.baslat();
     for (int i = 0; i < 3; ++i) b.adim();
     EXPECT_EQ(o.acilamadi, 1);
-    EXPECT_TRUE(o.giden.empty());   // no bus start on a port that is not open
+    EXPECT_TRUE(o.giden.empty()); // no bus start on a port that is not open
     EXPECT_TRUE(b.calisiyor());
     o.portAcilir = true;
     for (int i = 0; i < 25 && b.calisiyor(); ++i) b.adim();
@@ -184,7 +182,7 @@ TEST(EgsBaglanti, DsrRiseRestartsTheBusOnlyWhenIdle) {
     Ortam o;
     EgsBaglanti b(o);
     b.baslat();
-    b.dsrDegisti(true);   // busy: ignored
+    b.dsrDegisti(true); // busy: ignored
     EXPECT_EQ(b.sayac(), EgsBaglanti::kBaslatmaSayaci);
     for (int i = 0; i < 3; ++i) b.adim();
     b.dsrDegisti(false);
@@ -203,7 +201,7 @@ TEST(EgsBaglanti, CardReadsAreEvaluatedWithTheDeviceOfTheirAddress) {
     EXPECT_TRUE(o.okumalar.empty());
     b.alindi(Baytlar{0xF8, 0xAB, 0xAB}, 10);
     b.alindi(Baytlar{0x11, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xAB, 0xAB}, 20);
-    b.alindi(Baytlar{0x09, 0x00, 0x00, 0x00, 0x00, 0x07, 0xAB, 0xAB}, 30);   // no row has 9
+    b.alindi(Baytlar{0x09, 0x00, 0x00, 0x00, 0x00, 0x07, 0xAB, 0xAB}, 30); // no row has 9
     using O = std::pair<std::string, int>;
     EXPECT_EQ(o.okumalar, (std::vector<O>{{"0000000504", 2}, {"4294967295", 1}, {"0000000007", 0}}));
 }
@@ -214,8 +212,8 @@ TEST(EgsBaglanti, VerdictsGoToTheDeviceAddressAndNeverForAnUnknownReader) {
     EgsBaglanti b(o);
     b.kararGonder(2, 2);
     b.kararGonder(1, 1);
-    b.kararGonder(0, 1);   // an unknown reader: no row's address gets it
-    b.kararGonder(5, 1);   // no such row
+    b.kararGonder(0, 1); // an unknown reader: no row's address gets it
+    b.kararGonder(5, 1); // no such row
     EXPECT_EQ(o.giden, (std::vector<std::string>{"03 02 02 01 01 FF FF 09", "11 01 02 01 01 FF FF 09"}));
 }
 
@@ -249,11 +247,12 @@ TEST(EgsBaglanti, AddressingNumbersTheReadersInTheOrderTheyAnnounced) {
     EgsBaglanti b(o);
     std::vector<std::pair<int, std::string>> adimlar;
     adreslemeCalistir(b, o, {17, 42, 5}, true, &adimlar);
-    const std::vector<std::pair<int, std::string>> beklenen = {
-        {1, "RESET"}, {2, "01 32 AA 01 FF FF FF 09"}, {3, "RESET"}, {4, "01 07 FF 01 FF FF FF 09"},
-        {1005, "RESET"}, {1006, "11 19 84 01 19 19 19 09"}, {1007, "RESET"},
-        {1008, "2A 19 84 02 19 19 19 09"}, {1009, "RESET"}, {1010, "05 19 84 03 19 19 19 09"},
-        {1011, "RESET"}, {1013, "01 00 03 01 01 FF FF 09"}};
+    const std::vector<std::pair<int, std::string>> beklenen = {{1, "RESET"},    {2, "01 32 AA 01 FF FF FF 09"},
+                                                               {3, "RESET"},    {4, "01 07 FF 01 FF FF FF 09"},
+                                                               {1005, "RESET"}, {1006, "11 19 84 01 19 19 19 09"},
+                                                               {1007, "RESET"}, {1008, "2A 19 84 02 19 19 19 09"},
+                                                               {1009, "RESET"}, {1010, "05 19 84 03 19 19 19 09"},
+                                                               {1011, "RESET"}, {1013, "01 00 03 01 01 FF FF 09"}};
     EXPECT_EQ(adimlar, beklenen);
     EXPECT_EQ(o.satirlar, (std::vector<EgsCihaz>{{1, 1, "Cihaz1"}, {2, 2, "Cihaz2"}, {3, 3, "Cihaz3"}}));
     EXPECT_EQ(o.degistirme, 1);
@@ -328,12 +327,12 @@ TEST(EgsBaglanti, OnceTheRowsAreReplacedRenumberingCannotBeCutShort) {
         const Cerceve c = duyuruCercevesi(std::uint8_t(a));
         b.alindi(c.data(), c.size(), 0);
     }
-    b.alindi(Baytlar(8, 0), 0);   // end of discovery
+    b.alindi(Baytlar(8, 0), 0); // end of discovery
     EXPECT_FALSE(b.numaralamada());
     for (int i = 0; i < 5 && o.degistirme == 0; ++i) b.adim();
     ASSERT_EQ(o.degistirme, 1);
     EXPECT_TRUE(b.numaralamada());
-    b.adreslemeyiKes();   // ignored: the readers still answer at 17 and 42
+    b.adreslemeyiKes(); // ignored: the readers still answer at 17 and 42
     EXPECT_TRUE(b.numaralamada());
     EXPECT_FALSE(o.bitti);
     for (int i = 0; i < 20 && !o.bitti; ++i) b.adim();

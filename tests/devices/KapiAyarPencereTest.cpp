@@ -36,8 +36,7 @@ QStringList basliklar(QTableView *v) {
 struct Kayit {
     QStringList sorular, mesajlar;
     QList<QMessageBox::StandardButton> cevaplar;
-    template <class F>
-    void bagla(F &f) {
+    template <class F> void bagla(F &f) {
         f.setSoru([this](const QString &, const QString &m, QMessageBox::StandardButtons) {
             sorular << m;
             return cevaplar.isEmpty() ? QMessageBox::No : cevaplar.takeFirst();
@@ -55,8 +54,7 @@ int satirNo(QTableView *v, int sutun, const QVariant &deger) {
 // What both grids do with a value typed into row 0 at `sutun` (`sorgu` reads
 // it from the table): Esc and "Yenile" ask and can stay with it, "İptal" drops
 // it without asking, closing with "No" drops it and nothing reaches the table.
-template <class F>
-void degisiklikKurallari(F &f, Veri &v, int sutun, const char *sorgu) {
+template <class F> void degisiklikKurallari(F &f, Veri &v, int sutun, const char *sorgu) {
     Kayit k;
     k.bagla(f);
     f.show();
@@ -106,7 +104,7 @@ private slots:
                  (QStringList{"Aktif", "Cihaz Adı", "Cz.No", "Bağlan.Tipi", "Mk.No", "Port", "Baudrate", "IP Adres",
                               "Gir/Çık Durum", "IP Port", "Kapı Grubu", "Durum"}));
         QCOMPARE(f.istasyonDugmesi()->text(), QStringLiteral("Bağlan"));
-        QVERIFY(!f.istasyonDugmesi()->isEnabled());   // not the device station
+        QVERIFY(!f.istasyonDugmesi()->isEnabled()); // not the device station
         QCOMPARE(f.izgara()->model()->index(0, 11).data().toString(), QStringLiteral("Bağlantı Kuruldu"));
         QCOMPARE(f.izgara()->model()->index(0, 10).data().toString(), QStringLiteral("Salon"));
         QVERIFY(!(f.izgara()->model()->flags(f.izgara()->model()->index(0, 2)) & Qt::ItemIsEditable));
@@ -127,12 +125,12 @@ private slots:
         editor->selectAll();
         QTest::keyClicks(editor, "Turnike");
         QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();   // the view takes the value after the editor's own handling
+        QApplication::processEvents(); // the view takes the value after the editor's own handling
         QCOMPARE(f.izgara()->model()->index(r, 1).data().toString(), QStringLiteral("Turnike"));
-        QCOMPARE(v.deger("SELECT COUNT(*) FROM cihazlar").toInt(), 3);   // not saved yet
+        QCOMPARE(v.deger("SELECT COUNT(*) FROM cihazlar").toInt(), 3); // not saved yet
         f.gezgin().kaydet->trigger();
         QCOMPARE(v.deger("SELECT cihazadi FROM cihazlar WHERE cihazno = 3").toString(), QStringLiteral("Turnike"));
-        QCOMPARE(eklenen, QList<int>{3});   // the station makes its terminal
+        QCOMPARE(eklenen, QList<int>{3}); // the station makes its terminal
 
         // Delete: No keeps the row, Yes removes it.
         f.izgara()->selectRow(satirNo(f.izgara(), 2, 3));
@@ -144,7 +142,7 @@ private slots:
         f.gezgin().sil->trigger();
         QCOMPARE(v.deger("SELECT COUNT(*) FROM cihazlar WHERE cihazno = 3").toInt(), 0);
         QCOMPARE(satirNo(f.izgara(), 2, 3), -1);
-        QCOMPARE(silinen, QList<int>{3});   // and releases it
+        QCOMPARE(silinen, QList<int>{3}); // and releases it
     }
 
     void degisiklikVarkenKapatmakSorar() {
@@ -158,7 +156,7 @@ private slots:
         QVERIFY(f.izgara()->model()->setData(f.izgara()->model()->index(0, 1), "Yeni", Qt::EditRole));
         k.cevaplar = {QMessageBox::Cancel};
         f.close();
-        QVERIFY(f.isVisible());   // stays open with the typed value
+        QVERIFY(f.isVisible()); // stays open with the typed value
         QCOMPARE(f.izgara()->model()->index(0, 1).data().toString(), QStringLiteral("Yeni"));
         k.cevaplar = {QMessageBox::Yes};
         f.close();
@@ -334,11 +332,11 @@ private slots:
         QVERIFY(m->setData(m->index(1, 1), Qt::Checked, Qt::CheckStateRole));
         f.gezgin().kaydet->trigger();
         QCOMPARE(v.deger("SELECT CONCAT(antipassback, ':', kontor, ':', Ucret) FROM kapi_gruplari WHERE kapi_adi = "
-                         "'Havuz'").toString(),
+                         "'Havuz'")
+                     .toString(),
                  QStringLiteral("1:-2:2500.125"));
         // The editor starts from every stored decimal.
-        QCOMPARE(m->index(satirNo(f.izgara(), 0, "Havuz"), 2).data(Qt::EditRole).toString(),
-                 QStringLiteral("2500,125"));
+        QCOMPARE(m->index(satirNo(f.izgara(), 0, "Havuz"), 2).data(Qt::EditRole).toString(), QStringLiteral("2500,125"));
 
         // A group a device points at is not deleted; the message says why.
         f.izgara()->selectRow(satirNo(f.izgara(), 0, "Salon"));

@@ -15,15 +15,15 @@ class YeniOlayKartMetni : public ::testing::TestWithParam<KartDurumu> {};
 TEST_P(YeniOlayKartMetni, FiveCharactersOrQuestionMarks) {
     EXPECT_EQ(kartMetni(QString::fromUtf8(GetParam().girdi)), QString::fromUtf8(GetParam().beklenen));
 }
-INSTANTIATE_TEST_SUITE_P(
-    Durumlar, YeniOlayKartMetni,
-    ::testing::Values(KartDurumu{"504", "00504"}, KartDurumu{"1234567", "34567"}, KartDurumu{"12345", "12345"},
-                      KartDurumu{"0", "00000"}, KartDurumu{"00042", "00042"}, KartDurumu{"+7", "00007"},
-                      KartDurumu{"12a", "?????"}, KartDurumu{"-1", "?????"}, KartDurumu{"", "?????"},
-                      KartDurumu{"-", "?????"}, KartDurumu{" 12", "?????"}, KartDurumu{"1.5", "?????"},
-                      KartDurumu{"2147483647", "83647"},
-                      // beyond 32 bits is not a number, as a read of a too long text
-                      KartDurumu{"2147483648", "?????"}, KartDurumu{"99999999999999999999", "?????"}));
+INSTANTIATE_TEST_SUITE_P(Durumlar, YeniOlayKartMetni,
+                         ::testing::Values(KartDurumu{"504", "00504"}, KartDurumu{"1234567", "34567"},
+                                           KartDurumu{"12345", "12345"}, KartDurumu{"0", "00000"},
+                                           KartDurumu{"00042", "00042"}, KartDurumu{"+7", "00007"},
+                                           KartDurumu{"12a", "?????"}, KartDurumu{"-1", "?????"}, KartDurumu{"", "?????"},
+                                           KartDurumu{"-", "?????"}, KartDurumu{" 12", "?????"}, KartDurumu{"1.5", "?????"},
+                                           KartDurumu{"2147483647", "83647"},
+                                           // beyond 32 bits is not a number, as a read of a too long text
+                                           KartDurumu{"2147483648", "?????"}, KartDurumu{"99999999999999999999", "?????"}));
 
 TEST(EskiOlayKartMetni, IntegerEnrolNumber) {
     EXPECT_EQ(kartMetni(504LL), "00504");
@@ -40,8 +40,7 @@ struct AdDurumu {
 void PrintTo(const AdDurumu &d, std::ostream *os) { *os << d.ad << '/' << d.onek; }
 class CihazNoAdindan : public ::testing::TestWithParam<AdDurumu> {};
 TEST_P(CihazNoAdindan, AtMostFourCharactersAfterThePrefix) {
-    EXPECT_EQ(cihazNoAdindan(QString::fromUtf8(GetParam().ad), QString::fromUtf8(GetParam().onek)),
-              GetParam().beklenen);
+    EXPECT_EQ(cihazNoAdindan(QString::fromUtf8(GetParam().ad), QString::fromUtf8(GetParam().onek)), GetParam().beklenen);
 }
 INSTANTIATE_TEST_SUITE_P(Durumlar, CihazNoAdindan,
                          ::testing::Values(AdDurumu{"zkem1", kMasaOneki, 1}, AdDurumu{"zkem1234", kMasaOneki, 1234},
@@ -88,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         SatirDurumu{1, "1", "Ali Veli Kaya12", Mod::Masa, "  İzin verildi  ", "     1", "Ali Veli Kaya12"},
         SatirDurumu{1, "1", "", Mod::Masa, "  İzin verildi  ", "     1", "        "},
         // panel mode cuts the card text to 10 and the name to 20 characters; the desk does not
-        SatirDurumu{1, "12345678901234", "Abdurrahman Şerefettin Yılmaz", Mod::Panel, "  İzin verildi  ",
-                    "     1234567890", "Abdurrahman Şerefett"},
+        SatirDurumu{1, "12345678901234", "Abdurrahman Şerefettin Yılmaz", Mod::Panel, "  İzin verildi  ", "     1234567890",
+                    "Abdurrahman Şerefett"},
         SatirDurumu{1, "12345678901234", "Abdurrahman Şerefettin Yılmaz", Mod::Masa, "  İzin verildi  ",
                     "     12345678901234", "Abdurrahman Şerefettin Yılmaz"},
         SatirDurumu{2, "?????", "", Mod::Panel, " İzin verilmedi  ", "     ?????", "        "}));

@@ -20,8 +20,11 @@ TEST(MwCerceve, FramesHaveTheirExactText) {
 TEST(MwCerceve, CardDataIsReadAsHexadecimalWithTenDigits) {
     const struct {
         const char *veri, *kart;
-    } tablo[] = {{"000001f8", "0000000504"}, {"ffffffff", "4294967295"}, {"00000000", "0000000000"},
-                 {"0000001a", "0000000026"}, {"0000R01a", "0000000026"}};
+    } tablo[] = {{"000001f8", "0000000504"},
+                 {"ffffffff", "4294967295"},
+                 {"00000000", "0000000000"},
+                 {"0000001a", "0000000026"},
+                 {"0000R01a", "0000000026"}};
     for (const auto &t : tablo) EXPECT_EQ(kartMetni(t.veri), t.kart) << t.veri;
 }
 
@@ -47,8 +50,8 @@ TEST(MwAlici, AnswersAreFoundInNoiseAndInPieces) {
 
 TEST(MwAlici, UpperCaseHexLettersBreakTheAnswerAndItIsDiscarded) {
     Alici a;
-    EXPECT_TRUE(a.ekle("$CA007Y000001F8**").empty());   // "F" dropped: 16 characters left
-    const auto c = a.ekle("$CA007Y000001f8**");   // the next answer: no "*" at 17, first one discarded
+    EXPECT_TRUE(a.ekle("$CA007Y000001F8**").empty()); // "F" dropped: 16 characters left
+    const auto c = a.ekle("$CA007Y000001f8**");       // the next answer: no "*" at 17, first one discarded
     EXPECT_EQ(a.atilan(), 1u);
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0].kartVerisi, "000001f8");
@@ -120,13 +123,13 @@ TEST(MwBeklemeler, DefaultsDifferForTheTwoWaitsOfMwbekle2) {
 }
 
 TEST_F(Dizgi, PollsGoRoundTheActiveReadersInOrderWithTheAnswerWait) {
-    y.listeKur({7, 12, 1000}, simdi);   // 1000 can never match an answer
+    y.listeKur({7, 12, 1000}, simdi); // 1000 can never match an answer
     EXPECT_EQ(y.liste().size(), 2u);
     EXPECT_EQ(o.giden, std::vector<std::string>{"%CA007**\r"});
     EXPECT_EQ(bekle(), 700);
     EXPECT_EQ(bekle(), 700);
     EXPECT_EQ(o.giden, (std::vector<std::string>{"%CA007**\r", "%CA012**\r", "%CA007**\r"}));
-    y.zamanGecti(simdi + 699);   // not yet
+    y.zamanGecti(simdi + 699); // not yet
     EXPECT_EQ(o.giden.size(), 3u);
 }
 
@@ -150,7 +153,7 @@ TEST_F(Dizgi, ARefusedReadGetsN) {
 }
 
 TEST_F(Dizgi, AReadThatCannotBeEvaluatedStillGetsNAndPollingGoesOn) {
-    o.kararVer = false;   // the host failed before a verdict (e.g. a database error)
+    o.kararVer = false; // the host failed before a verdict (e.g. a database error)
     y.listeKur({7, 12}, simdi);
     y.alindi("$CA007Y000001f8**", simdi);
     EXPECT_EQ(o.giden.back(), "%AP007000001f8N**\r");
@@ -172,7 +175,7 @@ TEST_F(Dizgi, AnswersOfAnotherReaderOrOutOfTurnAreIgnored) {
     y.alindi("$CA012Y000001f8**", simdi);
     EXPECT_TRUE(o.okumalar.empty());
     EXPECT_EQ(o.giden.size(), 1u);
-    y.alindi("$CA007Y000001f8**$CA007Y000001f8**", simdi);   // the repeat comes during the verdict wait
+    y.alindi("$CA007Y000001f8**$CA007Y000001f8**", simdi); // the repeat comes during the verdict wait
     EXPECT_EQ(o.okumalar.size(), 1u);
 }
 
@@ -186,7 +189,7 @@ TEST_F(Dizgi, ASilentReaderGetsTheShortWaitAfterThreeMissesUntilItAnswers) {
     for (int i = 3; i < 44; ++i) EXPECT_EQ(beklemeler[i], 100) << i;
     EXPECT_EQ(beklemeler[44], 700);
     // A card answer resets it at once.
-    bekle();   // the third miss in a row
+    bekle(); // the third miss in a row
     EXPECT_EQ(y.liste()[0].kacirma, 50);
     y.alindi("$CA007Y000001f8**", simdi);
     EXPECT_EQ(y.liste()[0].kacirma, 0);
@@ -203,7 +206,7 @@ TEST_F(Dizgi, RebuildingTheListStopsBothWaitsFirst) {
     y.listeKur({3}, simdi + 5);
     EXPECT_EQ(o.giden.back(), "%CA003**\r");
     EXPECT_EQ(*y.sonrakiZaman(), simdi + 5 + 700);
-    y.zamanGecti(simdi + 150);   // the old verdict wait is gone
+    y.zamanGecti(simdi + 150); // the old verdict wait is gone
     EXPECT_EQ(o.giden.back(), "%CA003**\r");
     y.listeKur({}, simdi);
     EXPECT_FALSE(y.sonrakiZaman());

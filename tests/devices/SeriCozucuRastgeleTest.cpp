@@ -15,8 +15,7 @@ std::uint64_t tohum() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-template <class F>
-void parcalaraBol(std::mt19937_64 &r, const std::vector<std::uint8_t> &girdi, F &&f) {
+template <class F> void parcalaraBol(std::mt19937_64 &r, const std::vector<std::uint8_t> &girdi, F &&f) {
     std::size_t i = 0;
     while (i < girdi.size()) {
         const std::size_t n = std::min<std::size_t>(girdi.size() - i, 1 + r() % 12);
@@ -54,13 +53,13 @@ TEST(SeriCozucuRastgele, EgsReceiverOnlyEverYieldsPossibleFrames) {
         } else {
             for (int i = 0, n = 1 + int(r() % 6); i < n; ++i) {
                 const Cerceve c = r() % 3 == 0 ? duyuruCercevesi(std::uint8_t(r()))
-                                  : r() % 2   ? kartCercevesi(std::uint8_t(r()), std::uint32_t(r()))
-                                              : kesifSonuCercevesi();
+                                  : r() % 2    ? kartCercevesi(std::uint8_t(r()), std::uint32_t(r()))
+                                               : kesifSonuCercevesi();
                 g.insert(g.end(), c.begin(), c.end());
                 ++gecerli;
             }
             if (r() % 2) bozar(r, g);
-            else gecerli = -gecerli;   // untouched: every frame must come out
+            else gecerli = -gecerli; // untouched: every frame must come out
         }
         Alici a;
         std::int64_t saat = 0;

@@ -14,10 +14,10 @@ TEST(SeriHatBekcisi, WaitsDoubleFromOneSecondAndNeverExceedThirtySeconds) {
 
 TEST(SeriHatBekcisi, OnlyFailedReadsWritesAndAVanishedDeviceAreALoss) {
     const std::vector<std::pair<QSerialPort::SerialPortError, bool>> durumlar{
-        {QSerialPort::ResourceError, true},     {QSerialPort::ReadError, true},
-        {QSerialPort::WriteError, true},        {QSerialPort::NoError, false},
-        {QSerialPort::TimeoutError, false},     {QSerialPort::UnsupportedOperationError, false},
-        {QSerialPort::UnknownError, false},     {QSerialPort::PermissionError, false},
+        {QSerialPort::ResourceError, true},        {QSerialPort::ReadError, true},
+        {QSerialPort::WriteError, true},           {QSerialPort::NoError, false},
+        {QSerialPort::TimeoutError, false},        {QSerialPort::UnsupportedOperationError, false},
+        {QSerialPort::UnknownError, false},        {QSerialPort::PermissionError, false},
         {QSerialPort::DeviceNotFoundError, false}, {QSerialPort::OpenError, false},
         {QSerialPort::NotOpenError, false},
     };

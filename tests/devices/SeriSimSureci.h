@@ -92,11 +92,11 @@ public:
     // `model` 1 EGS, 2 MW; `program` that family's simulator.
     TekOkuyucuHatti(int model, QString program) : mw_(model == 2), program_(std::move(program)) {}
     void simBaslat() {
-        sim_ = std::make_unique<SeriSimSureci>(
-            program_, QStringList{"--readers", "1", mw_ ? "--numbers" : "--addresses", "7"});
+        sim_ = std::make_unique<SeriSimSureci>(program_,
+                                               QStringList{"--readers", "1", mw_ ? "--numbers" : "--addresses", "7"});
         hat_.bagla(sim_->yol());
     }
-    void kapat() {   // the adapter is pulled: the far end hangs up
+    void kapat() { // the adapter is pulled: the far end hangs up
         hat_.kaldir();
         sim_.reset();
     }

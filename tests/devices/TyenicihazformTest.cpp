@@ -34,7 +34,7 @@ private slots:
         QTest::keyClicks(f.numaraKutusu(), "1000");
         QVERIFY(f.numaraKutusu()->text().toInt() <= 999);
         f.numaraKutusu()->clear();
-        QVERIFY(!f.satir());   // empty number: the row is cancelled
+        QVERIFY(!f.satir()); // empty number: the row is cancelled
     }
     void duzenlenenSatir() {
         CihazSatiri s;

@@ -10,8 +10,7 @@ namespace velkora::test {
 
 ZkSimSureci::ZkSimSureci(const QStringList &argumanlar) {
     surec_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    surec_.start(QStringLiteral(ZK_SIM_YOLU),
-                 QStringList{"--base-port", "0", "--control-port", "0"} + argumanlar);
+    surec_.start(QStringLiteral(ZK_SIM_YOLU), QStringList{"--base-port", "0", "--control-port", "0"} + argumanlar);
     if (!surec_.waitForStarted(5000)) {
         ADD_FAILURE() << "zk-sim did not start: " << surec_.errorString().toStdString();
         return;

@@ -76,7 +76,8 @@ QStringList islemler(const QJsonObject &durum) {
         const QString op = o.value("op").toString();
         if (op == u"door") l << QStringLiteral("door:%1").arg(o.value("duration").toInt());
         else if (op == u"voice") l << QStringLiteral("voice:%1").arg(o.value("index").toInt());
-        else if (op == u"line") l << QStringLiteral("line:%1:%2").arg(o.value("row").toInt()).arg(o.value("text").toString());
+        else if (op == u"line")
+            l << QStringLiteral("line:%1:%2").arg(o.value("row").toInt()).arg(o.value("text").toString());
         else if (op == u"clock") l << QStringLiteral("clock:%1").arg(o.value("on").toInt());
         else if (op == u"register") l << QStringLiteral("register:%1").arg(o.value("mask").toInteger());
         else l << op;
@@ -132,8 +133,8 @@ TEST(ZkTerminal, ConnectRegisterAndReceiveInjectedReads) {
         const char *kart;
         int yontem;
     };
-    for (const Durum &d : {Durum{"read 2 504", "00504", 2}, Durum{"read 2 1234567 1", "34567", 1},
-                           Durum{"read 2 12a 0", "?????", 0}}) {
+    for (const Durum &d :
+         {Durum{"read 2 504", "00504", 2}, Durum{"read 2 1234567 1", "34567", 1}, Durum{"read 2 12a 0", "?????", 0}}) {
         EXPECT_EQ(sim.komut(d.komut), "ok 1");
         const auto o = okumalar.bekle();
         ASSERT_TRUE(o) << d.komut;
@@ -179,9 +180,8 @@ TEST(ZkTerminal, DeskModeClockAtOnceAndPanelAfterOneSecond) {
     auto kaydet = [&](int ms) { beklemeler.push_back(ms); };
     kararGoster(*t, kararGosterimi(Mod::Masa, 0, "00001", "Ali", 45, 3, 9), kaydet);
     EXPECT_TRUE(beklemeler.empty());
-    EXPECT_EQ(islemler(sim.durum(1)),
-              (QStringList{"voice:9", "clear", "line:0: İzin verilmedi  ", "line:1:     00001", "line:2:      Ali",
-                           "line:3:", "clock:1"}));
+    EXPECT_EQ(islemler(sim.durum(1)), (QStringList{"voice:9", "clear", "line:0: İzin verilmedi  ", "line:1:     00001",
+                                                   "line:2:      Ali", "line:3:", "clock:1"}));
     kararGoster(*t, kararGosterimi(Mod::Panel, 1, "00001", "Ali", 45, 3, 9), kaydet);
     EXPECT_EQ(beklemeler, std::vector<int>{1000});
 }
@@ -320,8 +320,7 @@ TEST(ZkTerminal, ConcurrentVerdictsAndProbesNeverInterleave) {
     for (int k = 0; k < 2; ++k)
         isciler.emplace_back([&, k] {
             for (int i = 0; i < 10; ++i)
-                kararGoster(*t, kararGosterimi(Mod::Panel, k == 0 ? 1 : 2, QString::number(k), "Ali", 30, 0, 2),
-                            bekleme);
+                kararGoster(*t, kararGosterimi(Mod::Panel, k == 0 ? 1 : 2, QString::number(k), "Ali", 30, 0, 2), bekleme);
         });
     isciler.emplace_back([&] {
         for (int i = 0; i < 40; ++i) {
@@ -416,8 +415,8 @@ TEST(ZkTerminal, SerialLineWithMachineNumber) {
 TEST(ZkSimDenetim, BadCommandsGetAnErrorLine) {
     ZkSimSureci sim({"--terminals", "2"});
     ASSERT_TRUE(sim.hazir());
-    for (const char *k : {"", "fly 1", "read", "read 3 5", "read 0 5", "read 1", "read 1 5 x", "read 1 5 300",
-                          "state x", "drop 1 2"})
+    for (const char *k :
+         {"", "fly 1", "read", "read 3 5", "read 0 5", "read 1", "read 1 5 x", "read 1 5 300", "state x", "drop 1 2"})
         EXPECT_TRUE(sim.komut(k).startsWith("error")) << k;
     EXPECT_EQ(sim.komut("read 1 5"), "ok 0");
     EXPECT_EQ(sim.durum(2).value("terminal").toInt(), 2);
@@ -491,7 +490,7 @@ TEST(ZkTerminal, MalformedEventsAndStrayRepliesAreDroppedAndCounted) {
     KayitOlayi iyi;
     iyi.kayitNo = "8";
     iyi.dogrulama = 2;
-    peer.yaz(Baytlar{0x01, 0x02, 0x50, 0x50, 0x00});                                 // line noise
+    peer.yaz(Baytlar{0x01, 0x02, 0x50, 0x50, 0x00});                                  // line noise
     peer.yaz(tcpCercevesi(paketYap(komut::REG_EVENT, EF_ATTLOG, 0, Baytlar(15, 7)))); // a record of no known length
     peer.yaz(tcpCercevesi(paketYap(komut::ACK_OK, 0, 999)));                          // a reply nobody asked for
     peer.yaz(tcpCercevesi(paketYap(komut::REG_EVENT, EF_ATTLOG, 0, kayitOlayiYap32(iyi))));
@@ -517,10 +516,13 @@ TEST(ZkTerminal, CardReadsReachTheHostThreadAsEngineArguments) {
     QList<KartOkumaBilgisi> alinan;
     bool baskaIsParcacigi = false;
     QObject alici; // lives on this (the test's) thread, like the panel window
-    QObject::connect(&kopru, &KartOkumaKoprusu::okundu, &alici, [&](const QString &kart, int cihaz, int tip) {
-        baskaIsParcacigi = baskaIsParcacigi || QThread::currentThread() != alici.thread();
-        alinan << KartOkumaBilgisi{kart, cihaz, tip};
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &kopru, &KartOkumaKoprusu::okundu, &alici,
+        [&](const QString &kart, int cihaz, int tip) {
+            baskaIsParcacigi = baskaIsParcacigi || QThread::currentThread() != alici.thread();
+            alinan << KartOkumaBilgisi{kart, cihaz, tip};
+        },
+        Qt::QueuedConnection);
     ASSERT_TRUE(t->agBaglan("127.0.0.1", sim.port(1)));
     ASSERT_TRUE(t->olaylariKaydet(0, 32767));
     EXPECT_EQ(sim.komut("read 1 504 2"), "ok 1");

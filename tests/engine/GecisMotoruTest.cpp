@@ -41,8 +41,7 @@ TEST(ZiyaretciSuresi, Tablo) {
         {"iki giris uzak", {{sn(9, 0), 1}, {sn(11, 0), 1}}, sn(11, 10), E + sn(0, 10)},
         {"yon 0 cikis sayilir", {{sn(9, 0), 1}, {sn(9, 50), 0}}, sn(12, 0), sn(0, 50)},
     };
-    for (const SureDurumu &d : durumlar)
-        EXPECT_EQ(ZiyaretciSuresi(d.gecisler, d.simdi, E), d.beklenen) << d.ad;
+    for (const SureDurumu &d : durumlar) EXPECT_EQ(ZiyaretciSuresi(d.gecisler, d.simdi, E), d.beklenen) << d.ad;
 }
 
 class GecisMotoruTesti : public VeritabaniTesti {
@@ -67,7 +66,9 @@ protected:
         EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE id = 1").toInt(), 0);
     }
 
-    static QDateTime an(const char *metin) { return QDateTime::fromString(QString::fromLatin1(metin), "yyyy-MM-dd HH:mm:ss"); }
+    static QDateTime an(const char *metin) {
+        return QDateTime::fromString(QString::fromLatin1(metin), "yyyy-MM-dd HH:mm:ss");
+    }
 
     // Two stations, each with its own connection and engine on its own thread,
     // read `kartlar[i]` on device `cihazlar[i]` at the same moment. With
@@ -86,8 +87,7 @@ protected:
                 return;
             }
             {
-                GecisMotoru motor(b.db, DavranisAyarlari{}, Program::Panel, {},
-                                  [] { return an("2024-03-06 14:30:00"); });
+                GecisMotoru motor(b.db, DavranisAyarlari{}, Program::Panel, {}, [] { return an("2024-03-06 14:30:00"); });
                 if (i == 0 && birinciBekler)
                     motor.setKayitSonrasi([&] {
                         yazdi = true;
@@ -219,7 +219,7 @@ TEST_F(GecisMotoruTesti, IkiPlandanBiriKabulEderseGecer) {
             sql("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler, Carsamba) "
                 "VALUES (2, 1, '2024-01-01', ?, ?, ?)",
                 {QString::fromLatin1(p.tarihine), p.tumGunler, p.carsamba ? QVariant(p.carsamba) : QVariant()});
-        simdi = simdi.addSecs(60); // past the repeat filter
+        simdi = simdi.addSecs(60);                        // past the repeat filter
         const auto s = motor.GecisKontrol("1002", 10, 2); // member 2 has no credits
         ASSERT_TRUE(s);
         EXPECT_EQ(s->izin, d.izin);
@@ -243,7 +243,7 @@ TEST_F(GecisMotoruTesti, KararKimeGider) {
         bool filtre; // a repeat read 1 s later is dropped
     };
     const Durum durumlar[] = {
-        {Program::Panel, 0, true, true},   {Program::Panel, 7, true, true},   {Program::Velkora, 0, true, true},
+        {Program::Panel, 0, true, true},    {Program::Panel, 7, true, true},    {Program::Velkora, 0, true, true},
         {Program::Velkora, 1, true, false}, {Program::Velkora, 2, true, false}, {Program::Velkora, 7, false, false},
     };
     for (const Durum &d : durumlar) {
@@ -252,11 +252,12 @@ TEST_F(GecisMotoruTesti, KararKimeGider) {
         QDateTime simdi = an("2024-03-06 20:00:00");
         QStringList gidenler;
         int yenile = 0;
-        GecisMotoru motor(db_, ayar, d.program,
-                          [&](int cihaz, int izin, const QString &kart, const QString &isim) {
-                              gidenler << QStringLiteral("%1/%2/%3/%4").arg(cihaz).arg(izin).arg(kart, isim);
-                          },
-                          [&] { return simdi; });
+        GecisMotoru motor(
+            db_, ayar, d.program,
+            [&](int cihaz, int izin, const QString &kart, const QString &isim) {
+                gidenler << QStringLiteral("%1/%2/%3/%4").arg(cihaz).arg(izin).arg(kart, isim);
+            },
+            [&] { return simdi; });
         motor.setHareketDegisti([&] { ++yenile; });
         const auto s = motor.GecisKontrol("1002", 12, 2); // exit: allowed without credits
         ASSERT_TRUE(s);
@@ -273,8 +274,9 @@ TEST_F(GecisMotoruTesti, VeritabaniHatasiKapiyiAcmazSonrakiOkumaCalisir) {
         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ariza'; END IF");
     int giden = 0;
     QDateTime simdi = an("2024-03-06 20:00:00");
-    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel, [&](int, int, const QString &, const QString &) { ++giden; },
-                      [&] { return simdi; });
+    GecisMotoru motor(
+        db_, DavranisAyarlari{}, Program::Panel, [&](int, int, const QString &, const QString &) { ++giden; },
+        [&] { return simdi; });
     EXPECT_THROW(motor.GecisKontrol("1001", 10, 2), VeritabaniHatasi);
     EXPECT_EQ(giden, 0);
     hicbirSeyKalmadi();
@@ -296,8 +298,9 @@ TEST_F(GecisMotoruTesti, CakismaOkumayiYenidenKararlastirirSonundaMesgul) {
             .arg(kIsBirimiDenemeSayisi + kIsBirimiDenemeSayisi - 1));
     int giden = 0;
     QDateTime simdi = an("2024-03-06 20:00:00");
-    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel, [&](int, int, const QString &, const QString &) { ++giden; },
-                      [&] { return simdi; });
+    GecisMotoru motor(
+        db_, DavranisAyarlari{}, Program::Panel, [&](int, int, const QString &, const QString &) { ++giden; },
+        [&] { return simdi; });
     // Every try conflicts: "busy", the door stays shut, nothing kept.
     try {
         motor.GecisKontrol("1001", 10, 2);
@@ -317,8 +320,9 @@ TEST_F(GecisMotoruTesti, CakismaOkumayiYenidenKararlastirirSonundaMesgul) {
 
 TEST_F(GecisMotoruTesti, BaglantiKopunca) {
     int giden = 0;
-    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel, [&](int, int, const QString &, const QString &) { ++giden; },
-                      [] { return an("2024-03-06 20:00:00"); });
+    GecisMotoru motor(
+        db_, DavranisAyarlari{}, Program::Panel, [&](int, int, const QString &, const QString &) { ++giden; },
+        [] { return an("2024-03-06 20:00:00"); });
     db_.close();
     EXPECT_THROW(motor.GecisKontrol("1001", 10, 2), VeritabaniHatasi);
     EXPECT_EQ(giden, 0);
@@ -352,20 +356,18 @@ TEST_F(GecisMotoruTesti, GecKalanIzinReddolarakYazilir) {
         DavranisAyarlari ayar;
         ayar.izinsizlerikaydet = d.izinsizlerikaydet;
         QList<int> giden;
-        GecisMotoru motor(db_, ayar, Program::Panel,
-                          [&](int, int izin, const QString &, const QString &) { giden << izin; },
-                          [] { return an("2024-03-06 20:00:00"); });
+        GecisMotoru motor(
+            db_, ayar, Program::Panel, [&](int, int izin, const QString &, const QString &) { giden << izin; },
+            [] { return an("2024-03-06 20:00:00"); });
         motor.setGecKaldi([&] { return d.gec; });
         const auto s = motor.GecisKontrol(QString::fromLatin1(d.kart), 10, 2);
         ASSERT_TRUE(s) << d.ad;
         EXPECT_EQ(s->izin, d.izin) << d.ad;
         EXPECT_EQ(s->mesaj, d.mesaj) << d.ad;
         EXPECT_EQ(giden, QList<int>{d.izin}) << d.ad;
-        EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE kartno = ?", {d.kart}).toInt(), d.kalanKontor)
-            << d.ad;
-        EXPECT_EQ(deger("SELECT COUNT(*) FROM hareketler WHERE gecisdurum = ? AND durummesaj = ?", {d.izin, d.mesaj})
-                      .toInt(),
-                  1)
+        EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE kartno = ?", {d.kart}).toInt(), d.kalanKontor) << d.ad;
+        EXPECT_EQ(
+            deger("SELECT COUNT(*) FROM hareketler WHERE gecisdurum = ? AND durummesaj = ?", {d.izin, d.mesaj}).toInt(), 1)
             << d.ad;
         EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis WHERE giris_izin = ? AND mesaj = ? AND kontor = "
                         "IF(? = 1, 1, 0)",
@@ -379,11 +381,12 @@ TEST_F(GecisMotoruTesti, GecKalanIzinReddolarakYazilir) {
 // The recording operations called on their own write, charge and send like GecisKontrol.
 TEST_F(GecisMotoruTesti, KayitIslemleriTekBasina) {
     QStringList gidenler;
-    GecisMotoru motor(db_, DavranisAyarlari{}, Program::Panel,
-                      [&](int cihaz, int izin, const QString &kart, const QString &isim) {
-                          gidenler << QStringLiteral("%1/%2/%3/%4").arg(cihaz).arg(izin).arg(kart, isim);
-                      },
-                      [] { return an("2024-03-06 20:00:00"); });
+    GecisMotoru motor(
+        db_, DavranisAyarlari{}, Program::Panel,
+        [&](int cihaz, int izin, const QString &kart, const QString &isim) {
+            gidenler << QStringLiteral("%1/%2/%3/%4").arg(cihaz).arg(izin).arg(kart, isim);
+        },
+        [] { return an("2024-03-06 20:00:00"); });
     const QDate gun(2024, 3, 6);
     const QTime saat(20, 0, 0);
     sql("UPDATE personel_kartlari SET kontor = 5 WHERE id = 1");
@@ -398,10 +401,12 @@ TEST_F(GecisMotoruTesti, KayitIslemleriTekBasina) {
     motor.ZiyaretciGecisKaydet(41, 7, "Zeki", 1, 1, 1, 10, 1, saat, gun, "9001");
     motor.TanimsizGecisKaydet(10, kTanimsizPersonel, kOkunamayanKart, Mesaj::TanimsizPersonel);
     EXPECT_EQ(gidenler, (QStringList{"10/1/1001/Ali Veli", "10/2/1001/Ali Veli", "10/1/9001/Zeki   (Ziyaretçi)",
-                                     "10/2/?????" "/Tanımsız Personel"}));
+                                     "10/2/?????"
+                                     "/Tanımsız Personel"}));
     EXPECT_EQ(deger("SELECT GROUP_CONCAT(CONCAT(kartno, '/', gecisdurum, '/', durummesaj) ORDER BY id) FROM hareketler")
                   .toString(),
-              "1001/1/1,1001/2/4,9001/1/1,?????" "/2/5");
+              "1001/1/1,1001/2/4,9001/1/1,?????"
+              "/2/5");
     EXPECT_EQ(deger("SELECT COUNT(*) FROM ziyaretci_giriscikis WHERE ellegiris = '0' AND kartno = '9001'").toInt(), 1);
 }
 
@@ -433,11 +438,12 @@ TEST(GecisMotoruLatin1, TurkceAdlarBozulmadanGeciyor) {
              {QStringLiteral("İ1001"), QStringLiteral("Şükrü"), QStringLiteral("Iğdırlıoğlu")});
     QStringList giden;
     {
-        GecisMotoru motor(b.db, DavranisAyarlari{}, Program::Panel,
-                          [&](int, int izin, const QString &kart, const QString &ad) {
-                              giden << QStringLiteral("%1/%2/%3").arg(izin).arg(kart, ad);
-                          },
-                          [] { return QDateTime(QDate(2024, 3, 6), QTime(10, 0)); });
+        GecisMotoru motor(
+            b.db, DavranisAyarlari{}, Program::Panel,
+            [&](int, int izin, const QString &kart, const QString &ad) {
+                giden << QStringLiteral("%1/%2/%3").arg(izin).arg(kart, ad);
+            },
+            [] { return QDateTime(QDate(2024, 3, 6), QTime(10, 0)); });
         const auto s = motor.GecisKontrol(QStringLiteral("İ1001"), 50, 2); // no device row: price 0
         ASSERT_TRUE(s);
         EXPECT_EQ(s->izin, 1);

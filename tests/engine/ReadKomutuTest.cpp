@@ -31,14 +31,15 @@ struct Senaryo {
     std::vector<const char *> kurulum; // statements after the common fixture
     const char *ini;                   // extra [ayarlar] lines
     std::vector<const char *> argumanlar;
-    const char *betik;                 // the --script input
-    std::vector<const char *> beklenen; // per read: "filtered" or "v1 m1 s0 r-1 c0 Name"
+    const char *betik;                                             // the --script input
+    std::vector<const char *> beklenen;                            // per read: "filtered" or "v1 m1 s0 r-1 c0 Name"
     std::vector<std::pair<const char *, const char *>> kontroller; // SQL → value (GROUP_CONCAT for lists)
 };
 
 void PrintTo(const Senaryo &s, std::ostream *os) { *os << s.ad; }
 
-const char *const kUye1 = "INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '1001', 'Ali', 'Veli', 0)";
+const char *const kUye1 =
+    "INSERT INTO personel_kartlari (id, kartno, adi, soyadi, kontor) VALUES (1, '1001', 'Ali', 'Veli', 0)";
 
 const Senaryo kSenaryolar[] = {
     {"TekrarFiltresiPanel",
@@ -77,21 +78,19 @@ const Senaryo kSenaryolar[] = {
       "v1 m1 s2 r0 c0 Sonsuz Üye", "v1 m1 s2 r0 c0 Sıfır Tarih"},
      {{"SELECT COUNT(*) FROM personel_giriscikis", "3"}, {"SELECT COUNT(*) FROM hareketler", "5"}}},
     {"TumGunlerAntiPassBack",
-     {kUye1,
-      "INSERT INTO personel_plan (id, Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler) VALUES "
-      "(5, 1, 2, '2024-01-01', '2024-12-31', 1)"},
+     {kUye1, "INSERT INTO personel_plan (id, Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler) VALUES "
+             "(5, 1, 2, '2024-01-01', '2024-12-31', 1)"},
      "",
      {},
      // Anti-passback works on the door group: device 22 is another entry of group 2.
      "2024-03-06 03:00:00 1001 20 2\n2024-03-06 03:10:00 1001 22 2\n2024-03-06 04:00:00 1001 21 2\n"
      "2024-03-06 04:00:10 1001 21 2\n2024-03-06 23:59:59 1001 22 2\n",
-     {"v1 m1 s0 r-1 c0 Ali Veli", "v2 m6 s0 r-1 c0 Ali Veli", "v1 m1 s0 r-1 c0 Ali Veli",
-      "v2 m6 s0 r-1 c0 Ali Veli", "v1 m1 s0 r-1 c0 Ali Veli"},
+     {"v1 m1 s0 r-1 c0 Ali Veli", "v2 m6 s0 r-1 c0 Ali Veli", "v1 m1 s0 r-1 c0 Ali Veli", "v2 m6 s0 r-1 c0 Ali Veli",
+      "v1 m1 s0 r-1 c0 Ali Veli"},
      {{"SELECT GROUP_CONCAT(giris_cikis ORDER BY id) FROM personel_giriscikis", "1,2,1"}}},
     {"PencereToleranslari",
-     {kUye1,
-      "INSERT INTO personel_plan (id, Personel_ID, KapiNo, Tarihinden, Tarihine, Carsamba) VALUES "
-      "(5, 1, 1, '2024-01-01', '2024-12-31', 1)"},
+     {kUye1, "INSERT INTO personel_plan (id, Personel_ID, KapiNo, Tarihinden, Tarihine, Carsamba) VALUES "
+             "(5, 1, 1, '2024-01-01', '2024-12-31', 1)"},
      "pespesegecisaraligi=0",
      {},
      "2024-03-06 08:44:59 1001 10 2\n2024-03-06 08:45:00 1001 10 2\n2024-03-06 12:09:59 1001 10 2\n"
@@ -143,9 +142,8 @@ const Senaryo kSenaryolar[] = {
       "v1 m1 s0 r8 c0 C C"},
      {{"SELECT kontor FROM personel_kartlari WHERE id = 4", "1"}}},
     {"OzelIzinAdetYasaklar",
-     {kUye1,
-      "INSERT INTO ozel_izinler (id, personel_id, tarih, basla_saat, bitis_saat, cihaz, adet) VALUES "
-      "(3, 1, '2024-03-06', '10:00:00', '11:00:00', 20, 3)"},
+     {kUye1, "INSERT INTO ozel_izinler (id, personel_id, tarih, basla_saat, bitis_saat, cihaz, adet) VALUES "
+             "(3, 1, '2024-03-06', '10:00:00', '11:00:00', 20, 3)"},
      "izinsizlerikaydet=1\npespesegecisaraligi=0",
      {},
      // Anti-passback of group 2 applies to permission passages too; exits at 21
@@ -159,8 +157,7 @@ const Senaryo kSenaryolar[] = {
      {{"SELECT COUNT(*) FROM personel_giriscikis WHERE girisplan_tip = 1 AND giris_izin = 1", "3"},
       {"SELECT COUNT(*) FROM personel_giriscikis", "9"}}},
     {"OzelIzinAdetDuser",
-     {kUye1,
-      "INSERT INTO ozel_izinler (id, personel_id, tarih, cihaz, adet) VALUES (3, 1, '2024-03-06', 30, 1)",
+     {kUye1, "INSERT INTO ozel_izinler (id, personel_id, tarih, cihaz, adet) VALUES (3, 1, '2024-03-06', 30, 1)",
       "INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, Carsamba) VALUES "
       "(1, 3, '2024-01-01', '2024-12-31', 1)",
       "UPDATE kapi_gruplari SET kontor = 1 WHERE id = 3"},
@@ -204,9 +201,8 @@ const Senaryo kSenaryolar[] = {
      {"v1 m1 s1 r3 c0 Ali Veli", "v2 m4 s1 r3 c0 Ali Veli"},
      {}},
     {"OzelIzinYontemi",
-     {kUye1,
-      "INSERT INTO ozel_izinler (id, personel_id, tarih, cihaz, kartyetki, sifreyetki, parmakiziyetki) VALUES "
-      "(3, 1, '2024-03-06', 10, 0, 0, 1)"},
+     {kUye1, "INSERT INTO ozel_izinler (id, personel_id, tarih, cihaz, kartyetki, sifreyetki, parmakiziyetki) VALUES "
+             "(3, 1, '2024-03-06', 10, 0, 0, 1)"},
      "",
      {},
      "2024-03-06 10:00:00 1001 10 2\n2024-03-06 10:01:00 1001 10 0\n2024-03-06 10:02:00 1001 10 1\n"
@@ -271,7 +267,8 @@ const Senaryo kSenaryolar[] = {
      {{"SELECT COUNT(*) FROM personel_giriscikis", "0"},
       {"SELECT GROUP_CONCAT(CONCAT_WS('/', kartno, isim, kapi_id, gecisdurum, durummesaj, giris_cikis, gecis_tip) "
        "ORDER BY id SEPARATOR '|') FROM hareketler",
-       "1001/Ali Veli/1/2/3/1/2|5555/Tanımsız Personel/1/2/5/1/2|?????" "/Tanımsız Personel/2/5"}}},
+       "1001/Ali Veli/1/2/3/1/2|5555/Tanımsız Personel/1/2/5/1/2|?????"
+       "/Tanımsız Personel/2/5"}}},
     {"IzinsizlerKaydedilir",
      {kUye1},
      "izinsizlerikaydet=1",
@@ -410,8 +407,8 @@ TEST_F(ReadKomutu, VeritabaniHatasindaKapiKapaliKalir) {
     // The feed insert of card 1001 fails, after its charge and log row were written.
     sql("CREATE TRIGGER ariza BEFORE INSERT ON hareketler FOR EACH ROW IF NEW.kartno = '1001' THEN "
         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ariza'; END IF");
-    const Cikti c = calistir({"read", "--script", "-"},
-                             "2024-03-06 10:00:00 1001 10 2\n2024-03-06 10:00:00 ????? 10 2\n", {});
+    const Cikti c = calistir({"read", "--script", "-"}, "2024-03-06 10:00:00 1001 10 2\n2024-03-06 10:00:00 ????? 10 2\n",
+                             {});
     EXPECT_EQ(c.kod, 1);
     ASSERT_EQ(c.satirlar.size(), 2);
     const QJsonObject hata = QJsonDocument::fromJson(c.satirlar[0]).object();

@@ -14,9 +14,7 @@ TEST(KodSayfasi, TurkishLettersRoundTrip) {
     EXPECT_EQ(coz(kodla("ığş", KodSayfasi::Iso8859_9), KodSayfasi::Iso8859_9), QStringLiteral("ığş"));
 }
 
-TEST(KodSayfasi, UnmappableBecomesQuestionMark) {
-    EXPECT_EQ(kodla(QStringLiteral("a\u00D0b\u4E2D😀")), QByteArray("a?b??"));
-}
+TEST(KodSayfasi, UnmappableBecomesQuestionMark) { EXPECT_EQ(kodla(QStringLiteral("a\u00D0b\u4E2D😀")), QByteArray("a?b??")); }
 
 TEST(KodSayfasi, TellsUtf8FromOldFiles) {
     EXPECT_TRUE(gecerliUtf8(QStringLiteral("Bölüm").toUtf8()));

@@ -14,19 +14,38 @@ TEST(Para, CozumTablosu) {
         qint64 binde;
     };
     const Durum tablo[] = {
-        {"0", true, 0},           {"1250", true, 1250000},     {"1.250,50", true, 1250500},
-        {"1250,5", true, 1250500}, {"1250.5", true, 1250500},   {"1.500", true, 1500000},
-        {"12.5", true, 12500},    {"1.234.567,891", true, 1234567891}, {"0,001", true, 1},
-        {"-3", true, -3000},      {" 42 ", true, 42000},       {",5", true, 500},
-        {"1,2345", false, 0},     {"abc", false, 0},           {"", false, 0},
-        {"1.2.3", false, 0},      {"12,34,5", false, 0},       {"9999999999999", false, 0},
+        {"0", true, 0},
+        {"1250", true, 1250000},
+        {"1.250,50", true, 1250500},
+        {"1250,5", true, 1250500},
+        {"1250.5", true, 1250500},
+        {"1.500", true, 1500000},
+        {"12.5", true, 12500},
+        {"1.234.567,891", true, 1234567891},
+        {"0,001", true, 1},
+        {"-3", true, -3000},
+        {" 42 ", true, 42000},
+        {",5", true, 500},
+        {"1,2345", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"1.2.3", false, 0},
+        {"12,34,5", false, 0},
+        {"9999999999999", false, 0},
         {"999999999999,999", true, 999999999999999},
         // The forms a Turkish desk sees: a comma always marks the decimals; without
         // one a dot followed by exactly three digits groups thousands.
-        {"1.234,5", true, 1234500}, {"1234.5", true, 1234500},     {"1.234.567", true, 1234567000},
-        {"12.50", true, 12500},     {"1.25", true, 1250},          {"1,250.50", false, 0},
-        {"12..5", false, 0},        {"1.23,4", false, 0},          {"1 234,5", true, 1234500},
-        {"12,5 TL", false, 0},      {"--5", false, 0},
+        {"1.234,5", true, 1234500},
+        {"1234.5", true, 1234500},
+        {"1.234.567", true, 1234567000},
+        {"12.50", true, 12500},
+        {"1.25", true, 1250},
+        {"1,250.50", false, 0},
+        {"12..5", false, 0},
+        {"1.23,4", false, 0},
+        {"1 234,5", true, 1234500},
+        {"12,5 TL", false, 0},
+        {"--5", false, 0},
     };
     for (const Durum &d : tablo) {
         const auto p = Para::coz(QString::fromLatin1(d.metin));
@@ -94,10 +113,23 @@ TEST(Para, TurkceBicimlerOkunurVeGosterilir) {
 // always the decimal point, so "1.500" is one and a half, not fifteen hundred.
 TEST(Para, NoktaliMetinVeSadeYazim) {
     const std::pair<const char *, std::optional<qint64>> okunan[] = {
-        {"1.500", 1500},     {"2.5", 2500},      {"-0.001", -1},     {"1250.75", 1250750}, {"12", 12000},
-        {" 3 ", 3000},       {".5", 500},        {"2.5555", 2556},   {"-2.5555", -2556},   {"0.0004", 0},
-        {"1.234,5", std::nullopt}, {"1,5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
-        {"1e3", std::nullopt},     {"1.2.3", std::nullopt}, {"1000000000000", std::nullopt},
+        {"1.500", 1500},
+        {"2.5", 2500},
+        {"-0.001", -1},
+        {"1250.75", 1250750},
+        {"12", 12000},
+        {" 3 ", 3000},
+        {".5", 500},
+        {"2.5555", 2556},
+        {"-2.5555", -2556},
+        {"0.0004", 0},
+        {"1.234,5", std::nullopt},
+        {"1,5", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"1e3", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1000000000000", std::nullopt},
     };
     for (const auto &[metin, beklenen] : okunan) {
         const auto p = Para::noktalidan(QString::fromUtf8(metin));
@@ -140,9 +172,14 @@ TEST(Para, GosterimVeSqlMetni) {
 // The exact display reads back as the same amount, whatever its last digit.
 TEST(Para, KesinMetinAyniTutaraDoner) {
     const std::pair<qint64, const char *> durumlar[] = {
-        {1234567891, "1.234.567,891"}, {1234567890, "1.234.567,89"}, {31666666, "31.666,666"},
-        {1, "0,001"},                  {-1, "-0,001"},               {-5000, "-5,00"},
-        {0, "0,00"},                   {999999999999999, "999.999.999.999,999"},
+        {1234567891, "1.234.567,891"},
+        {1234567890, "1.234.567,89"},
+        {31666666, "31.666,666"},
+        {1, "0,001"},
+        {-1, "-0,001"},
+        {-5000, "-5,00"},
+        {0, "0,00"},
+        {999999999999999, "999.999.999.999,999"},
     };
     for (const auto &[binde, metin] : durumlar) {
         const Para p = Para::binde(binde);

@@ -19,7 +19,8 @@ TEST(DosyaSurumBilgisi, EmptyWithoutResource) {
     EXPECT_EQ(DosyaSurumBilgisi("/no/such/file", "FileVersion"), "");
     QTemporaryFile bozuk;
     ASSERT_TRUE(bozuk.open());
-    bozuk.write("\x7f" "ELF\x02\x01\x01 garbage that is not a real header");
+    bozuk.write("\x7f"
+                "ELF\x02\x01\x01 garbage that is not a real header");
     bozuk.flush();
     EXPECT_EQ(DosyaSurumBilgisi(bozuk.fileName(), "FileVersion"), "");
 }

@@ -121,8 +121,9 @@ TEST_F(PanelKesinti, DonanVeKapananVeritabanindaKapiGecAcilmazOkumaKaybolmaz) {
         << panel->gunluk().toStdString();
     EXPECT_TRUE(panel->gunluk().contains(QStringLiteral("kaydedilmeyi bekleyen"))) << panel->gunluk().toStdString();
     ASSERT_TRUE(role.ac());
-    ASSERT_TRUE(bekle(
-        [&] { return panel->gunluk().contains(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")); }, 30000))
+    ASSERT_TRUE(
+        bekle([&] { return panel->gunluk().contains(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")); },
+              30000))
         << panel->gunluk().toStdString();
     ASSERT_TRUE(bekle([&] { return durum(1) == 1 && durum(2) == 1; }, kKanalTuruMs)) << panel->gunluk().toStdString();
     akis(1000);
@@ -138,8 +139,9 @@ TEST_F(PanelKesinti, DonanVeKapananVeritabanindaKapiGecAcilmazOkumaKaybolmaz) {
     int reddedilen = 0, donmadaReddedilen = 0, kisaDonmadaReddedilen = 0;
     for (int i = 0; i < toplam; ++i) {
         const Okutma &o = okutmalar[i];
-        QSqlQuery q = calistir(db_, QStringLiteral("select gecisdurum, tarih, saat from hareketler where kartno = ? "
-                                                   "and cihaz = ?"),
+        QSqlQuery q = calistir(db_,
+                               QStringLiteral("select gecisdurum, tarih, saat from hareketler where kartno = ? "
+                                              "and cihaz = ?"),
                                {o.kart, o.cihaz});
         int satir = 0;
         while (q.next()) {
@@ -203,8 +205,8 @@ TEST_F(PanelKesinti, DonanVeKapananVeritabanindaKapiGecAcilmazOkumaKaybolmaz) {
     }
     std::printf("reads %d, refused %d (%d in the short freeze, %d in the long one), doors %d; latest door %lld ms, "
                 "latest verdict %lld ms after its read\n",
-                toplam, reddedilen, kisaDonmadaReddedilen, donmadaReddedilen, kapilar,
-                static_cast<long long>(enGecKapi), static_cast<long long>(enGecGosterim));
+                toplam, reddedilen, kisaDonmadaReddedilen, donmadaReddedilen, kapilar, static_cast<long long>(enGecKapi),
+                static_cast<long long>(enGecGosterim));
     if (qEnvironmentVariableIsSet("VELKORA_PANEL_GUNLUK"))
         std::printf("%s\n%s\n", qPrintable(ilkGunluk), qPrintable(panel->gunluk()));
 
@@ -253,11 +255,13 @@ TEST_F(PanelKesinti, ZamanAsimindanSonraIslenenOnayIkiKezKaydedilmez) {
         EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler")), 1);
         sim.komut(QStringLiteral("reset 1"));
         // The client's COMMIT command packet: length 7, sequence 0, COM_QUERY, "COMMIT".
-        role.metindeDondur(QByteArray("\x07\x00\x00\x00\x03" "COMMIT", 11));
+        role.metindeDondur(QByteArray("\x07\x00\x00\x00\x03"
+                                      "COMMIT",
+                                      11));
         sim.komut(QStringLiteral("read 1 10007 2"));
-        ASSERT_TRUE(bekle(
-            [&] { return panel.gunluk().contains(QStringLiteral("kart 10007, cihaz 1 reddedildi (okuma defterine")); },
-            15000))
+        ASSERT_TRUE(
+            bekle([&] { return panel.gunluk().contains(QStringLiteral("kart 10007, cihaz 1 reddedildi (okuma defterine")); },
+                  15000))
             << panel.gunluk().toStdString();
         const QJsonObject t = sim.durum(1);
         EXPECT_TRUE(t[QStringLiteral("doors")].toArray().isEmpty());
@@ -266,9 +270,9 @@ TEST_F(PanelKesinti, ZamanAsimindanSonraIslenenOnayIkiKezKaydedilmez) {
         EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler where kartno = '10007'")), 0);
 
         role.coz(d.eskiBaglantiGecikmesiMs);
-        ASSERT_TRUE(bekle(
-            [&] { return panel.gunluk().contains(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")); },
-            30000))
+        ASSERT_TRUE(
+            bekle([&] { return panel.gunluk().contains(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")); },
+                  30000))
             << panel.gunluk().toStdString();
         // Whatever the old link still carried has arrived by now.
         bekle([] { return false; }, d.eskiBaglantiGecikmesiMs + 1000);

@@ -48,8 +48,8 @@ TEST_F(PanelPencere, GridBasliklariVeMetinleri) {
     m.yukle(CihazDeposu(db_).oku());
     QStringList basliklar;
     for (int c = 0; c < m.columnCount(); ++c) basliklar << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(basliklar, (QStringList{"Aktif", "Cz.No", "Cihaz Adı", "Bağlan.Tipi", "Mk.No", "Port", "Baudrate",
-                                      "IP Adres", "IP Port", "Gir/Çık Durum", "Kapı Grubu", "Durum"}));
+    EXPECT_EQ(basliklar, (QStringList{"Aktif", "Cz.No", "Cihaz Adı", "Bağlan.Tipi", "Mk.No", "Port", "Baudrate", "IP Adres",
+                                      "IP Port", "Gir/Çık Durum", "Kapı Grubu", "Durum"}));
     ASSERT_EQ(m.rowCount(), 3);
     auto metin = [&](int r, int c) { return m.data(m.index(r, c), Qt::DisplayRole).toString(); };
     // Ordered by cihazno.
@@ -141,8 +141,8 @@ TEST_F(PanelPencere, PencereKapanisSorusuVeKapanis) {
     pencere.show();
     EXPECT_TRUE(pencere.windowTitle().startsWith(QStringLiteral("Velkora Panel Merkez ")));
     CihazModeli *m = pencere.model();
-    ASSERT_TRUE(bekle([&] { return m->rowCount() == 3 && m->durum(0) == 1 && m->durum(1) == 1 && m->durum(2) == 2; },
-                      20000));
+    ASSERT_TRUE(
+        bekle([&] { return m->rowCount() == 3 && m->durum(0) == 1 && m->durum(1) == 1 && m->durum(2) == 2; }, 20000));
     bool kapiDugmesiVar = false;
     for (auto *d : pencere.findChildren<QPushButton *>())
         if (d->text() == QStringLiteral("Kapıyı Aç")) kapiDugmesiVar = d->isVisibleTo(&pencere);

@@ -41,7 +41,9 @@ protected:
     }
     int sayi(const QString &komut, const QVariantList &d = {}) { return deger(komut, d).toInt(); }
 
-    static QString ekran(const QJsonObject &d, int satir) { return d[QStringLiteral("display")].toArray()[satir].toString(); }
+    static QString ekran(const QJsonObject &d, int satir) {
+        return d[QStringLiteral("display")].toArray()[satir].toString();
+    }
 
     static constexpr const char *kAyarlar = "[ayarlar]\ntetiksuresi=7\nizinlisesi=3\nizinsizsesi=9\n";
 };
@@ -159,8 +161,8 @@ TEST_F(PanelUcUca, VeritabaniKesintisindeOkumaReddedilirVeHicbirSeyKaybolmaz) {
     EXPECT_EQ(durum(1), 1);
 
     ASSERT_TRUE(role.ac());
-    ASSERT_TRUE(bekle([&] { return panel.gunluk().contains(QStringLiteral("Veritabanı bağlantısı yeniden kuruldu")); },
-                      30000))
+    ASSERT_TRUE(
+        bekle([&] { return panel.gunluk().contains(QStringLiteral("Veritabanı bağlantısı yeniden kuruldu")); }, 30000))
         << panel.gunluk().toStdString();
     EXPECT_TRUE(bekle([&] { return durum(1) == 2; }, 5000));
     sim.komut(QStringLiteral("restore 1"));

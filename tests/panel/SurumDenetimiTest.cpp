@@ -23,21 +23,19 @@ TEST_P(SurumTablosu, KarsilastirilabilirVePaketliSayi) {
     EXPECT_EQ(surumYeterli(QString::fromLatin1(d.metin)), d.yeterli) << d.metin;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Surumler, SurumTablosu,
-    ::testing::Values(SurumDurumu{"6.0.3.2", 6000003002LL, 0x06000302, false},
-                      SurumDurumu{"6.0.3.3", 6000003003LL, 0x06000303, true},
-                      SurumDurumu{"6.0.4.0", 6000004000LL, 0x06000400, true},
-                      SurumDurumu{"6.1", 6001000000LL, 0x06010000, true},
-                      // a fifth field weighs nothing
-                      SurumDurumu{"6.0.3.3.9", 6000003003LL, 0x06000303, true},
-                      SurumDurumu{"5.9.9.9", 5009009009LL, 0x05090909, false},
-                      // non-numeric fields count 0
-                      SurumDurumu{"6.x.3.3", 6000003003LL, 0x06000303, true},
-                      SurumDurumu{"abc", 0, 0, false},
-                      SurumDurumu{"", 0, 0, false},
-                      SurumDurumu{"10.0.0.0", 10000000000LL, 0x0A000000, true}),
-    [](const ::testing::TestParamInfo<SurumDurumu> &i) { return "s" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Surumler, SurumTablosu,
+                         ::testing::Values(SurumDurumu{"6.0.3.2", 6000003002LL, 0x06000302, false},
+                                           SurumDurumu{"6.0.3.3", 6000003003LL, 0x06000303, true},
+                                           SurumDurumu{"6.0.4.0", 6000004000LL, 0x06000400, true},
+                                           SurumDurumu{"6.1", 6001000000LL, 0x06010000, true},
+                                           // a fifth field weighs nothing
+                                           SurumDurumu{"6.0.3.3.9", 6000003003LL, 0x06000303, true},
+                                           SurumDurumu{"5.9.9.9", 5009009009LL, 0x05090909, false},
+                                           // non-numeric fields count 0
+                                           SurumDurumu{"6.x.3.3", 6000003003LL, 0x06000303, true},
+                                           SurumDurumu{"abc", 0, 0, false}, SurumDurumu{"", 0, 0, false},
+                                           SurumDurumu{"10.0.0.0", 10000000000LL, 0x0A000000, true}),
+                         [](const ::testing::TestParamInfo<SurumDurumu> &i) { return "s" + std::to_string(i.index); });
 
 TEST(Baslik, ArgumanliVeArgumansiz) {
     EXPECT_EQ(pencereBasligi(QString(), QStringLiteral("3.1.0.5")), QStringLiteral("Velkora Panel 3.1.0.5"));

@@ -40,8 +40,7 @@ PanelSureci::~PanelSureci() {
     }
 }
 
-void PanelSureci::baslat(const QString &ayarKlasoru, const QStringList &ekArgumanlar,
-                         const QProcessEnvironment &ortam) {
+void PanelSureci::baslat(const QString &ayarKlasoru, const QStringList &ekArgumanlar, const QProcessEnvironment &ortam) {
     QStringList arg{QStringLiteral("--headless"), QStringLiteral("--config"), ayarKlasoru};
     arg += ekArgumanlar;
     surec_.setProcessEnvironment(ortam);
@@ -113,11 +112,9 @@ private:
             c.hedef->write(c.istemci->readAll());
         if (c.istemci->state() == QAbstractSocket::ConnectedState && c.hedef->bytesAvailable() > 0)
             c.istemci->write(c.hedef->readAll());
-        if (c.istemci->state() == QAbstractSocket::UnconnectedState &&
-            c.hedef->state() == QAbstractSocket::ConnectedState)
+        if (c.istemci->state() == QAbstractSocket::UnconnectedState && c.hedef->state() == QAbstractSocket::ConnectedState)
             c.hedef->disconnectFromHost();
-        if (c.hedef->state() == QAbstractSocket::UnconnectedState &&
-            c.istemci->state() == QAbstractSocket::ConnectedState)
+        if (c.hedef->state() == QAbstractSocket::UnconnectedState && c.istemci->state() == QAbstractSocket::ConnectedState)
             c.istemci->disconnectFromHost();
     }
 
@@ -147,8 +144,7 @@ private:
     QByteArray tetik_;
 };
 
-VeritabaniRolesi::VeritabaniRolesi(QString hedefAdres, quint16 hedefPort)
-    : ic_(new Ic(std::move(hedefAdres), hedefPort)) {
+VeritabaniRolesi::VeritabaniRolesi(QString hedefAdres, quint16 hedefPort) : ic_(new Ic(std::move(hedefAdres), hedefPort)) {
     ic_->moveToThread(&is_);
     is_.start();
     QMetaObject::invokeMethod(
@@ -156,28 +152,36 @@ VeritabaniRolesi::VeritabaniRolesi(QString hedefAdres, quint16 hedefPort)
 }
 
 VeritabaniRolesi::~VeritabaniRolesi() {
-    QMetaObject::invokeMethod(ic_, [this] { delete ic_; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        ic_, [this] { delete ic_; }, Qt::BlockingQueuedConnection);
     is_.quit();
     is_.wait();
 }
 
-void VeritabaniRolesi::kes() { QMetaObject::invokeMethod(ic_, [this] { ic_->kes(); }, Qt::BlockingQueuedConnection); }
+void VeritabaniRolesi::kes() {
+    QMetaObject::invokeMethod(
+        ic_, [this] { ic_->kes(); }, Qt::BlockingQueuedConnection);
+}
 
 void VeritabaniRolesi::dondur() {
-    QMetaObject::invokeMethod(ic_, [this] { ic_->dondur(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        ic_, [this] { ic_->dondur(); }, Qt::BlockingQueuedConnection);
 }
 
 void VeritabaniRolesi::coz(int eskilerMs) {
-    QMetaObject::invokeMethod(ic_, [this, eskilerMs] { ic_->coz(eskilerMs); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        ic_, [this, eskilerMs] { ic_->coz(eskilerMs); }, Qt::BlockingQueuedConnection);
 }
 
 void VeritabaniRolesi::metindeDondur(const QByteArray &metin) {
-    QMetaObject::invokeMethod(ic_, [this, metin] { ic_->metindeDondur(metin); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        ic_, [this, metin] { ic_->metindeDondur(metin); }, Qt::BlockingQueuedConnection);
 }
 
 bool VeritabaniRolesi::ac() {
     bool tamam = false;
-    QMetaObject::invokeMethod(ic_, [&] { tamam = ic_->dinle(port_); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        ic_, [&] { tamam = ic_->dinle(port_); }, Qt::BlockingQueuedConnection);
     return tamam;
 }
 

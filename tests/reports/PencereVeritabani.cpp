@@ -20,8 +20,8 @@ PencereVeritabani::PencereVeritabani() {
         return;
     }
     sunucu_ = s.db;
-    ayar_.database = QStringLiteral("vt_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                     QLatin1Char('0'));
+    ayar_.database =
+        QStringLiteral("vt_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     const Sonuc<KurulumSonucu> kur = veritabaniKur(sunucu_, ayar_.database);
     if (!kur || *kur != KurulumSonucu::Kuruldu) {
         qWarning("schema: %s", qPrintable(kur.hata()));

@@ -93,9 +93,9 @@ protected:
         // 2026-03-02 is a Monday.
         sql("INSERT INTO personel_plan (Personel_ID, KapiNo, Tarihinden, Tarihine, TumGunler, Pazartesi, Sali, "
             "Carsamba) VALUES "
-            "(1, 1, '2026-03-02', '2026-03-03', 0, 1, 1, NULL), "     // ends on the state report's date
-            "(1, 1, '2026-03-01', '2026-03-10', 0, 1, NULL, NULL), "  // the same Monday slots again
-            "(2, 1, '2026-03-04', '2026-03-04', 0, NULL, NULL, 1), "  // starts after the state report's date
+            "(1, 1, '2026-03-02', '2026-03-03', 0, 1, 1, NULL), "       // ends on the state report's date
+            "(1, 1, '2026-03-01', '2026-03-10', 0, 1, NULL, NULL), "    // the same Monday slots again
+            "(2, 1, '2026-03-04', '2026-03-04', 0, NULL, NULL, 1), "    // starts after the state report's date
             "(2, 2, '2026-02-01', '2026-03-02', 0, NULL, NULL, NULL), " // ended the day before
             "(2, 2, '2025-01-01', '2025-06-30', 0, NULL, NULL, NULL), "
             "(3, 2, '2026-03-03', '2026-03-04', 1, NULL, NULL, NULL), " // all day
@@ -122,8 +122,7 @@ const QString kAktivite = tsv({"Kapı|Kart No|Adı Soyadı|Süre|Ücret|Gün Say
 TEST_F(RaporTesti, PassageListWithItsFilters) {
     const char *baslik = "Adı Soyadı|Kart No|Kapı|Cihaz|Tarih|Saat|Gir/Çık|İzin Durumu";
     beklenen({"0", "--from", "2026-03-02", "--to", "2026-03-03", "--members", "1,2"},
-             tsv({baslik,
-                  "Ali Yılmaz|1001|Havuz|Havuz Giriş|2026-03-02|23:30:00|Giriş|İzin verildi",
+             tsv({baslik, "Ali Yılmaz|1001|Havuz|Havuz Giriş|2026-03-02|23:30:00|Giriş|İzin verildi",
                   "Ali Yılmaz|1001|Havuz|Havuz Çıkış|2026-03-03|01:15:00|Çıkış|İzin verildi",
                   "Ali Yılmaz|1001|Havuz|Havuz Giriş|2026-03-03|10:00:00|Giriş|İzin verildi",
                   "Ali Yılmaz|1001|Havuz|Havuz Giriş|2026-03-03|10:20:00|Giriş|İzin verildi",
@@ -137,8 +136,7 @@ TEST_F(RaporTesti, PassageListWithItsFilters) {
     beklenen({"0", "--from", "2026-03-01", "--to", "2026-03-04", "--permission", "2"},
              tsv({baslik, "Ali Yılmaz|1001|Havuz|Havuz Çıkış|2026-03-03|11:50:45|Çıkış|İzin verilmedi",
                   "Can Demir|1003|Salon|Salon Giriş|2026-03-03|12:00:00|Giriş|İzin verilmedi"}));
-    beklenen({"0", "--from", "2026-03-01", "--to", "2026-03-04", "--devices", "12", "--direction", "2", "--members",
-              "2"},
+    beklenen({"0", "--from", "2026-03-01", "--to", "2026-03-04", "--devices", "12", "--direction", "2", "--members", "2"},
              tsv({baslik, "Ayşe Kaya|1002|Havuz|Havuz Çıkış|2026-03-02|08:00:00|Çıkış|İzin verildi",
                   "Ayşe Kaya|1002|Havuz|Havuz Çıkış|2026-03-02|09:30:00|Çıkış|İzin verildi",
                   "Ayşe Kaya|1002|Havuz|Havuz Çıkış|2026-03-04|15:30:00|Çıkış|İzin verildi"}));
@@ -152,10 +150,9 @@ TEST_F(RaporTesti, StaysPairedAcrossMidnightWithFeesAndPermissions) {
     // 90 min ending in a refused exit (30.00). Ayşe: an exit-only stay and 30 min (10.00);
     // 45 min at Salon (7.5 an hour: 5.625). Can: a refused open entry.
     const QStringList aralik{"--from", "2026-03-01", "--to", "2026-03-03"};
-    beklenen(QStringList{"1"} + aralik, kAktivite + tsv({"Havuz|1001|Ali Yılmaz|3.25|65.00|3|4",
-                                                         "Havuz|1002|Ayşe Kaya|0.5|10.00|1|2",
-                                                         "Salon|1002|Ayşe Kaya|0.75|5.625|1|1",
-                                                         "Salon|1003|Can Demir|0|0.00|1|1"}));
+    beklenen(QStringList{"1"} + aralik,
+             kAktivite + tsv({"Havuz|1001|Ali Yılmaz|3.25|65.00|3|4", "Havuz|1002|Ayşe Kaya|0.5|10.00|1|2",
+                              "Salon|1002|Ayşe Kaya|0.75|5.625|1|1", "Salon|1003|Can Demir|0|0.00|1|1"}));
     beklenen(QStringList{"1"} + aralik + QStringList{"--permission", "1"},
              kAktivite + tsv({"Havuz|1001|Ali Yılmaz|1.75|35.00|3|3", "Havuz|1002|Ayşe Kaya|0.5|10.00|1|2",
                               "Salon|1002|Ayşe Kaya|0.75|5.625|1|1"}));
@@ -163,8 +160,8 @@ TEST_F(RaporTesti, StaysPairedAcrossMidnightWithFeesAndPermissions) {
     beklenen(QStringList{"1"} + aralik + QStringList{"--permission", "2"},
              kAktivite + tsv({"Havuz|1001|Ali Yılmaz|1.5|30.00|1|1", "Salon|1003|Can Demir|0|0.00|1|1"}));
     beklenen(QStringList{"2"} + aralik + QStringList{"--door-groups", "1"},
-             tsv({"Adı Soyadı|Kart No|Kapı|Süre|Ücret|Gün Sayısı|Giriş Sayısı",
-                  "Ali Yılmaz|1001|Havuz|3.25|65.00|3|4", "Ayşe Kaya|1002|Havuz|0.5|10.00|1|2"}));
+             tsv({"Adı Soyadı|Kart No|Kapı|Süre|Ücret|Gün Sayısı|Giriş Sayısı", "Ali Yılmaz|1001|Havuz|3.25|65.00|3|4",
+                  "Ayşe Kaya|1002|Havuz|0.5|10.00|1|2"}));
 }
 
 TEST_F(RaporTesti, MissedTimeSlotsWithTolerancesAndAllDayPlans) {
@@ -174,8 +171,8 @@ TEST_F(RaporTesti, MissedTimeSlotsWithTolerancesAndAllDayPlans) {
     // Can's all-day plan: his refused entry on 03-03 counts unless only allowed stays do.
     beklenen({"3", "--from", "2026-03-02", "--to", "2026-03-04"},
              tsv({baslik, "Ali Yılmaz|1001|2026-03-02|Havuz|(09:50 - 11:15)",
-                  "Ali Yılmaz|1001|2026-03-02|Havuz|(14:00 - 15:00)",
-                  "Ali Yılmaz|1001|2026-03-03|Havuz|(14:00 - 15:00)", "Can Demir|1003|2026-03-04|Salon|Tüm Gün"}));
+                  "Ali Yılmaz|1001|2026-03-02|Havuz|(14:00 - 15:00)", "Ali Yılmaz|1001|2026-03-03|Havuz|(14:00 - 15:00)",
+                  "Can Demir|1003|2026-03-04|Salon|Tüm Gün"}));
     beklenen({"3", "--from", "2026-03-02", "--to", "2026-03-04", "--permission", "1", "--members", "3"},
              tsv({baslik, "Can Demir|1003|2026-03-03|Salon|Tüm Gün", "Can Demir|1003|2026-03-04|Salon|Tüm Gün"}));
     beklenen({"4", "--from", "2026-03-02", "--to", "2026-03-04"},
@@ -203,18 +200,17 @@ TEST_F(RaporTesti, CreditsPerMemberDoorGroupAndInTotal) {
                   "Ayşe Kaya|1002|Salon|Salon Giriş|2026-03-03|18:00:00|Giriş|İzin verildi|2",
                   "Ayşe Kaya|1002|Salon|Salon Çıkış|2026-03-03|18:45:00|Çıkış|İzin verildi|0",
                   "Can Demir|1003|Salon|Salon Giriş|2026-03-03|12:00:00|Giriş|İzin verilmedi|0"}));
-    beklenen(QStringList{"7"} + aralik,
-             tsv({"Kapı|Adı Soyadı|Kart No|Cihaz|Tarih|Saat|Gir/Çık|İzin Durumu|Harc.Kontör",
-                  "Havuz|Ali Yılmaz|1001|Havuz Giriş|2026-03-01|07:00:00|Giriş|İzin verildi|1",
-                  "Salon|Can Demir|1003|Salon Giriş|2026-03-03|12:00:00|Giriş|İzin verilmedi|0",
-                  "Salon|Ayşe Kaya|1002|Salon Giriş|2026-03-03|18:00:00|Giriş|İzin verildi|2",
-                  "Salon|Ayşe Kaya|1002|Salon Çıkış|2026-03-03|18:45:00|Çıkış|İzin verildi|0"}));
+    beklenen(QStringList{"7"} + aralik, tsv({"Kapı|Adı Soyadı|Kart No|Cihaz|Tarih|Saat|Gir/Çık|İzin Durumu|Harc.Kontör",
+                                             "Havuz|Ali Yılmaz|1001|Havuz Giriş|2026-03-01|07:00:00|Giriş|İzin verildi|1",
+                                             "Salon|Can Demir|1003|Salon Giriş|2026-03-03|12:00:00|Giriş|İzin verilmedi|0",
+                                             "Salon|Ayşe Kaya|1002|Salon Giriş|2026-03-03|18:00:00|Giriş|İzin verildi|2",
+                                             "Salon|Ayşe Kaya|1002|Salon Çıkış|2026-03-03|18:45:00|Çıkış|İzin verildi|0"}));
     beklenen(QStringList{"8"} + aralik, tsv({"Adı Soyadı|Kart No|Kapı|Harcanan Kontör", "Ali Yılmaz|1001|Havuz|1",
                                              "Ayşe Kaya|1002|Salon|2", "Can Demir|1003|Salon|0"}));
     beklenen(QStringList{"9"} + aralik + QStringList{"--door-groups", "2"},
              tsv({"Kapı|Adı Soyadı|Kart No|Harcanan Kontör", "Salon|Ayşe Kaya|1002|2", "Salon|Can Demir|1003|0"}));
-    beklenen(QStringList{"10"} + aralik, tsv({"Adı Soyadı|Kart No|Harcanan Kontör", "Ali Yılmaz|1001|1",
-                                              "Ayşe Kaya|1002|2", "Can Demir|1003|0"}));
+    beklenen(QStringList{"10"} + aralik,
+             tsv({"Adı Soyadı|Kart No|Harcanan Kontör", "Ali Yılmaz|1001|1", "Ayşe Kaya|1002|2", "Can Demir|1003|0"}));
 }
 
 TEST_F(RaporTesti, MemberListAndDaysWithEntries) {
@@ -232,17 +228,14 @@ TEST_F(RaporTesti, MembershipStatesOnTheReportDate) {
     // Ali's two running plans: the later end decides.
     beklenen(gun, tsv({baslik, "1001|Ali Yılmaz|Havuz|Üyelik Devam Ediyor|2026-03-10|7|0",
                        "1001|Ali Yılmaz|Salon|Üyelik Yok||0|0", "1002|Ayşe Kaya|Havuz|Üyelik Yok||0|0",
-                       "1002|Ayşe Kaya|Salon|Üyeliği Sona Ermiş|2026-03-02|0|1",
-                       "1003|Can Demir|Havuz|Üyelik Yok||0|0",
-                       "1003|Can Demir|Salon|Üyelik Devam Ediyor|2026-03-04|1|0",
-                       "0999|Deniz Ak|Havuz|Üyelik Yok||0|0",
+                       "1002|Ayşe Kaya|Salon|Üyeliği Sona Ermiş|2026-03-02|0|1", "1003|Can Demir|Havuz|Üyelik Yok||0|0",
+                       "1003|Can Demir|Salon|Üyelik Devam Ediyor|2026-03-04|1|0", "0999|Deniz Ak|Havuz|Üyelik Yok||0|0",
                        "0999|Deniz Ak|Salon|Üyelik Devam Ediyor|2026-03-03|0|0"}));
     beklenen(gun + QStringList{"--state", "2", "--days", "0"},
              tsv({baslik, "0999|Deniz Ak|Salon|Üyelik Devam Ediyor|2026-03-03|0|0"}));
-    beklenen(gun + QStringList{"--state", "2"},
-             tsv({baslik, "1001|Ali Yılmaz|Havuz|Üyelik Devam Ediyor|2026-03-10|7|0",
-                  "1003|Can Demir|Salon|Üyelik Devam Ediyor|2026-03-04|1|0",
-                  "0999|Deniz Ak|Salon|Üyelik Devam Ediyor|2026-03-03|0|0"}));
+    beklenen(gun + QStringList{"--state", "2"}, tsv({baslik, "1001|Ali Yılmaz|Havuz|Üyelik Devam Ediyor|2026-03-10|7|0",
+                                                     "1003|Can Demir|Salon|Üyelik Devam Ediyor|2026-03-04|1|0",
+                                                     "0999|Deniz Ak|Salon|Üyelik Devam Ediyor|2026-03-03|0|0"}));
     beklenen(gun + QStringList{"--state", "3"}, tsv({baslik, "1002|Ayşe Kaya|Salon|Üyeliği Sona Ermiş|2026-03-02|0|1"}));
     beklenen(gun + QStringList{"--state", "4", "--areas", "2"}, tsv({baslik, "1001|Ali Yılmaz|Salon|Üyelik Yok||0|0"}));
     // more days left than a smallint holds
@@ -436,9 +429,8 @@ TEST_F(RaporTesti, AFullStandardOutputFailsTheReport) {
     for (const char *bicim : {"tsv", "csv", "html", "txt", "xml"}) {
         auto *p = new QProcess;
         p->setStandardOutputFile(QStringLiteral("/dev/full"));
-        p->start(QStringLiteral(VELKORA_CTL),
-                 QStringList{"--config", klasor_, "report", "0", "--from", "2026-03-01", "--to", "2026-03-04",
-                             "--format", bicim});
+        p->start(QStringLiteral(VELKORA_CTL), QStringList{"--config", klasor_, "report", "0", "--from", "2026-03-01", "--to",
+                                                          "2026-03-04", "--format", bicim});
         const Cikti c = bitir(p);
         EXPECT_EQ(c.kod, 1) << bicim;
         EXPECT_TRUE(c.err.contains(QStringLiteral("standart çıktıya yazılamadı"))) << bicim << c.err.toStdString();
@@ -447,9 +439,9 @@ TEST_F(RaporTesti, AFullStandardOutputFailsTheReport) {
 
 TEST(CtlYardimi, EveryCommandsHelpIsPrintedWithExit0) {
     QTemporaryDir bos; // no Velkora.ini: help needs no settings and no server
-    const QList<QStringList> komutlar{{"report", "--help"}, {"report", "0", "-h"}, {"db", "check", "--help"},
-                                      {"db", "upgrade", "--help"}, {"read", "--help"}, {"station", "--help"},
-                                      {"demo", "seed", "--help"}, {"egs", "address", "--help"}};
+    const QList<QStringList> komutlar{{"report", "--help"},        {"report", "0", "-h"},       {"db", "check", "--help"},
+                                      {"db", "upgrade", "--help"}, {"read", "--help"},          {"station", "--help"},
+                                      {"demo", "seed", "--help"},  {"egs", "address", "--help"}};
     for (const QStringList &k : komutlar) {
         QProcess p;
         p.start(QStringLiteral(VELKORA_CTL), QStringList{"--config", bos.path()} + k);

@@ -64,8 +64,9 @@ private slots:
     void initTestCase() {
         QVERIFY(vt_.hazir());
         QVERIFY(vt_.sql("INSERT INTO kapi_gruplari (id, kapi_adi, Ucret) VALUES (1, 'Havuz', 20), (2, 'Salon', 0)"));
-        QVERIFY(vt_.sql("INSERT INTO cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu) VALUES (11, 'Havuz Giriş', 1, 1), "
-                        "(12, 'Havuz Çıkış', 2, 1)"));
+        QVERIFY(
+            vt_.sql("INSERT INTO cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu) VALUES (11, 'Havuz Giriş', 1, 1), "
+                    "(12, 'Havuz Çıkış', 2, 1)"));
         QVERIFY(vt_.sql("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (1, '1001', 'Ali', 'Yılmaz'), "
                         "(2, '1002', 'Ayşe', 'Kaya')"));
         QVERIFY(vt_.sql("INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, giris_cikis, kapi) "
@@ -246,16 +247,20 @@ private slots:
         QTest::newRow("a dot in the name") << "/d/rapor.2026" << pdf << "/d/rapor.2026.pdf" << int(AktarimBicimi::Pdf);
         QTest::newRow("xlsx") << "/d/rapor" << xlsx << "/d/rapor.xlsx" << int(AktarimBicimi::Xlsx);
         QTest::newRow("htm is a web page") << "/d/rapor.htm" << web << "/d/rapor.htm" << int(AktarimBicimi::Html);
-        QTest::newRow("no type named: typed extension") << "/d/rapor.pdf" << "" << "/d/rapor.pdf" << int(AktarimBicimi::Pdf);
-        QTest::newRow("no type, no extension: the first") << "/d/rapor" << "" << "/d/rapor.xlsx" << int(AktarimBicimi::Xlsx);
+        QTest::newRow("no type named: typed extension") << "/d/rapor.pdf"
+                                                        << ""
+                                                        << "/d/rapor.pdf" << int(AktarimBicimi::Pdf);
+        QTest::newRow("no type, no extension: the first") << "/d/rapor"
+                                                          << ""
+                                                          << "/d/rapor.xlsx" << int(AktarimBicimi::Xlsx);
     }
     void theChosenTypeDecidesFormatAndExtension() {
         QFETCH(QString, yazilan);
         QFETCH(QString, filtre);
         QFETCH(QString, dosya);
         QFETCH(int, bicim);
-        const KayitHedefi h =
-            kayitHedefi(KayitSecimi{yazilan, filtre}, {AktarimBicimi::Xlsx, AktarimBicimi::Pdf, AktarimBicimi::Html});
+        const KayitHedefi h = kayitHedefi(KayitSecimi{yazilan, filtre},
+                                          {AktarimBicimi::Xlsx, AktarimBicimi::Pdf, AktarimBicimi::Html});
         QCOMPARE(h.dosya, dosya);
         QCOMPARE(int(h.bicim), bicim);
     }
@@ -287,7 +292,8 @@ private slots:
         QVERIFY(geldi);
         QCOMPARE(bitti.first().first().toBool(), false);
         bool iptalYazili = false;
-        for (QLabel *l : f.findChildren<QLabel *>()) iptalYazili = iptalYazili || l->text() == QStringLiteral("Rapor iptal edildi.");
+        for (QLabel *l : f.findChildren<QLabel *>())
+            iptalYazili = iptalYazili || l->text() == QStringLiteral("Rapor iptal edildi.");
         QVERIFY(iptalYazili);
         QVERIFY(f.tablo().satirlar.isEmpty());
         QCOMPARE(f.izgara()->model()->rowCount(), 0);
@@ -318,7 +324,8 @@ private slots:
         QFile c(dir.filePath(QStringLiteral("uyeler.csv")));
         QVERIFY(c.open(QIODevice::ReadOnly));
         QCOMPARE(c.readAll(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("Adı Soyadı;Kart No\r\nAli Yılmaz;1001\r\n"
-                                                                            "Ayşe Kaya;1002\r\n").toUtf8());
+                                                                          "Ayşe Kaya;1002\r\n")
+                                                               .toUtf8());
         c.close();
         QStringList sorular;
         f.onayla = [&](const QString &soru) {

@@ -9,8 +9,7 @@
 namespace velkora::test {
 
 // Checks `kosul` every 50 ms for up to `ms`; true as soon as it holds.
-template <class F>
-bool bekle(F kosul, int ms) {
+template <class F> bool bekle(F kosul, int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
@@ -21,8 +20,7 @@ bool bekle(F kosul, int ms) {
 }
 
 // As bekle, running this thread's events meanwhile (for an object living here).
-template <class F>
-bool olaylarlaBekle(F kosul, int ms) {
+template <class F> bool olaylarlaBekle(F kosul, int ms) {
     QElapsedTimer t;
     t.start();
     while (!kosul()) {

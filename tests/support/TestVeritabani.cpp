@@ -37,8 +37,8 @@ QSqlDatabase &sunucuBaglantisi() {
 } // namespace
 
 QString yeniVeritabani(bool sema) {
-    const QString ad = QStringLiteral("vt_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                        QLatin1Char('0'));
+    const QString ad =
+        QStringLiteral("vt_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     QSqlDatabase &sunucu = sunucuBaglantisi();
     if (sema) {
         const Sonuc<KurulumSonucu> s = veritabaniKur(sunucu, ad);
@@ -109,9 +109,7 @@ GeciciVeritabani::~GeciciVeritabani() {
     if (!qEnvironmentVariableIsSet("VELKORA_TEST_KEEP_DB")) veritabaniSil(ayar.database);
 }
 
-QSqlQuery GeciciVeritabani::sql(const QString &komut, const QVariantList &degerler) {
-    return calistir(db, komut, degerler);
-}
+QSqlQuery GeciciVeritabani::sql(const QString &komut, const QVariantList &degerler) { return calistir(db, komut, degerler); }
 
 QVariant GeciciVeritabani::deger(const QString &komut, const QVariantList &degerler) {
     QSqlQuery q = sql(komut, degerler);

@@ -136,14 +136,18 @@ TEST_F(BosVeritabaniTesti, ClearExitCodesForConnectionProblems) {
     EXPECT_TRUE(s.err.contains(QStringLiteral("ulaşılamadı"))) << s.err.toStdString();
 
     s = ctl(ini(QStringLiteral("server=%1\nport=%2\nuser=%3\npassword=surely-wrong\n")
-                    .arg(ayar_.server).arg(ayar_.port).arg(ayar_.user)),
+                    .arg(ayar_.server)
+                    .arg(ayar_.port)
+                    .arg(ayar_.user)),
             {"db", "status"});
     EXPECT_EQ(s.kod, 3);
     EXPECT_TRUE(s.err.contains(QStringLiteral("reddetti"))) << s.err.toStdString();
     EXPECT_FALSE(s.err.contains("surely-wrong"));
 
     s = ctl(ini(QStringLiteral("server=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=no_such_db_here\n")
-                    .arg(ayar_.server).arg(ayar_.port).arg(ayar_.user, ayar_.password)),
+                    .arg(ayar_.server)
+                    .arg(ayar_.port)
+                    .arg(ayar_.user, ayar_.password)),
             {"db", "status"});
     EXPECT_EQ(s.kod, 3);
     EXPECT_TRUE(s.err.contains("db install")) << s.err.toStdString();

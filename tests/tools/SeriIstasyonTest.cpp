@@ -41,7 +41,8 @@ protected:
         EXPECT_EQ(istasyon_.exitCode(), 0) << gunluk.toStdString();
         static const QRegularExpression bicim(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \S+ [\w.]+: )"));
         const QStringList satirlar = gunluk.split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_FALSE(satirlar.filter(QRegularExpression(QStringLiteral(" bilgi velkora\\.tools: Durdurma isteği"))).isEmpty())
+        EXPECT_FALSE(
+            satirlar.filter(QRegularExpression(QStringLiteral(" bilgi velkora\\.tools: Durdurma isteği"))).isEmpty())
             << gunluk.toStdString();
         for (const QString &s : satirlar) EXPECT_TRUE(bicim.match(s).hasMatch()) << s.toStdString();
     }
@@ -54,7 +55,7 @@ protected:
     }
     QString klasor_;
     QProcess istasyon_;
-    QString gunluk_;   // the station's log, once it has ended
+    QString gunluk_; // the station's log, once it has ended
 };
 
 QStringList cerceveler(const QJsonObject &d, const char *alan) {
@@ -82,8 +83,7 @@ TEST_F(SeriIstasyonTesti, EgsStationStartsTheBusThenAnswersReadsOfKnownAddresses
     const int karar = sim.durum("2").value("verdicts").toArray().at(0).toObject().value("verdict").toInt();
     EXPECT_TRUE(karar == 1 || karar == 2) << karar;
     EXPECT_TRUE(sim.durum("1").value("verdicts").toArray().isEmpty());
-    EXPECT_TRUE(bekle([&] { return deger("SELECT COUNT(*) FROM personel_giriscikis WHERE cihaz = 2").toInt() == 1; },
-                      5000));
+    EXPECT_TRUE(bekle([&] { return deger("SELECT COUNT(*) FROM personel_giriscikis WHERE cihaz = 2").toInt() == 1; }, 5000));
 
     // A read from an address no row holds: evaluated as device 0, no verdict to any row's address.
     const int onceki = int(cerceveler(sim.durum(), "hex").size());
@@ -154,7 +154,7 @@ TEST_F(SeriIstasyonTesti, EgsAddressEndedBySigtermDuringDiscoveryLeavesTheRowsAs
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("durduruldu"));
     EXPECT_EQ(deger("SELECT GROUP_CONCAT(CONCAT(cihazno, ':', cihazadres, ':', cihazadi)) FROM cihazlar").toString(),
               "1:99:Eski");
-    EXPECT_EQ(sim.durum().value("addresses").toArray(), (QJsonArray{17, 42}));   // nobody re-addressed
+    EXPECT_EQ(sim.durum().value("addresses").toArray(), (QJsonArray{17, 42})); // nobody re-addressed
 }
 
 TEST_F(SeriIstasyonTesti, MwStationPollsInOrderAnswersReadsAndShortensASilentReadersWait) {
@@ -167,16 +167,20 @@ TEST_F(SeriIstasyonTesti, MwStationPollsInOrderAnswersReadsAndShortensASilentRea
     ASSERT_TRUE(bekle([&] { return cerceveler(sim.durum(), "text").size() >= 6; }, 15000));
     const QStringList ilk = cerceveler(sim.durum(), "text").mid(0, 6);
     EXPECT_EQ(ilk, (QStringList{"%CA007**", "%CA012**", "%CA007**", "%CA012**", "%CA007**", "%CA012**"}));
-    EXPECT_TRUE(sim.durum("3").value("polls").toArray().isEmpty());   // inactive: never polled
+    EXPECT_TRUE(sim.durum("3").value("polls").toArray().isEmpty()); // inactive: never polled
 
     // A card answer: evaluated, recorded, answered with the card data and Y or N.
     EXPECT_EQ(sim.komut("read 1 504"), "ok");
     ASSERT_TRUE(bekle([&] { return !sim.durum("1").value("verdicts").toArray().isEmpty(); }, 10000));
     const QJsonObject v = sim.durum("1").value("verdicts").toArray().at(0).toObject();
     EXPECT_EQ(v.value("card").toString(), "000001f8");
-    EXPECT_TRUE(bekle([&] { return deger("SELECT COUNT(*) FROM personel_giriscikis WHERE cihaz = 7").toInt()
-                                       + deger("SELECT COUNT(*) FROM hareketler").toInt() > 0; },
-                      5000));
+    EXPECT_TRUE(bekle(
+        [&] {
+            return deger("SELECT COUNT(*) FROM personel_giriscikis WHERE cihaz = 7").toInt() +
+                       deger("SELECT COUNT(*) FROM hareketler").toInt() >
+                   0;
+        },
+        5000));
 
     // A silent reader: three long waits, then the short one.
     EXPECT_EQ(sim.komut("silent 2"), "ok");
@@ -223,8 +227,7 @@ TEST_P(HatKopmasi, StationLogsTheLossOnceStopsSpinningAndReadsAgainWhenTheLineIs
     ASSERT_TRUE(bekle([&] { return hat.konusuyor(); }, 20000)) << "the line was not opened again";
     EXPECT_EQ(hat.sim().komut("read 1 504"), "ok");
     ASSERT_TRUE(bekle([&] { return !hat.sim().durum("1").value("verdicts").toArray().isEmpty(); }, 10000));
-    EXPECT_TRUE(bekle([&] { return deger("SELECT COUNT(*) FROM personel_giriscikis WHERE cihaz = 7").toInt() == 1; },
-                      5000));
+    EXPECT_TRUE(bekle([&] { return deger("SELECT COUNT(*) FROM personel_giriscikis WHERE cihaz = 7").toInt() == 1; }, 5000));
     istasyonuDurdur();
     const QString aile = mw ? QStringLiteral("MW") : QStringLiteral("EGS");
     EXPECT_EQ(gunluk_.count(aile + QStringLiteral(" hattı koptu")), 1) << gunluk_.toStdString();

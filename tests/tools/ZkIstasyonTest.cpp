@@ -26,11 +26,11 @@ protected:
         const QString klasor = iniKlasoru("[ayarlar]\ncihazmodel=0\n" + ayarlar);
         gunluk_ = QDir(klasor).filePath("station.log");
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.remove("QT_QPA_PLATFORM");   // no display of any kind
+        e.remove("QT_QPA_PLATFORM"); // no display of any kind
         e.remove("DISPLAY");
         e.remove("WAYLAND_DISPLAY");
         istasyon_.setProcessEnvironment(e);
-        istasyon_.setStandardErrorFile(gunluk_);   // a file: a full pipe would stall the station
+        istasyon_.setStandardErrorFile(gunluk_); // a file: a full pipe would stall the station
         istasyon_.start(QStringLiteral(VELKORA_CTL), {"--config", klasor, "station"});
         ASSERT_TRUE(istasyon_.waitForStarted(10000));
     }
@@ -67,9 +67,9 @@ TEST_F(ZkIstasyonTesti, ReadsAreRecordedAndShownInactiveRowsAreDownAndASilentTer
     istasyonBaslat("beklemesuresi=2\ndenemesayisi=1\ntetiksuresi=7\nHareketSilLimit=2\nHareketSilSayi=1\n");
 
     ASSERT_TRUE(bekle([&] { return sutun("durum", 1) == 1; }, 15000)) << gunluk().toStdString();
-    EXPECT_EQ(sutun("durum", 2), 2);   // inactive: not connected
+    EXPECT_EQ(sutun("durum", 2), 2); // inactive: not connected
     EXPECT_EQ(sim.durum(1)["registrations"].toArray(), QJsonArray{65535});
-    EXPECT_EQ(say("SELECT COUNT(*) FROM hareketler WHERE kartno = 'eski'"), 0);   // emptied at start
+    EXPECT_EQ(say("SELECT COUNT(*) FROM hareketler WHERE kartno = 'eski'"), 0); // emptied at start
 
     // A member's read: a passage row, a feed row, the verdict on the terminal.
     ASSERT_TRUE(sim.komut("read 1 504 2").startsWith("ok 1"));
@@ -87,7 +87,7 @@ TEST_F(ZkIstasyonTesti, ReadsAreRecordedAndShownInactiveRowsAreDownAndASilentTer
     ASSERT_TRUE(sim.komut("read 1 506 2").startsWith("ok 1"));
     ASSERT_TRUE(bekle([&] { return say("SELECT COUNT(*) FROM hareketler WHERE kartno = '00506'") == 1; }, 10000));
     EXPECT_EQ(say("SELECT COUNT(*) FROM hareketler"), 2);
-    EXPECT_EQ(say("SELECT COUNT(*) FROM hareketler WHERE kartno = '00504'"), 0);   // the oldest went
+    EXPECT_EQ(say("SELECT COUNT(*) FROM hareketler WHERE kartno = '00504'"), 0); // the oldest went
 
     // The terminal falls silent: the probe and one connection attempt mark it down
     // in about 10 s at most; past the retry limit nobody is asked and it stays active.
@@ -96,8 +96,7 @@ TEST_F(ZkIstasyonTesti, ReadsAreRecordedAndShownInactiveRowsAreDownAndASilentTer
     dusus.start();
     ASSERT_TRUE(bekle([&] { return sutun("durum", 1) == 2; }, 20000));
     EXPECT_LE(dusus.elapsed(), 12000);
-    ASSERT_TRUE(bekle([&] { return gunluk().contains("defadır bağlantı kurulamıyor"); }, 20000))
-        << gunluk().toStdString();
+    ASSERT_TRUE(bekle([&] { return gunluk().contains("defadır bağlantı kurulamıyor"); }, 20000)) << gunluk().toStdString();
     EXPECT_EQ(sutun("aktif", 1), 1);
     EXPECT_LE(sutun("denemesayisi", 1), 1);
 
@@ -139,7 +138,7 @@ TEST_F(ZkIstasyonTesti, NoDatabaseAtStartIsWaitedForAndSigintEndsTheStation) {
     istasyon_.start(QStringLiteral(VELKORA_CTL), {"--config", klasor, "station"});
     ASSERT_TRUE(istasyon_.waitForStarted(10000));
     EXPECT_FALSE(istasyon_.waitForFinished(3000));
-    EXPECT_EQ(sutun("durum", 1), 0);   // nothing written without its database
+    EXPECT_EQ(sutun("durum", 1), 0); // nothing written without its database
     ::kill(pid_t(istasyon_.processId()), SIGINT);
     ASSERT_TRUE(istasyon_.waitForFinished(10000));
     EXPECT_EQ(istasyon_.exitCode(), 0);

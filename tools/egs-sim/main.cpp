@@ -115,7 +115,7 @@ int main(int argc, char **argv) {
         for (std::size_t i = 0; i < boy; ++i) {
             tampon.push_back(std::uint8_t(v[i]));
             if (tampon.size() < kCerceveBoyu) continue;
-            if (tampon[7] != 0x09) {   // every frame to the bus ends with 09
+            if (tampon[7] != 0x09) { // every frame to the bus ends with 09
                 tampon.erase(tampon.begin());
                 continue;
             }

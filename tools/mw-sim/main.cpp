@@ -32,7 +32,7 @@ struct Okuyucu {
     int numara = 0;
     std::string metin;
     bool sessiz = false;
-    std::deque<std::string> kartlar;   // card data waiting for a poll
+    std::deque<std::string> kartlar; // card data waiting for a poll
     QJsonArray yoklamalar, kararlar;
 };
 } // namespace

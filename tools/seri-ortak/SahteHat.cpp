@@ -52,7 +52,7 @@ void SahteHat::yaz(const char *veri, std::size_t boy) {
     std::size_t yazilan = 0;
     while (yazilan < boy) {
         const ssize_t n = ::write(ana_, veri + yazilan, boy - yazilan);
-        if (n <= 0) break;   // nobody reads the line: lost, as on a real wire
+        if (n <= 0) break; // nobody reads the line: lost, as on a real wire
         yazilan += std::size_t(n);
     }
 }
@@ -63,7 +63,7 @@ DenetimGirdisi::DenetimGirdisi(std::function<QString(const QString &)> isle, QOb
     connect(bildirici_.get(), &QSocketNotifier::activated, this, [this] {
         char t[1024];
         const ssize_t n = ::read(STDIN_FILENO, t, sizeof t);
-        if (n <= 0) {   // standard input closed: the test or operator is gone
+        if (n <= 0) { // standard input closed: the test or operator is gone
             bildirici_->setEnabled(false);
             QCoreApplication::quit();
             return;

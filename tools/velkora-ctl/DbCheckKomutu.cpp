@@ -29,9 +29,10 @@ int dbCheck(Baglam &b) {
     return kTamam;
 }
 
-const KomutKaydi kCheck({{"db", "check"},
-                         "db check              para kayıtlarının tutarlılığını denetler (tutmayan her satırı yazar, çıkış 1)",
-                         dbCheck});
+const KomutKaydi kCheck(
+    {{"db", "check"},
+     "db check              para kayıtlarının tutarlılığını denetler (tutmayan her satırı yazar, çıkış 1)",
+     dbCheck});
 
 } // namespace
 } // namespace velkora::ctl

@@ -24,12 +24,14 @@ int dbInstall(Baglam &b) {
     }
     switch (*s) {
     case KurulumSonucu::Kuruldu:
-        b.out << "'" << ayar.database << "' veritabanı şema " << QString("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2).arg(kGuncelSurum.v3).arg(kGuncelSurum.v4)
+        b.out << "'" << ayar.database << "' veritabanı şema "
+              << QString("%1.%2.%3.%4").arg(kGuncelSurum.v1).arg(kGuncelSurum.v2).arg(kGuncelSurum.v3).arg(kGuncelSurum.v4)
               << " ile kuruldu.\n";
         return kTamam;
     case KurulumSonucu::ZatenDolu:
-        b.err << "velkora-ctl: '" << ayar.database
-              << "' veritabanında zaten tablolar var; hiçbir şey değiştirilmedi (yükseltmek için 'velkora-ctl db upgrade').\n";
+        b.err
+            << "velkora-ctl: '" << ayar.database
+            << "' veritabanında zaten tablolar var; hiçbir şey değiştirilmedi (yükseltmek için 'velkora-ctl db upgrade').\n";
         return kReddedildi;
     }
     return kHata;
@@ -50,8 +52,7 @@ void kumeDurumunuYaz(Baglam &b, const QSqlDatabase &db) {
                              : QStringLiteral("birincil bileşende DEĞİL (kümeden kopmuş; yazma kabul etmez)"))
               << ", " << (k.hazir ? QStringLiteral("hazır") : QStringLiteral("hazır değil")) << "\n";
         // Nodes that do not name their SQL address are listed as AUTO: nothing to show.
-        if (!k.adres.isEmpty() && !k.adres.contains(QStringLiteral("AUTO")))
-            b.out << "Küme düğümleri: " << k.adres << "\n";
+        if (!k.adres.isEmpty() && !k.adres.contains(QStringLiteral("AUTO"))) b.out << "Küme düğümleri: " << k.adres << "\n";
     } catch (const VeritabaniHatasi &e) {
         b.out << "Küme: okunamadı (" << e.hata().text() << ")\n";
     }
@@ -80,8 +81,7 @@ int dbStatus(Baglam &b) {
     if (!db) return cikis;
     QSqlQuery q(*db);
     q.exec(QStringLiteral("SELECT VERSION()"));
-    b.out << "Sunucu: " << ayar.server << ":" << ayar.port << " (" << (q.next() ? q.value(0).toString() : "?")
-          << ")\n";
+    b.out << "Sunucu: " << ayar.server << ":" << ayar.port << " (" << (q.next() ? q.value(0).toString() : "?") << ")\n";
     kumeDurumunuYaz(b, *db);
     b.out << "Veritabanı: " << ayar.database << "\n";
     const auto surum = semaSurumu(*db);
@@ -101,10 +101,17 @@ int dbStatus(Baglam &b) {
         if (v.exec() && v.next() && v.value(0).toInt() > 0) ++arsiv;
     }
     b.out << "Arşiv tabloları: " << arsiv << "/" << arsivTablolari().size() << "\n";
-    static const char *const kTablolar[] = {"personel_kartlari", "personel_plan",        "personel_giriscikis",
-                                            "hareketler",        "cihazlar",             "kapi_gruplari",
-                                            "kartlar",           "ziyaretci_kartlari",   "mesaj_tampon",
-                                            "users",             "silinen_personel_kartlari"};
+    static const char *const kTablolar[] = {"personel_kartlari",
+                                            "personel_plan",
+                                            "personel_giriscikis",
+                                            "hareketler",
+                                            "cihazlar",
+                                            "kapi_gruplari",
+                                            "kartlar",
+                                            "ziyaretci_kartlari",
+                                            "mesaj_tampon",
+                                            "users",
+                                            "silinen_personel_kartlari"};
     b.out << "Satır sayıları:\n";
     for (const char *t : kTablolar) {
         QSqlQuery c(*db);
@@ -120,9 +127,10 @@ int dbStatus(Baglam &b) {
 const KomutKaydi kInstall({{"db", "install"},
                            "db install            Velkora.ini'deki veritabanını güncel şemayla kurar (boş değilse reddeder)",
                            dbInstall});
-const KomutKaydi kStatus({{"db", "status"},
-                          "db status             sunucu, küme ve şema sürümü, kümeye uymayan tablolar, ana tabloların satır sayıları",
-                          dbStatus});
+const KomutKaydi kStatus(
+    {{"db", "status"},
+     "db status             sunucu, küme ve şema sürümü, kümeye uymayan tablolar, ana tabloların satır sayıları",
+     dbStatus});
 
 } // namespace
 } // namespace velkora::ctl

@@ -45,8 +45,8 @@ int dbUpgrade(Baglam &b) {
     if (g.yukseltmeYapildi) {
         b.out << "Şema yükseltildi: " << eski << " -> ";
         const auto yeni = semaSurumu(dm.baglanti());
-        b.out << (yeni ? yeni->metin() : QStringLiteral("yazılamadı")) << " (" << g.yukseltmeKomutSayisi
-              << " komut, " << g.yukseltmeHatalari.size() << " tanesi atlandı)\n";
+        b.out << (yeni ? yeni->metin() : QStringLiteral("yazılamadı")) << " (" << g.yukseltmeKomutSayisi << " komut, "
+              << g.yukseltmeHatalari.size() << " tanesi atlandı)\n";
         for (const QString &h : g.yukseltmeHatalari) b.out << "  atlandı: " << h << "\n";
     } else {
         b.out << "Şema güncel (" << eski << "); yükseltme gerekmedi\n";
@@ -54,20 +54,17 @@ int dbUpgrade(Baglam &b) {
     if (!g.paraGenisletilen.isEmpty())
         b.out << "Para kolonları decimal(15,3) yapıldı (değerler korundu): " << g.paraGenisletilen.join(", ") << "\n";
     for (const QString &h : g.paraGenisletmeHatalari) b.out << "Para kolonu genişletilemedi: " << h << "\n";
-    if (!g.kumeAnahtarlari.isEmpty())
-        b.out << "Kümeye uygun yapılan tablolar: " << g.kumeAnahtarlari.join(", ") << "\n";
+    if (!g.kumeAnahtarlari.isEmpty()) b.out << "Kümeye uygun yapılan tablolar: " << g.kumeAnahtarlari.join(", ") << "\n";
     if (g.sifreGenisletildi) b.out << "users.sifre parola özetleri için varchar(255) yapıldı\n";
     if (g.ilkKullaniciEklendi)
         b.out << "İlk kullanıcı eklendi: " << ayar.user << " (veritabanı parolasıyla giriş yapar, cihaz kontrol yetkili)\n";
-    else if (!g.ilkKullaniciHatasi.isEmpty())
-        b.out << "İlk kullanıcı eklenemedi: " << g.ilkKullaniciHatasi << "\n";
+    else if (!g.ilkKullaniciHatasi.isEmpty()) b.out << "İlk kullanıcı eklenemedi: " << g.ilkKullaniciHatasi << "\n";
 
     // Compared whether or not an upgrade ran now: a database brought to the
     // version number earlier may still lack what a failed statement should have done.
     // Only differences the programs cannot work with fail the upgrade; the
     // rest are listed as notes.
-    const bool semaKullanilabilir =
-        semaDenetiminiYaz(b, g.semaDenetimi ? *g.semaDenetimi : semaDenetle(dm.baglanti()));
+    const bool semaKullanilabilir = semaDenetiminiYaz(b, g.semaDenetimi ? *g.semaDenetimi : semaDenetle(dm.baglanti()));
 
     const auto son = semaSurumu(dm.baglanti());
     const bool surumTamam = son && Tdatalar::VersiyonKontrol(son->v1, son->v2, son->v3, son->v4) == 1;
@@ -85,9 +82,10 @@ int dbUpgrade(Baglam &b) {
     return kTamam;
 }
 
-const KomutKaydi kUpgrade({{"db", "upgrade"},
-                           "db upgrade            masanın bağlanırken yaptığını yapar: Update.ini, şema yükseltme, ilk kullanıcı",
-                           dbUpgrade});
+const KomutKaydi kUpgrade(
+    {{"db", "upgrade"},
+     "db upgrade            masanın bağlanırken yaptığını yapar: Update.ini, şema yükseltme, ilk kullanıcı",
+     dbUpgrade});
 
 } // namespace
 } // namespace velkora::ctl

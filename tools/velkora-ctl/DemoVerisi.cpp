@@ -51,9 +51,12 @@ Sonuc<> demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun) {
         if (sayi.next() && sayi.value(0).toInt() > 0)
             return Sonuc<>::basarisiz(QStringLiteral("veritabanında zaten üye var; demo verisi yüklenmedi"), kDemoZatenVar);
         baglanti.transaction();
-        auto ekle = [&](const QString &komut, const QVariantList &d) { return calistir(db, komut, d).lastInsertId().toInt(); };
+        auto ekle = [&](const QString &komut, const QVariantList &d) {
+            return calistir(db, komut, d).lastInsertId().toInt();
+        };
 
-        const QString kapiEkle = QStringLiteral("INSERT INTO kapi_gruplari (kapi_adi, antipassback, Ucret, kontor) VALUES (?,?,?,?)");
+        const QString kapiEkle = QStringLiteral(
+            "INSERT INTO kapi_gruplari (kapi_adi, antipassback, Ucret, kontor) VALUES (?,?,?,?)");
         const int anaGiris = ekle(kapiEkle, {QStringLiteral("Ana Giriş"), 1, 0.0, 1});
         const int havuz = ekle(kapiEkle, {QStringLiteral("Havuz"), 0, 50.0, 2});
         const int fitness = ekle(kapiEkle, {QStringLiteral("Fitness Salonu"), 1, 30.0, 1});
@@ -66,14 +69,20 @@ Sonuc<> demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun) {
         ekle(cihazEkle, {3, QStringLiteral("Havuz Kapısı"), 1, havuz, 1, 4373});
         ekle(cihazEkle, {4, QStringLiteral("Fitness Kapısı"), 1, fitness, 0, 4374});
 
-        const int yetiskin = ekle(QStringLiteral("INSERT INTO gruplar (kod, grup_adi) VALUES (1, ?)"), {QStringLiteral("Yetişkin")});
-        const int ogrenci = ekle(QStringLiteral("INSERT INTO gruplar (kod, grup_adi) VALUES (2, ?)"), {QStringLiteral("Öğrenci")});
-        for (int c : {1, 2, 3, 4}) ekle(QStringLiteral("INSERT INTO kapi_yetkileri (grup_id, cihazno) VALUES (?,?)"), {yetiskin, c});
-        for (int c : {1, 2, 3}) ekle(QStringLiteral("INSERT INTO kapi_yetkileri (grup_id, cihazno) VALUES (?,?)"), {ogrenci, c});
+        const int yetiskin = ekle(QStringLiteral("INSERT INTO gruplar (kod, grup_adi) VALUES (1, ?)"),
+                                  {QStringLiteral("Yetişkin")});
+        const int ogrenci = ekle(QStringLiteral("INSERT INTO gruplar (kod, grup_adi) VALUES (2, ?)"),
+                                 {QStringLiteral("Öğrenci")});
+        for (int c : {1, 2, 3, 4})
+            ekle(QStringLiteral("INSERT INTO kapi_yetkileri (grup_id, cihazno) VALUES (?,?)"), {yetiskin, c});
+        for (int c : {1, 2, 3})
+            ekle(QStringLiteral("INSERT INTO kapi_yetkileri (grup_id, cihazno) VALUES (?,?)"), {ogrenci, c});
         for (int c : {1, 2}) ekle(QStringLiteral("INSERT INTO z_kapiyetkileri (cihazno) VALUES (?)"), {c});
 
-        const int haftaIci = ekle(QStringLiteral("INSERT INTO gunler (gun_adi) VALUES (?)"), {QStringLiteral("Hafta İçi Sabah-Akşam")});
-        const int haftaSonu = ekle(QStringLiteral("INSERT INTO gunler (gun_adi) VALUES (?)"), {QStringLiteral("Hafta Sonu")});
+        const int haftaIci = ekle(QStringLiteral("INSERT INTO gunler (gun_adi) VALUES (?)"),
+                                  {QStringLiteral("Hafta İçi Sabah-Akşam")});
+        const int haftaSonu = ekle(QStringLiteral("INSERT INTO gunler (gun_adi) VALUES (?)"),
+                                   {QStringLiteral("Hafta Sonu")});
         const QString pencereEkle = QStringLiteral(
             "INSERT INTO gun_detay (gun_id, basla, bitis, BasTolerans, SonTolerans, adet, max, kumulatif) "
             "VALUES (?,?,?,?,?,?,?,0)");
@@ -85,7 +94,8 @@ Sonuc<> demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun) {
                                      {QStringLiteral("Fitness"), QStringLiteral("Fitness salonu üyeliği")});
         const int yuzmeAlan = ekle(QStringLiteral("INSERT INTO uyelik_alanlari (UyelikAdi, aciklama) VALUES (?,?)"),
                                    {QStringLiteral("Yüzme"), QStringLiteral("Havuz üyeliği")});
-        const QString dereceEkle = QStringLiteral("INSERT INTO uyelik_dereceleri (Alan_Id, DereceAdi, ucret, aciklama) VALUES (?,?,?,'')");
+        const QString dereceEkle = QStringLiteral(
+            "INSERT INTO uyelik_dereceleri (Alan_Id, DereceAdi, ucret, aciklama) VALUES (?,?,?,'')");
         const int fitnessAylik = ekle(dereceEkle, {fitnessAlan, QStringLiteral("Aylık"), 750.0});
         ekle(dereceEkle, {fitnessAlan, QStringLiteral("Yıllık"), 6000.0});
         const int yuzmeAylik = ekle(dereceEkle, {yuzmeAlan, QStringLiteral("Aylık"), 900.0});
@@ -106,8 +116,7 @@ Sonuc<> demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun) {
                                       "cikistarihi, CepTel, MailAdres, Dogum_Tarihi, kontor) VALUES (?,?,?,?,?,?,?,?,?,?)"),
                        {QString::fromLatin1(u.kart), QString::fromUtf8(u.adi), QString::fromUtf8(u.soyadi), u.grup,
                         T(u.baslangicGun), u.bitisGun ? QVariant(T(u.bitisGun)) : QVariant(QMetaType(QMetaType::QString)),
-                        QString::fromLatin1(u.cep),
-                        QStringLiteral("%1@ornek.com.tr").arg(QString::fromLatin1(u.kart)),
+                        QString::fromLatin1(u.cep), QStringLiteral("%1@ornek.com.tr").arg(QString::fromLatin1(u.kart)),
                         TarihYazi(QDate(1990, bugun.month(), 1).addDays(id.size())), u.kontor});
         }
 
@@ -141,7 +150,8 @@ Sonuc<> demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun) {
         const int t1 = ekle(taksitEkle, {id[0], u1, T(-30), taksit1, taksit1, yok, QStringLiteral("1. Taksit")});
         ekle(taksitEkle, {id[0], u1, T(3), taksit1, yok, taksit1, QStringLiteral("2. Taksit")});
         ekle(taksitEkle, {id[1], u2, T(-2), taksit2, yok, taksit2, QStringLiteral("1. Taksit")});
-        ekle(QStringLiteral("INSERT INTO odemeler (Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Tarih, Ucret) VALUES (?,?,?,?,?)"),
+        ekle(QStringLiteral(
+                 "INSERT INTO odemeler (Personel_Id, Uyelik_Kayit_ID, Odeme_Plan_ID, Tarih, Ucret) VALUES (?,?,?,?,?)"),
              {id[0], u1, t1, T(-30), taksit1});
         calistir(db, QStringLiteral("UPDATE uyelik_kayitlari SET Odenen = 375, Kalan = 375 WHERE id = ?"), {u1});
 
@@ -154,7 +164,8 @@ Sonuc<> demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun) {
         // Visitor card pool, one visitor inside with a two-hour allowance at the main entrance.
         const int ziyaretci = ekle(QStringLiteral("INSERT INTO ziyaretci_bilgileri (kimlikno, adisoyadi, firma, telefon, "
                                                   "cep, aciklama, uyari) VALUES (?,?,?,'','','',0)"),
-                                   {QStringLiteral("11111111110"), QStringLiteral("Kemal Yurt"), QStringLiteral("Yurt Ltd.")});
+                                   {QStringLiteral("11111111110"), QStringLiteral("Kemal Yurt"),
+                                    QStringLiteral("Yurt Ltd.")});
         const int ziyaret = ekle(QStringLiteral("INSERT INTO ziyaretci_kartlari (ziyaretci_id, kartno, tarih_basla, "
                                                 "saat_basla, cikis_durum, kartiade, ziyaret_edilen, aciklama) "
                                                 "VALUES (?,?,?,?,0,0,?,'')"),
@@ -167,9 +178,10 @@ Sonuc<> demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun) {
                  {QStringLiteral("9%1").arg(n, 4, 10, QLatin1Char('0')), n == 1 ? 1 : 0, n == 1 ? ziyaret : 0});
 
         // A birthday message type and plan for the message service.
-        const int dogumGunu = ekle(QStringLiteral("INSERT INTO mesaj_tipleri (MesajAdi, Tip, MesajKalip, Ozluk_Alani, Sabit) "
-                                                  "VALUES (?,1,?,'Dogum_Tarihi',0)"),
-                                   {QStringLiteral("Doğum Günü"), QStringLiteral("Doğum gününüz kutlu olsun [ADI] [SOYADI]!")});
+        const int dogumGunu =
+            ekle(QStringLiteral("INSERT INTO mesaj_tipleri (MesajAdi, Tip, MesajKalip, Ozluk_Alani, Sabit) "
+                                "VALUES (?,1,?,'Dogum_Tarihi',0)"),
+                 {QStringLiteral("Doğum Günü"), QStringLiteral("Doğum gününüz kutlu olsun [ADI] [SOYADI]!")});
         ekle(QStringLiteral("INSERT INTO personel_mesaj (Personel_ID, MesajAdi, Tip, Tarih, Saat, Gun, OzelGun_ID, "
                             "GonderimSekli, UyariVer) VALUES (?,?,5,?,'10:00:00',0,?,0,1)"),
              {id[0], QStringLiteral("Doğum Günü"), T(-1), dogumGunu});
@@ -184,10 +196,14 @@ Sonuc<> demoVerisiYukle(const QSqlDatabase &db, const QDate &bugun) {
         const QString hareketEkle = QStringLiteral(
             "INSERT INTO hareketler (kartno, isim, tarih, saat, kapi_id, cihaz, gecisdurum, durummesaj, giris_cikis, "
             "gecis_tip) VALUES (?,?,?,?,?,?,?,?,?,2)");
-        ekle(hareketEkle, {QStringLiteral("00101"), QStringLiteral("Ayşe Yılmaz"), T(0), QStringLiteral("08:55:10"), anaGiris, 1, 1, 1, 1});
-        ekle(hareketEkle, {QStringLiteral("00102"), QStringLiteral("Mehmet Demir"), T(0), QStringLiteral("09:02:41"), anaGiris, 1, 1, 1, 1});
-        ekle(hareketEkle, {QStringLiteral("55555"), QStringLiteral("Tanımsız Personel"), T(0), QStringLiteral("09:05:03"), anaGiris, 1, 2, 5, 1});
-        ekle(hareketEkle, {QStringLiteral("00103"), QStringLiteral("Zeynep Kaya"), T(0), QStringLiteral("09:12:27"), anaGiris, 1, 1, 1, 1});
+        ekle(hareketEkle, {QStringLiteral("00101"), QStringLiteral("Ayşe Yılmaz"), T(0), QStringLiteral("08:55:10"),
+                           anaGiris, 1, 1, 1, 1});
+        ekle(hareketEkle, {QStringLiteral("00102"), QStringLiteral("Mehmet Demir"), T(0), QStringLiteral("09:02:41"),
+                           anaGiris, 1, 1, 1, 1});
+        ekle(hareketEkle, {QStringLiteral("55555"), QStringLiteral("Tanımsız Personel"), T(0), QStringLiteral("09:05:03"),
+                           anaGiris, 1, 2, 5, 1});
+        ekle(hareketEkle, {QStringLiteral("00103"), QStringLiteral("Zeynep Kaya"), T(0), QStringLiteral("09:12:27"),
+                           anaGiris, 1, 1, 1, 1});
         ekle(QStringLiteral("INSERT INTO uyari_tampon (PersonelID, Mesaj, Secim, Durum) VALUES (?,?,0,0)"),
              {id[0], QStringLiteral("Bugün doğum günü!")});
 
@@ -223,7 +239,8 @@ Sonuc<> demoAyarlariYaz(const QString &klasor, QStringList *yapilanlar) {
             return Sonuc<>::basarisiz(QStringLiteral("MesajAyar.ini [OzelAlanlar] dolu; Dogum_Tarihi eklenemedi."));
         alanlar.append({0, sutun, QStringLiteral("Doğum Tarihi")});
         if (Sonuc<> k = mesaj.ozelAlanlarKaydet(klasor, alanlar); !k) return k;
-        if (yapilanlar) yapilanlar->append(QStringLiteral("MesajAyar.ini: [OzelAlanlar] Dogum_Tarihi (\"Doğum Günü\" mesajı için)"));
+        if (yapilanlar)
+            yapilanlar->append(QStringLiteral("MesajAyar.ini: [OzelAlanlar] Dogum_Tarihi (\"Doğum Günü\" mesajı için)"));
     }
     return {};
 }

@@ -27,8 +27,7 @@ std::optional<QSqlDatabase> Baglam::baglan(const BaglantiAyarlari &ayar, bool ve
         err << "velkora-ctl: '" << ayar.database << "' veritabanı yok (" << sunucu
             << "); önce 'velkora-ctl db install' çalıştırın.\n";
         break;
-    default:
-        err << "velkora-ctl: bağlantı kurulamadı (" << sunucu << "): " << b.mesaj << "\n";
+    default: err << "velkora-ctl: bağlantı kurulamadı (" << sunucu << "): " << b.mesaj << "\n";
     }
     if (b.db.isValid()) baglantiyiKapat(b.db);
     *cikis = kBaglantiYok;

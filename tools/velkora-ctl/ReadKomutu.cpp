@@ -128,7 +128,7 @@ int read(Baglam &b) {
         }
         QFile f;
         const bool acik = betik == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
-                                                       : (f.setFileName(betik), f.open(QIODevice::ReadOnly));
+                                                      : (f.setFileName(betik), f.open(QIODevice::ReadOnly));
         if (!acik) {
             b.err << "velkora-ctl read: betik açılamadı: " << betik << ": " << f.errorString() << "\n";
             return kHata;

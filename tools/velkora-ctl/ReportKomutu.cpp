@@ -188,7 +188,8 @@ int report(Baglam &b) {
 const KomutKaydi kReport({{"report"},
                           "report TÜR [süzgeçler] [--format tsv|csv|csv-tr|xlsx|html|pdf|txt|xml] [--out DOSYA]   rapor "
                           "üretir (TÜR 0-10, 12-14)",
-                          report, kReportKullanimi});
+                          report,
+                          kReportKullanimi});
 
 } // namespace
 } // namespace velkora::ctl

@@ -89,8 +89,7 @@ public:
         }
         try {
             const auto s = motor_->GecisKontrol(k, cihazno, tip);
-            if (s)
-                qCInfo(lcEngine).noquote() << "kart" << k << "cihaz" << cihazno << "karar" << s->izin << s->isim;
+            if (s) qCInfo(lcEngine).noquote() << "kart" << k << "cihaz" << cihazno << "karar" << s->izin << s->isim;
         } catch (const VeritabaniHatasi &e) {
             qCWarning(lcTools) << "Okuma değerlendirilemedi (kapı açılmadı):" << e.what();
             denetci_.hataBildir(e);
@@ -124,9 +123,8 @@ int zkIstasyonu(const VelkoraIni &ini) {
                      [](int no, int karar, const QString &kart, const QString &ad) {
                          qCInfo(lcEngine).noquote() << "kart" << kart << "cihaz" << no << "karar" << karar << ad;
                      });
-    QObject::connect(&denetci, &BaglantiDenetcisi::koptu, &denetci, [&denetci] {
-        qCWarning(lcTools).noquote() << "Veritabanı bağlantısı koptu:" << denetci.sonHata();
-    });
+    QObject::connect(&denetci, &BaglantiDenetcisi::koptu, &denetci,
+                     [&denetci] { qCWarning(lcTools).noquote() << "Veritabanı bağlantısı koptu:" << denetci.sonHata(); });
     // The start needs the database; until it is there it is tried again at every reconnect.
     bool basladi = false;
     auto baslat = [&] {
@@ -175,12 +173,13 @@ int station(Baglam &b) {
         egs::EgsIsleyiciler is;
         is.veritabaniHazir = [&veri] { return veri.hazir(); };
         is.cihazlar = [&veri] { return veri.egsCihazlari(); };
-        is.cihazlariDegistir = [](const std::vector<egs::EgsCihaz> &) { return false; };   // no addressing here
+        is.cihazlariDegistir = [](const std::vector<egs::EgsCihaz> &) { return false; }; // no addressing here
         is.kartOkundu = [&veri](const std::string &k, int no) { veri.oku(k, no, 1); };
         is.portHatasi = [](const QString &m) { qCWarning(lcEgs).noquote() << m << "(yeniden denenecek)"; };
         egs::EgsIstasyonu egs(yol, is);
         istasyon = &egs;
-        if (auto s = veri.ac(); !s) qCWarning(lcTools).noquote() << "Veritabanına bağlanılamadı:" << s.hata() << "(yeniden denenecek)";
+        if (auto s = veri.ac(); !s)
+            qCWarning(lcTools).noquote() << "Veritabanına bağlanılamadı:" << s.hata() << "(yeniden denenecek)";
         qCInfo(lcTools).noquote() << "EGS istasyonu başlıyor, port" << yol;
         egs.baslat();
         const int kod = QCoreApplication::exec();
@@ -203,7 +202,8 @@ int station(Baglam &b) {
             mw.guncelle(liste);
         };
         veri.kuruldu = guncelle;
-        if (auto s = veri.ac(); !s) qCWarning(lcTools).noquote() << "Veritabanına bağlanılamadı:" << s.hata() << "(yeniden denenecek)";
+        if (auto s = veri.ac(); !s)
+            qCWarning(lcTools).noquote() << "Veritabanına bağlanılamadı:" << s.hata() << "(yeniden denenecek)";
         // A port that cannot be opened is tried again; the station does not end for it.
         QTimer portDenemesi;
         portDenemesi.setInterval(5000);
@@ -220,8 +220,7 @@ int station(Baglam &b) {
         mw.kapat();
         return kod == 0 ? kTamam : kHata;
     }
-    b.err << "velkora-ctl station: cihazmodel " << model
-          << " tanınmıyor (0 ZK, 1 EGS, 2 MW)\n";
+    b.err << "velkora-ctl station: cihazmodel " << model << " tanınmıyor (0 ZK, 1 EGS, 2 MW)\n";
     return kReddedildi;
 }
 
@@ -267,7 +266,7 @@ int egsAddress(Baglam &b) {
             b.err.flush();
             return;
         }
-        egs.adreslemeyiKes();   // before the rows change: nothing is kept
+        egs.adreslemeyiKes(); // before the rows change: nothing is kept
         if (egs.baglanti().adreslemede() || egs.baglanti().mesgul()) {
             b.err << "velkora-ctl egs address: durduruldu\n";
             QCoreApplication::quit();
@@ -280,7 +279,8 @@ int egsAddress(Baglam &b) {
 }
 
 const KomutKaydi kStation({{"station"},
-                           "station   cihaz istasyonunu pencere olmadan çalıştırır (cihazmodel 0 ZK, 1 EGS, 2 MW)", station});
+                           "station   cihaz istasyonunu pencere olmadan çalıştırır (cihazmodel 0 ZK, 1 EGS, 2 MW)",
+                           station});
 const KomutKaydi kEgsAddress({{"egs", "address"},
                               "egs address   EGS okuyucularını otomatik adresler (cihazlar yeniden yazılır)",
                               egsAddress});

@@ -82,10 +82,8 @@ int main(int argc, char **argv) {
     }
     const QStringList komutArgumanlari = args.mid(secilen->sozcukler.size());
     if (komutArgumanlari.contains(QLatin1String("--help")) || komutArgumanlari.contains(QLatin1String("-h"))) {
-        if (secilen->ayrinti)
-            out << secilen->ayrinti;
-        else
-            out << "kullanım: velkora-ctl " << secilen->kullanim << "\n";
+        if (secilen->ayrinti) out << secilen->ayrinti;
+        else out << "kullanım: velkora-ctl " << secilen->kullanim << "\n";
         return ciktiyiBitir(out, err, kTamam);
     }
     Baglam baglam{klasor, komutArgumanlari, out, err};

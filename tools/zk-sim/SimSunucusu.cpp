@@ -228,8 +228,7 @@ QString SimSunucusu::komutIsle(const QString &satir) {
     if (p.isEmpty()) return QStringLiteral("error empty command");
     const QString k = p[0].toLower();
     QString hata;
-    if (k == u"help")
-        return QStringLiteral("ok commands: read K ENROLL [METHOD], drop K, restore K, state K, reset K");
+    if (k == u"help") return QStringLiteral("ok commands: read K ENROLL [METHOD], drop K, restore K, state K, reset K");
     if (p.size() < 2) return QStringLiteral("error usage: %1 K").arg(k);
     SimUcu *u = uc(p[1], &hata);
     if (!u) return hata;

@@ -25,7 +25,7 @@ class SimSunucusu : public QObject {
 public:
     struct TerminalTanimi {
         SimAyarlari ayar;
-        quint16 port = 0; // 0 = any free port
+        quint16 port = 0;       // 0 = any free port
         bool sadeceUdp = false; // an older terminal that does not take TCP
     };
 

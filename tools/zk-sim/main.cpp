@@ -39,8 +39,7 @@ int hata(const QString &metin, int kod = 1) {
 // {"terminals": [{"port": 4370, "machine": 1, "password": 0, "noText": false,
 //                 "firmware": "Ver 6.60 Apr 28 2015", "name": "Giriş", "udpOnly": false}]}
 // `istenen` gets each terminal's port, -1 where the file gives none.
-bool yapilandirmaOku(const QString &yol, QList<SimSunucusu::TerminalTanimi> &tanimlar, QList<int> &istenen,
-                     QString *mesaj) {
+bool yapilandirmaOku(const QString &yol, QList<SimSunucusu::TerminalTanimi> &tanimlar, QList<int> &istenen, QString *mesaj) {
     QFile f(yol);
     if (!f.open(QIODevice::ReadOnly)) {
         *mesaj = QStringLiteral("cannot read %1: %2").arg(yol, f.errorString());
@@ -98,8 +97,8 @@ int main(int argc, char **argv) {
     QCommandLineOption parola("password", "Comm key password of every terminal (no config file).", "KEY", "0");
     QCommandLineOption seri("serial", "Also give every terminal a serial line (a pseudo-terminal).");
     QCommandLineOption sadeceUdp("udp-only", "Terminals answer on UDP only (no TCP listener).");
-    QCommandLineOption adres("listen", "Address the terminals listen on (the control port stays on loopback).",
-                             "ADDR", "127.0.0.1");
+    QCommandLineOption adres("listen", "Address the terminals listen on (the control port stays on loopback).", "ADDR",
+                             "127.0.0.1");
     cl.addOptions({terminaller, tabanPort, denetimPort, yapilandirma, parola, seri, sadeceUdp, adres});
     cl.process(app);
 

@@ -8,13 +8,12 @@
 
 namespace velkora::desk {
 
-HareketModeli::HareketModeli(int enFazla, QObject *ebeveyn)
-    : QAbstractTableModel(ebeveyn), enFazla_(std::max(1, enFazla)) {}
+HareketModeli::HareketModeli(int enFazla, QObject *ebeveyn) : QAbstractTableModel(ebeveyn), enFazla_(std::max(1, enFazla)) {}
 
 QVariant HareketModeli::headerData(int bolum, Qt::Orientation o, int rol) const {
     if (o != Qt::Horizontal || rol != Qt::DisplayRole) return {};
-    static const char *basliklar[] = {"S.No", "İzin", "Kart No", "Üye Adı Soyadı", "Tarih", "Saat",
-                                      "Kapı", "Cihaz", "Gir/Çık", "Onay Şekli", "Açıklama"};
+    static const char *basliklar[] = {"S.No", "İzin",  "Kart No", "Üye Adı Soyadı", "Tarih",   "Saat",
+                                      "Kapı", "Cihaz", "Gir/Çık", "Onay Şekli",     "Açıklama"};
     return bolum >= 0 && bolum < SutunSayisi ? QString::fromUtf8(basliklar[bolum]) : QVariant();
 }
 

@@ -201,7 +201,8 @@ void Tanaform::merkeziKur() {
             izgara_->setColumnWidth(c, qMin(w, 300));
         }
     };
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [sigdir](const QModelIndex &, int ilk, int son) { sigdir(ilk, son); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [sigdir](const QModelIndex &, int ilk, int son) { sigdir(ilk, son); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this, sigdir] { sigdir(0, model_->rowCount() - 1); });
     izgara_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(izgara_, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) {
@@ -318,14 +319,15 @@ void Tanaform::istasyonuKur() {
         tepsi_->show();
     }
     // Queued: the box must not open inside the serial link's own step.
-    connect(istasyon_.get(), &CihazIstasyonu::portHatasi, this,
-            [this](const QString &m) {
-                mesaj_(QMessageBox::Warning,
-                       oturum_.ayarlar().cihazmodel == 1 ? QStringLiteral("UYARI:Comport ile bağlantı kurulamadı.")
-                                                         : QStringLiteral("Uyarı"),
-                       m);
-            },
-            Qt::QueuedConnection);
+    connect(
+        istasyon_.get(), &CihazIstasyonu::portHatasi, this,
+        [this](const QString &m) {
+            mesaj_(QMessageBox::Warning,
+                   oturum_.ayarlar().cihazmodel == 1 ? QStringLiteral("UYARI:Comport ile bağlantı kurulamadı.")
+                                                     : QStringLiteral("Uyarı"),
+                   m);
+        },
+        Qt::QueuedConnection);
     const Sonuc<> s = istasyon_->baslat();
     if (!s) mesaj_(QMessageBox::Warning, QString(), s.hata());
 }
@@ -368,8 +370,8 @@ void Tanaform::girdiSec(const Girdi &g) {
         return;
     }
     case Giris::GunlukGecisSaatleri: {
-        GunDeposu depo(oturum_.baglanti(), izinli(oturum_.yetkiler(), Giris::GunlukGecisSaatleri) &&
-                                               oturum_.yetkiler().gunluk_plan_yetkisi);
+        GunDeposu depo(oturum_.baglanti(),
+                       izinli(oturum_.yetkiler(), Giris::GunlukGecisSaatleri) && oturum_.yetkiler().gunluk_plan_yetkisi);
         TGunlukGecisForm f(depo, this);
         pencereAc_(f);
         return;

@@ -28,11 +28,16 @@ struct HakTanimi {
     const char *baslik;
 };
 const HakTanimi kHaklar[] = {
-    {"perkart", "Personel Kartları"},       {"kapiayar", "Kapı / Cihaz Ayarları"},
-    {"grupgecisyetki", "Grup Geçiş Yetkileri"}, {"raporlar", "Raporlar"},
-    {"gruptanim", "Grup Tanımları"},        {"tumgrup", "Tüm Gruplar"},
-    {"kullanicilar", "Kullanıcılar"},       {"mudahale_yetkisi", "Geçişlere Elle Müdahale "},
-    {"ozel_izin_yetkisi", "Özel İzin verebilir"}, {"gunluk_plan_yetkisi", "Günlük Planlar"},
+    {"perkart", "Personel Kartları"},
+    {"kapiayar", "Kapı / Cihaz Ayarları"},
+    {"grupgecisyetki", "Grup Geçiş Yetkileri"},
+    {"raporlar", "Raporlar"},
+    {"gruptanim", "Grup Tanımları"},
+    {"tumgrup", "Tüm Gruplar"},
+    {"kullanicilar", "Kullanıcılar"},
+    {"mudahale_yetkisi", "Geçişlere Elle Müdahale "},
+    {"ozel_izin_yetkisi", "Özel İzin verebilir"},
+    {"gunluk_plan_yetkisi", "Günlük Planlar"},
     {"ziyaretcitakip", "Ziyaretçi Takip"},
 };
 
@@ -180,9 +185,10 @@ void Tkullaniciform::yenile() {
     for (int r = 0; r < satirlar_.size(); ++r) {
         const KullaniciSatiri &s = satirlar_[r];
         izgara_->setItem(r, 0, new QTableWidgetItem(s.kullanici));
-        izgara_->setItem(r, 1, new QTableWidgetItem(s.programyetkisi
-                                                        ? QStringLiteral("Bu kullanıcıyla açılan program cihazları kontrol eder.")
-                                                        : QStringLiteral("Bu kullanıcı sadece programı kontrol eder.")));
+        izgara_->setItem(r, 1,
+                         new QTableWidgetItem(s.programyetkisi
+                                                  ? QStringLiteral("Bu kullanıcıyla açılan program cihazları kontrol eder.")
+                                                  : QStringLiteral("Bu kullanıcı sadece programı kontrol eder.")));
         if (s.id == onceki) git = r;
     }
     dolduruluyor_ = false;

@@ -55,7 +55,7 @@ YanPanel::YanPanel(QWidget *ebeveyn) : QWidget(ebeveyn) {
     u->setContentsMargins(0, 0, 0, 0);
     uyariBaslik_ = new QPushButton(QStringLiteral("Uyarıları Göster"), uyariPaneli_);
     uyariBaslik_->setStyleSheet(QStringLiteral("QPushButton { background: #1b4f8a; color: white; font-weight: bold; "
-                                                "border: none; padding: 4px; }"));
+                                               "border: none; padding: 4px; }"));
     connect(uyariBaslik_, &QPushButton::clicked, this, &YanPanel::uyariPaneliBoyutu);
     uyariKaydirma_ = new QScrollArea(uyariPaneli_);
     uyariKaydirma_->setWidgetResizable(true);

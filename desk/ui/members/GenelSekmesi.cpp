@@ -38,10 +38,8 @@ GenelSekmesi::GenelSekmesi(UyeAlanEditorleri &editorler, QWidget *ebeveyn) : QWi
         QAction *yukle = m.addAction(QStringLiteral("Resim Yükle..."));
         QAction *temizle = m.addAction(QStringLiteral("Resmi Temizle"));
         QAction *secilen = m.exec(resimKutusu_->mapToGlobal(p));
-        if (secilen == yukle)
-            dosyaSor();
-        else if (secilen == temizle && resimTemizlendi)
-            resimTemizlendi();
+        if (secilen == yukle) dosyaSor();
+        else if (secilen == temizle && resimTemizlendi) resimTemizlendi();
     });
     r->addWidget(resimKutusu_);
     r->addWidget(new QLabel(QStringLiteral("120x130"), this));

@@ -52,8 +52,8 @@ GirisPlaniSekmesi::GirisPlaniSekmesi(UyeSekmeOrtami &ortam) : UyeSekmesi(ortam) 
     gunKutusu_ = new QGroupBox(QStringLiteral("Günler "), panel);
     gunKutusu_->setObjectName(QStringLiteral("gunbox"));
     auto *g = new QGridLayout(gunKutusu_);
-    const QStringList gunAdlari = {QStringLiteral("Pazartesi"), QStringLiteral("Salı"),  QStringLiteral("Çarşamba"),
-                                   QStringLiteral("Perşembe"),  QStringLiteral("Cuma"),  QStringLiteral("Cumartesi"),
+    const QStringList gunAdlari = {QStringLiteral("Pazartesi"), QStringLiteral("Salı"), QStringLiteral("Çarşamba"),
+                                   QStringLiteral("Perşembe"),  QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
                                    QStringLiteral("Pazar")};
     for (int i = 0; i < 7; ++i) {
         gunler_[i] = new QComboBox(gunKutusu_);

@@ -28,17 +28,16 @@ QList<int> buradanSona(QTableWidget *t) {
 }
 } // namespace
 
-IlgiSekmesi::IlgiSekmesi(UyeSekmeOrtami &ortam, const std::function<void(int)> &ilgiAlaniKodlari)
-    : UyeSekmesi(ortam) {
+IlgiSekmesi::IlgiSekmesi(UyeSekmeOrtami &ortam, const std::function<void(int)> &ilgiAlaniKodlari) : UyeSekmesi(ortam) {
     auto *h = new QHBoxLayout(this);
     auto *sol = new QVBoxLayout;
     sol->addWidget(new QLabel(QStringLiteral("  İlgi Alanı Listesi"), this));
     sol_ = izgara({QStringLiteral("Kod"), QStringLiteral("Açıklama")}, this, QStringLiteral("tv_AlanListe"));
     sol_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     sol->addWidget(sol_);
-    sol->addWidget(buton(QStringLiteral("İlgi Alanlarını Düzenle"), QStringLiteral("YeniAlanButon"), [this, &ilgiAlaniKodlari] {
-        o_.kanca(ilgiAlaniKodlari, QStringLiteral("İlgi Alanları Kodları"));
-    }));
+    sol->addWidget(
+        buton(QStringLiteral("İlgi Alanlarını Düzenle"), QStringLiteral("YeniAlanButon"),
+              [this, &ilgiAlaniKodlari] { o_.kanca(ilgiAlaniKodlari, QStringLiteral("İlgi Alanları Kodları")); }));
     h->addLayout(sol);
     auto *orta = new QVBoxLayout;
     orta->addStretch();

@@ -104,8 +104,8 @@ void OdemeSekmesi::taksitDegisti(int satir) {
     // An amount left as shown keeps its stored thousandths (another cell of the row was edited).
     const QTableWidgetItem *ucret = taksitler_->item(satir, 1);
     const Para saklanan = Para::binde(ucret->data(Qt::UserRole).toLongLong());
-    const Sonuc<Para> u =
-        ucret->text() == saklanan.metin() ? Sonuc<Para>(saklanan) : tutarCoz(ucret->text(), QStringLiteral("Ücret"));
+    const Sonuc<Para> u = ucret->text() == saklanan.metin() ? Sonuc<Para>(saklanan)
+                                                            : tutarCoz(ucret->text(), QStringLiteral("Ücret"));
     if (!d || !d->isValid() || !u) {
         o_.hata(!u ? u.hata() : QStringLiteral("Taksit tarihi geçerli değil."));
         QTimer::singleShot(0, this, [this] { yukle(); });

@@ -14,9 +14,9 @@
 namespace velkora::desk {
 
 namespace {
-const QStringList kPencereBasliklari = {QStringLiteral("Başla"),       QStringLiteral("Bitiş"),
-                                        QStringLiteral("Max Saat"),    QStringLiteral("Erken Gelme"),
-                                        QStringLiteral("Geç Çıkma"),   QStringLiteral("Adet")};
+const QStringList kPencereBasliklari = {QStringLiteral("Başla"),     QStringLiteral("Bitiş"),
+                                        QStringLiteral("Max Saat"),  QStringLiteral("Erken Gelme"),
+                                        QStringLiteral("Geç Çıkma"), QStringLiteral("Adet")};
 QString hhmm(const QTime &t) { return t.toString(QStringLiteral("HH:mm")); }
 } // namespace
 
@@ -90,7 +90,10 @@ QWidget *TGunlukGecisForm::navigator(const QString &izgara, QTableWidget *t) {
         if (t->currentItem()) t->editItem(t->currentItem());
     });
     // The cell being edited is committed (and so written) when the editor closes.
-    connect(buton(izgara, QStringLiteral("Kaydet")), &QPushButton::clicked, this, [t] { t->setCurrentItem(t->currentItem()); t->clearFocus(); });
+    connect(buton(izgara, QStringLiteral("Kaydet")), &QPushButton::clicked, this, [t] {
+        t->setCurrentItem(t->currentItem());
+        t->clearFocus();
+    });
     connect(buton(izgara, QStringLiteral("Vazgeç")), &QPushButton::clicked, this,
             gun ? &TGunlukGecisForm::gunleriYenile : &TGunlukGecisForm::pencereleriYenile);
     connect(buton(izgara, QStringLiteral("Yenile")), &QPushButton::clicked, this,
@@ -146,8 +149,11 @@ void TGunlukGecisForm::pencereleriYenile() {
     pencereler_->setRowCount(int(l->size()));
     for (int r = 0; r < l->size(); ++r) {
         const GunPenceresi &p = (*l)[r];
-        const QStringList hucreler = {hhmm(p.basla),         hhmm(p.bitis),         hhmm(p.max),
-                                      QString::number(p.BasTolerans), QString::number(p.SonTolerans),
+        const QStringList hucreler = {hhmm(p.basla),
+                                      hhmm(p.bitis),
+                                      hhmm(p.max),
+                                      QString::number(p.BasTolerans),
+                                      QString::number(p.SonTolerans),
                                       QString::number(p.adet)};
         for (int c = 0; c < hucreler.size(); ++c) {
             auto *o = new QTableWidgetItem(hucreler[c]);

@@ -80,7 +80,7 @@ void TSilinenPersonelForm::yenile() {
     int git = l->isEmpty() ? -1 : 0;
     for (int r = 0; r < l->size(); ++r) {
         const ArsivUyesi &u = (*l)[r];
-        const QStringList h = {u.kartno, u.adi, u.soyadi, u.grup_kod.isNull() ? QString() : u.grup_kod.toString(),
+        const QStringList h = {u.kartno,     u.adi,       u.soyadi, u.grup_kod.isNull() ? QString() : u.grup_kod.toString(),
                                u.TCKimlikNo, u.MailAdres, u.CepTel};
         for (int c = 0; c < h.size(); ++c) {
             auto *o = new QTableWidgetItem(h[c]);

@@ -138,7 +138,8 @@ bool Tbolumform::satirKaydet(int r) {
     bool sayi = false;
     s.kod = kodHucre->text().trimmed().toInt(&sayi);
     if (!sayi) {
-        mesaj_(QStringLiteral("\"%1\" geçerli bir kod değil. Kod sıfırdan büyük bir tam sayı olmalıdır.").arg(kodHucre->text()));
+        mesaj_(QStringLiteral("\"%1\" geçerli bir kod değil. Kod sıfırdan büyük bir tam sayı olmalıdır.")
+                   .arg(kodHucre->text()));
         return false;
     }
     s.ad = izgara_->item(r, kAdKolonu) ? izgara_->item(r, kAdKolonu)->text() : QString();
@@ -190,9 +191,10 @@ void Tbolumform::sil() {
         dolduruluyor_ = false;
         return;
     }
-    const QString soru = depo_.tur() == KodTuru::IlgiAlanlari
-                             ? QStringLiteral("\"%1\" ilgi alanı silinsin mi? Bu ilgi alanı bütün üyelerden de kaldırılır.").arg(ad)
-                             : QStringLiteral("\"%1\" silinsin mi?").arg(ad);
+    const QString soru =
+        depo_.tur() == KodTuru::IlgiAlanlari
+            ? QStringLiteral("\"%1\" ilgi alanı silinsin mi? Bu ilgi alanı bütün üyelerden de kaldırılır.").arg(ad)
+            : QStringLiteral("\"%1\" silinsin mi?").arg(ad);
     if (!soru_(soru)) return;
     const Sonuc<> s = depo_.sil(id);
     if (!s) {
@@ -205,9 +207,7 @@ void Tbolumform::sil() {
 }
 
 void Tbolumform::done(int r) {
-    if (degisiklikVar() &&
-        !soru_(QStringLiteral("Kaydedilmemiş değişiklikler var. Kaydetmeden kapatılsın mı?")))
-        return;
+    if (degisiklikVar() && !soru_(QStringLiteral("Kaydedilmemiş değişiklikler var. Kaydetmeden kapatılsın mı?"))) return;
     QDialog::done(r);
 }
 

@@ -35,21 +35,22 @@ const QString kUyari = QStringLiteral("UYARI");
 // --- Construction ---
 
 Tpersonelform::Tpersonelform(UyeDeposu &depo, QWidget *ebeveyn)
-    : QDialog(ebeveyn), depo_(depo), kart_(depo),
-      ortam_{depo,
-             [this] { return kart_.uyeId(); },
-             [this](const QString &m) { hata(m); },
-             [this](const QString &m) { return soru_(m); },
-             [this](const std::function<void(int)> &k, const QString &b) { kanca(k, b); },
-             [this] { uyeTazele(); }} {
+    : QDialog(ebeveyn), depo_(depo),
+      kart_(depo), ortam_{depo,
+                          [this] { return kart_.uyeId(); },
+                          [this](const QString &m) { hata(m); },
+                          [this](const QString &m) { return soru_(m); },
+                          [this](const std::function<void(int)> &k, const QString &b) { kanca(k, b); },
+                          [this] { uyeTazele(); }} {
     setObjectName(QStringLiteral("Tpersonelform"));
     setWindowTitle(QStringLiteral("Üye Kartları"));
     resize(1180, 720);
     mesaj_ = [this](const QString &b, const QString &m) { mesajGoster(this, QMessageBox::Warning, b, m); };
     soru_ = [this](const QString &m) { return evetMi(this, QMessageBox::Warning, QString(), m); };
     kaydetSorusu_ = [this] {
-        QMessageBox k(QMessageBox::Warning, kUyari, QStringLiteral("Üye kartında kaydedilmemiş değişiklikler var. "
-                                                                   "Kaydedilsin mi?"),
+        QMessageBox k(QMessageBox::Warning, kUyari,
+                      QStringLiteral("Üye kartında kaydedilmemiş değişiklikler var. "
+                                     "Kaydedilsin mi?"),
                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
         k.button(QMessageBox::Save)->setText(QStringLiteral("Kaydet"));
         k.button(QMessageBox::Discard)->setText(QStringLiteral("Kaydetme"));
@@ -300,10 +301,8 @@ void Tpersonelform::odakDegisti() {
     detayZamanlayici_->stop();
     if (id > 0 && model_->satirBul(id) >= 0) {
         listeyeSec(id);
-        if (Sonuc<> r = kart_.sec(id))
-            formuGoster();
-        else
-            hata(r.hata());
+        if (Sonuc<> r = kart_.sec(id)) formuGoster();
+        else hata(r.hata());
     }
     // The click that asked is still being handled by the view and selects the
     // row under the mouse afterwards; the highlight follows the form then.
@@ -369,10 +368,8 @@ bool Tpersonelform::birakilabilir() {
         formuGoster();
         return true;
     case Birakma::Atildi:
-        if (kart_.bos())
-            formuTemizle();
-        else
-            formuGoster();
+        if (kart_.bos()) formuTemizle();
+        else formuGoster();
         return true;
     case Birakma::Kaldi: break;
     }
@@ -418,10 +415,8 @@ void Tpersonelform::hata(const QString &metin) { mesaj_(kUyari, metin); }
 
 void Tpersonelform::kayitHatasi(const QString &metin, int tur) {
     hata(metin);
-    if (tur == kKartNoHatasi)
-        alan(QStringLiteral("kartno"))->setFocus();
-    else if (tur == kBaslangicHatasi)
-        alan(QStringLiteral("giristarihi"))->setFocus();
+    if (tur == kKartNoHatasi) alan(QStringLiteral("kartno"))->setFocus();
+    else if (tur == kBaslangicHatasi) alan(QStringLiteral("giristarihi"))->setFocus();
 }
 
 void Tpersonelform::yeniUye() {
@@ -492,10 +487,8 @@ void Tpersonelform::satiriTazele(int id) {
     Sonuc<std::optional<UyeListeSatiri>> s = depo_.listeSatiri(id);
     if (!s) return;
     if (listeBekleniyor_) listeTekrar_ = true;
-    if (*s)
-        uyeler_.ekleVeyaGuncelle(**s);
-    else
-        uyeler_.cikar(id);
+    if (*s) uyeler_.ekleVeyaGuncelle(**s);
+    else uyeler_.cikar(id);
     model_->ayarla(uyeler_.ara(ara_->text()));
     listeyeSec(id);
 }

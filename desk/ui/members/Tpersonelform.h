@@ -42,11 +42,11 @@ public:
     ~Tpersonelform() override;
 
     // --- Hooks (the lead wires them; each takes the member's id) ---
-    std::function<void(int personelId)> uyelikEkle;       // enrolment wizard (membership navigator: insert)
-    std::function<void(int personelId)> uyelikDuzenle;    // "Üyelik Bilgilerini Düzenle"
-    std::function<void(int personelId)> odemeYap;         // payment dialog (payment navigator: insert)
-    std::function<void(int personelId)> kontorSat;        // credit sale dialog (credit navigator: insert)
-    std::function<void(int personelId)> mesajPlaniEkle;   // new-message dialog
+    std::function<void(int personelId)> uyelikEkle;     // enrolment wizard (membership navigator: insert)
+    std::function<void(int personelId)> uyelikDuzenle;  // "Üyelik Bilgilerini Düzenle"
+    std::function<void(int personelId)> odemeYap;       // payment dialog (payment navigator: insert)
+    std::function<void(int personelId)> kontorSat;      // credit sale dialog (credit navigator: insert)
+    std::function<void(int personelId)> mesajPlaniEkle; // new-message dialog
     std::function<void(int personelId, int planId)> mesajPlaniDuzenle;
     std::function<void(int personelId)> ilgiAlaniKodlari; // "İlgi Alanlarını Düzenle" (code-list editor)
     std::function<void(int personelId)> silinenUyeler;    // "Silinen Üyeler" (archive window); 0 when none focused

@@ -49,10 +49,8 @@ QWidget *UyeAlanEditorleri::olustur(const QString &kolon, QWidget *ebeveyn) {
     } else {
         auto *e = new QLineEdit(ebeveyn);
         // Telephone numbers are stored as their digits, so the brackets and dashes typed do not count.
-        if (telefonlar.contains(kolon))
-            telefonKutusuSiniri(e, a->baslik, a->uzunluk);
-        else if (a->tur == AlanTuru::Metin)
-            kutuSiniri(e, a->baslik, a->uzunluk);
+        if (telefonlar.contains(kolon)) telefonKutusuSiniri(e, a->baslik, a->uzunluk);
+        else if (a->tur == AlanTuru::Metin) kutuSiniri(e, a->baslik, a->uzunluk);
         if (kolon == QLatin1String("OgrenimDurumu")) e->setValidator(new QIntValidator(0, 127, e));
         if (kolon == QLatin1String("AylikGelir")) paraKutusuHazirla(e);
         w = e;
@@ -72,12 +70,9 @@ UyeGirdileri UyeAlanEditorleri::girdiler() const {
     UyeGirdileri g;
     for (const Editor &e : editorler_) {
         QVariant v;
-        if (auto *c = qobject_cast<QComboBox *>(e.w))
-            v = c->isEditable() ? QVariant(c->currentText()) : c->currentData();
-        else if (auto *p = qobject_cast<QPlainTextEdit *>(e.w))
-            v = p->toPlainText();
-        else if (auto *l = qobject_cast<QLineEdit *>(e.w))
-            v = l->text();
+        if (auto *c = qobject_cast<QComboBox *>(e.w)) v = c->isEditable() ? QVariant(c->currentText()) : c->currentData();
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(e.w)) v = p->toPlainText();
+        else if (auto *l = qobject_cast<QLineEdit *>(e.w)) v = l->text();
         g.insert(e.alan->kolon, v);
     }
     return g;
@@ -87,10 +82,8 @@ void UyeAlanEditorleri::doldur(const Uye &u) {
     for (const Editor &e : editorler_) {
         const QVariant v = u.alanlar.value(e.alan->kolon);
         if (auto *c = qobject_cast<QComboBox *>(e.w)) {
-            if (c->isEditable())
-                c->setCurrentText(v.toString());
-            else
-                uyekarti::comboSec(c, v);
+            if (c->isEditable()) c->setCurrentText(v.toString());
+            else uyekarti::comboSec(c, v);
         } else if (auto *p = qobject_cast<QPlainTextEdit *>(e.w)) {
             p->setPlainText(v.toString());
         } else if (auto *l = qobject_cast<QLineEdit *>(e.w)) {
@@ -102,10 +95,8 @@ void UyeAlanEditorleri::doldur(const Uye &u) {
 void UyeAlanEditorleri::temizle() {
     for (const Editor &e : editorler_) {
         if (auto *c = qobject_cast<QComboBox *>(e.w)) {
-            if (c->isEditable())
-                c->setCurrentText(QString());
-            else
-                c->setCurrentIndex(0);
+            if (c->isEditable()) c->setCurrentText(QString());
+            else c->setCurrentIndex(0);
         } else if (auto *p = qobject_cast<QPlainTextEdit *>(e.w)) {
             p->clear();
         } else if (auto *l = qobject_cast<QLineEdit *>(e.w)) {

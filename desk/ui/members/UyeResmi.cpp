@@ -29,7 +29,7 @@ QImage resimDosyasiOku(const QString &dosya, QString *hata) {
     // makes the final size from it smoothly. Decoding the whole picture first would hit the
     // reader's allocation limit from about 33 megapixels on.
     const QSize kutu(2 * 520, 2 * 520);
-    const QSize boyut = okuyucu.size();   // from the file's header, nothing decoded yet
+    const QSize boyut = okuyucu.size(); // from the file's header, nothing decoded yet
     if (boyut.isValid() && (boyut.width() > kutu.width() || boyut.height() > kutu.height()))
         okuyucu.setScaledSize(boyut.scaled(kutu, Qt::KeepAspectRatio));
     QImage r = okuyucu.read();

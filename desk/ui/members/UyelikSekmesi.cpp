@@ -66,8 +66,8 @@ void UyelikSekmesi::secildi() {
         dereceMemo_->clear();
         return;
     }
-    Sonuc<std::pair<QString, QString>> m =
-        depo().uyelikAciklamasi(o->data(Qt::UserRole + 1).toInt(), o->data(Qt::UserRole + 2).toInt());
+    Sonuc<std::pair<QString, QString>> m = depo().uyelikAciklamasi(o->data(Qt::UserRole + 1).toInt(),
+                                                                   o->data(Qt::UserRole + 2).toInt());
     if (!m) return;
     uyelikMemo_->setPlainText(m->first);
     dereceMemo_->setPlainText(m->second);

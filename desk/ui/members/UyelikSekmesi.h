@@ -11,8 +11,7 @@ namespace velkora::desk {
 
 class UyelikSekmesi : public UyeSekmesi {
 public:
-    UyelikSekmesi(UyeSekmeOrtami &ortam, const std::function<void(int)> &ekle,
-                  const std::function<void(int)> &duzenle);
+    UyelikSekmesi(UyeSekmeOrtami &ortam, const std::function<void(int)> &ekle, const std::function<void(int)> &duzenle);
     void yukle() override;
     void temizle() override;
 

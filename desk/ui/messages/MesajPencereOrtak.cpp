@@ -30,8 +30,8 @@ void MesajPenceresi::ozelGunleriYukle(MesajDeposu &depo, PlanOzellikleri *ozelli
     else uyar(ozel.hata());
 }
 
-TopluMesajPenceresi::TopluMesajPenceresi(const QString &uyeAciklamasi, UyeSecici secici,
-                                         const QString &adim2Aciklamasi, QWidget *ebeveyn)
+TopluMesajPenceresi::TopluMesajPenceresi(const QString &uyeAciklamasi, UyeSecici secici, const QString &adim2Aciklamasi,
+                                         QWidget *ebeveyn)
     : MesajPenceresi(ebeveyn) {
     duzen_ = new QVBoxLayout(this);
     secim_ = new UyeSecimGrubu(uyeAciklamasi, std::move(secici), this);
@@ -243,8 +243,8 @@ void PlanOzellikleri::yukle(const MesajPlani &p) {
 QGroupBox *gonderimMetodu(QWidget *ebeveyn, QList<QRadioButton *> &radyolar) {
     auto *g = new QGroupBox(QStringLiteral("  Mesaj Gönderim Metodu   "), ebeveyn);
     auto *k = new QVBoxLayout(g);
-    for (const QString &b : {QStringLiteral("SMS (Mobil Telefona)"), QStringLiteral("e-mail adresine"),
-                             QStringLiteral("Her ikisine de")}) {
+    for (const QString &b :
+         {QStringLiteral("SMS (Mobil Telefona)"), QStringLiteral("e-mail adresine"), QStringLiteral("Her ikisine de")}) {
         auto *r = new QRadioButton(b, g);
         radyolar.append(r);
         k->addWidget(r);

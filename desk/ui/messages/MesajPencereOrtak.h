@@ -54,12 +54,11 @@ public:
     UyeSecimGrubu *secim() const { return secim_; }
 
 protected:
-    TopluMesajPenceresi(const QString &uyeAciklamasi, UyeSecici secici, const QString &adim2Aciklamasi,
-                        QWidget *ebeveyn);
+    TopluMesajPenceresi(const QString &uyeAciklamasi, UyeSecici secici, const QString &adim2Aciklamasi, QWidget *ebeveyn);
     // False, after showing `uyari`, while neither every member nor a selection is chosen.
     bool uyeSecildi(const QString &uyari);
 
-    QVBoxLayout *duzen_;   // the window's column: the steps, then what the window adds
+    QVBoxLayout *duzen_; // the window's column: the steps, then what the window adds
     QGroupBox *adim2_;
     QVBoxLayout *adim2Duzeni_;
 

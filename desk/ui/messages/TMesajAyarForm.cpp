@@ -48,7 +48,8 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
     auto *tipGrubu = new QGroupBox(QStringLiteral("Mesaj Tipleri"), this);
     auto *tk = new QVBoxLayout(tipGrubu);
     auto *nav = new QHBoxLayout;
-    for (const QString &b : {QStringLiteral("Ekle"), QStringLiteral("Sil"), QStringLiteral("Kaydet"), QStringLiteral("Vazgeç")})
+    for (const QString &b :
+         {QStringLiteral("Ekle"), QStringLiteral("Sil"), QStringLiteral("Kaydet"), QStringLiteral("Vazgeç")})
         nav->addWidget(buton(b, tipGrubu));
     nav->addStretch();
     tk->addLayout(nav);
@@ -69,8 +70,8 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
     ad_->setMaxLength(kTipAdiBoyu);
     f->addRow(QStringLiteral("Mesaj Adı"), ad_);
     tip_ = new QComboBox(tipGrubu);
-    tip_->addItems({QStringLiteral("Sabit Tarih"), QStringLiteral("Kişiye Göre Değişen Tarih"),
-                    QStringLiteral("Ödeme Günü Tarihi")});
+    tip_->addItems(
+        {QStringLiteral("Sabit Tarih"), QStringLiteral("Kişiye Göre Değişen Tarih"), QStringLiteral("Ödeme Günü Tarihi")});
     f->addRow(QStringLiteral("Gönderi Tarihinin Tipi"), tip_);
     tarih_ = new QDateEdit(QDate::currentDate(), tipGrubu);
     tarih_->setCalendarPopup(true);
@@ -102,8 +103,10 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
     auto *sag = new QVBoxLayout;
     auto *sms = new QGroupBox(QStringLiteral(" SMS Gönderim Ayarları "), this);
     auto *sf = new QFormLayout(sms);
-    sf->addRow(QStringLiteral("Mesaj Gönderme Adresi"), satirAlani(QStringLiteral("smsAdres"), MesajAyarlari::kAdresBoyu, sms));
-    sf->addRow(QStringLiteral("Kullanıcı Adı"), satirAlani(QStringLiteral("smsKullanici"), MesajAyarlari::kSmsKullaniciBoyu, sms));
+    sf->addRow(QStringLiteral("Mesaj Gönderme Adresi"),
+               satirAlani(QStringLiteral("smsAdres"), MesajAyarlari::kAdresBoyu, sms));
+    sf->addRow(QStringLiteral("Kullanıcı Adı"),
+               satirAlani(QStringLiteral("smsKullanici"), MesajAyarlari::kSmsKullaniciBoyu, sms));
     sf->addRow(QStringLiteral("Parola"), satirAlani(QStringLiteral("smsParola"), MesajAyarlari::kSmsParolaBoyu, sms));
     sf->addRow(QStringLiteral("Gönderen Adı nasıl gözükecek"),
                satirAlani(QStringLiteral("smsGonderen"), MesajAyarlari::kGonderenBoyu, sms));
@@ -118,8 +121,10 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
 
     auto *mail = new QGroupBox(QStringLiteral(" Mail Ayarları "), this);
     auto *mf = new QFormLayout(mail);
-    mf->addRow(QStringLiteral("SMTP Mail Sunucusu"), satirAlani(QStringLiteral("mailSunucu"), MesajAyarlari::kServerBoyu, mail));
-    mf->addRow(QStringLiteral("Kullanıcı Adı"), satirAlani(QStringLiteral("mailKullanici"), MesajAyarlari::kMailKullaniciBoyu, mail));
+    mf->addRow(QStringLiteral("SMTP Mail Sunucusu"),
+               satirAlani(QStringLiteral("mailSunucu"), MesajAyarlari::kServerBoyu, mail));
+    mf->addRow(QStringLiteral("Kullanıcı Adı"),
+               satirAlani(QStringLiteral("mailKullanici"), MesajAyarlari::kMailKullaniciBoyu, mail));
     mf->addRow(QStringLiteral("Parola"), satirAlani(QStringLiteral("mailParola"), MesajAyarlari::kMailParolaBoyu, mail));
     mf->addRow(QStringLiteral("Port"), satirAlani(QStringLiteral("mailPort"), 5, mail));
     mf->addRow(QStringLiteral("Kimden"), satirAlani(QStringLiteral("mailKimden"), MesajAyarlari::kKimdenBoyu, mail));
@@ -131,7 +136,8 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
     mb->addWidget(mailIptal_);
     mf->addRow(mb);
     sag->addWidget(mail);
-    for (const char *p : {"smsParola", "mailParola"}) alanlar_.value(QString::fromLatin1(p))->setEchoMode(QLineEdit::Password);
+    for (const char *p : {"smsParola", "mailParola"})
+        alanlar_.value(QString::fromLatin1(p))->setEchoMode(QLineEdit::Password);
     alanlar_.value(QStringLiteral("mailPort"))->setText(QStringLiteral("587"));
 
     // The member date columns Pulsend may use for "Kişiye Göre Değişen Tarih".
@@ -171,7 +177,8 @@ TMesajAyarForm::TMesajAyarForm(MesajDeposu &depo, MesajAyarlari &tutulan, QStrin
     sag->addWidget(test);
     sag->addStretch();
     ana->addLayout(sag, 1);
-    for (QPushButton *p : {smsKaydet_, smsIptal_, mailKaydet_, mailIptal_, smsGonder_, mailGonder_}) p->setAutoDefault(false);
+    for (QPushButton *p : {smsKaydet_, smsIptal_, mailKaydet_, mailIptal_, smsGonder_, mailGonder_})
+        p->setAutoDefault(false);
 
     if (const auto sutunlar = depo_.uyeTarihSutunlari()) uyeTarihSutunlari_ = *sutunlar;
     ozlukSecenekleriniDoldur();
@@ -372,8 +379,8 @@ void TMesajAyarForm::alanlariGoster() {
 
 bool TMesajAyarForm::degisiklikSor() {
     if (!tipDegisti_) return true;
-    if (sor(windowTitle(), QStringLiteral("\"%1\" mesaj tipindeki değişiklikler kaydedilmedi. Kaydedilsin mi?")
-                               .arg(ad_->text()))) {
+    if (sor(windowTitle(),
+            QStringLiteral("\"%1\" mesaj tipindeki değişiklikler kaydedilmedi. Kaydedilsin mi?").arg(ad_->text()))) {
         return tipKaydet();
     }
     tipDegisti_ = false;
@@ -510,8 +517,8 @@ void TMesajAyarForm::smsGonderTikla() {
 void TMesajAyarForm::mailGonderTikla() {
     if (test_.mailSuruyor()) return;
     const TestMail m{alan(QStringLiteral("mailSunucu"))->text(), alan(QStringLiteral("mailKullanici"))->text(),
-                     alan(QStringLiteral("mailParola"))->text(),  alan(QStringLiteral("mailPort"))->text(),
-                     alan(QStringLiteral("testMail"))->text(),    alan(QStringLiteral("testMesaj"))->text()};
+                     alan(QStringLiteral("mailParola"))->text(), alan(QStringLiteral("mailPort"))->text(),
+                     alan(QStringLiteral("testMail"))->text(),   alan(QStringLiteral("testMesaj"))->text()};
     const Sonuc<> s = test_.mailGonder(tutulan_.mail, m);
     if (!s) return uyar(s.hata());
     mailGonder_->setEnabled(false);

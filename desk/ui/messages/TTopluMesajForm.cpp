@@ -123,9 +123,11 @@ bool TTopluMesajForm::gonder() {
     }
     son_ = *g;
     gonderildi_ = true;
-    QString ozet = QStringLiteral("%1 üye için %2 mesaj kaydı gönderim kuyruğuna yazıldı.").arg(g->ulasilan).arg(g->satirlar.size());
+    QString ozet =
+        QStringLiteral("%1 üye için %2 mesaj kaydı gönderim kuyruğuna yazıldı.").arg(g->ulasilan).arg(g->satirlar.size());
     if (!g->telefonsuz.isEmpty())
-        ozet += QStringLiteral("\n\nGeçerli bir cep telefonu olmadığı için SMS gönderilemeyecek üyeler (%1):\n").arg(g->telefonsuz.size()) +
+        ozet += QStringLiteral("\n\nGeçerli bir cep telefonu olmadığı için SMS gönderilemeyecek üyeler (%1):\n")
+                    .arg(g->telefonsuz.size()) +
                 uyeListesi(g->telefonsuz);
     if (!g->adressiz.isEmpty())
         ozet += QStringLiteral("\n\nGeçerli e-mail adresi olmadığı için e-mail gönderilemeyecek üyeler (%1):\n")

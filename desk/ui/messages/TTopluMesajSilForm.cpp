@@ -44,9 +44,10 @@ bool TTopluMesajSilForm::sil() {
         return false;
     }
     const QString tur = ozellik_->radyo(p->Tip)->text().simplified();
-    if (!sor(QStringLiteral("Kayıt Sil"), QStringLiteral("%1 üyenin \"%2\" türündeki mesaj planları silinecek. Emin misiniz?")
-                                             .arg(*uyeSayisi)
-                                             .arg(p->Tip == OzelGun ? ozellik_->ozelGunAdi() : tur)))
+    if (!sor(QStringLiteral("Kayıt Sil"),
+             QStringLiteral("%1 üyenin \"%2\" türündeki mesaj planları silinecek. Emin misiniz?")
+                 .arg(*uyeSayisi)
+                 .arg(p->Tip == OzelGun ? ozellik_->ozelGunAdi() : tur)))
         return false;
     const Sonuc<int> n = depo_.topluPlanSil(p->Tip, p->Gun, p->OzelGun_ID, kapsam);
     if (!n) {

@@ -21,7 +21,8 @@ using namespace uyelik_kutulari;
 GirisPlaniEditoru::GirisPlaniEditoru(UyelikDeposu &depo, std::function<void(const QString &)> mesaj,
                                      std::function<bool(const QString &)> soru, QWidget *ebeveyn)
     : QWidget(ebeveyn), depo_(depo), mesaj_(std::move(mesaj)), soru_(std::move(soru)) {
-    planlar_ = uyelik_kutulari::izgara(this, {QStringLiteral("Kapı Adı"), QStringLiteral("Tarihinden"), QStringLiteral("Tarihine")});
+    planlar_ = uyelik_kutulari::izgara(this, {QStringLiteral("Kapı Adı"), QStringLiteral("Tarihinden"),
+                                              QStringLiteral("Tarihine")});
     auto buton = [this](const QString &baslik) {
         auto *b = new QPushButton(baslik, this);
         b->setAutoDefault(false);

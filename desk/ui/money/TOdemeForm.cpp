@@ -158,7 +158,9 @@ bool uyeOdemesiAl(QWidget *ebeveyn, OdemeDeposu &depo, int personelId) {
     const auto gorulen = depo.acikTaksitler(personelId);
     if (!uye || !gorulen || !*uye) {
         mesajGoster(ebeveyn, QMessageBox::Warning, QStringLiteral("UYARI"),
-                    !uye ? uye.hata() : !gorulen ? gorulen.hata() : kUyeSilindi);
+                    !uye       ? uye.hata()
+                    : !gorulen ? gorulen.hata()
+                               : kUyeSilindi);
         return false;
     }
     TOdemeForm form(ebeveyn);
@@ -166,8 +168,8 @@ bool uyeOdemesiAl(QWidget *ebeveyn, OdemeDeposu &depo, int personelId) {
     if (form.exec() != QDialog::Accepted) return false;
     TOdemeSecimForm secim(ebeveyn);
     const auto r = depo.odemeKaydet(
-        personelId, form.tutar(), form.tarih(),
-        [&](const QList<AcikTaksit> &l, Para kalan) { return secim.sec(l, kalan); }, *gorulen,
+        personelId, form.tutar(), form.tarih(), [&](const QList<AcikTaksit> &l, Para kalan) { return secim.sec(l, kalan); },
+        *gorulen,
         [&](Para fazla) {
             return evetMi(ebeveyn, QMessageBox::Warning, QStringLiteral("UYARI"),
                           QStringLiteral("Ödeme penceresi açıkken üyenin taksitleri değişti (başka bir istasyon ödeme "

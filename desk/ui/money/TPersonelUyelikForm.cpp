@@ -35,8 +35,8 @@ void hucre(QTableWidget *t, int satir, int sutun, const QString &metin, bool say
 QString tarihMetni(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 } // namespace
 
-TPersonelUyelikForm::TPersonelUyelikForm(UyelikDeposu &depo, int personelId, const QString &adi,
-                                         const QString &soyadi, QWidget *ebeveyn)
+TPersonelUyelikForm::TPersonelUyelikForm(UyelikDeposu &depo, int personelId, const QString &adi, const QString &soyadi,
+                                         QWidget *ebeveyn)
     : QDialog(ebeveyn), depo_(depo), personelId_(personelId) {
     setObjectName(QStringLiteral("TPersonelUyelikForm"));
     setWindowTitle(QStringLiteral("Personel Üyelik Bilgileri"));

@@ -377,8 +377,7 @@ void TUyelikAlanForm::done(int r) {
             const bool yeni = t->item(t->currentRow(), 0)->data(kIdRolu).toInt() == 0;
             if (!yeni || !t->item(t->currentRow(), 0)->text().trimmed().isEmpty()) satirKaydet(t, t->currentRow());
         }
-    if (degisiklikVar() && !soru_(QStringLiteral("Kaydedilmemiş değişiklikler var. Kaydetmeden kapatılsın mı?")))
-        return;
+    if (degisiklikVar() && !soru_(QStringLiteral("Kaydedilmemiş değişiklikler var. Kaydetmeden kapatılsın mı?"))) return;
     QDialog::done(r);
 }
 

@@ -54,8 +54,7 @@ TUyelikForm::TUyelikForm(UyelikDeposu &depo, int personelId, YarimSatislar *yari
 
     auto *adimSatiri = new QHBoxLayout;
     const QStringList adimMetinleri = {QStringLiteral("Üyelik Alanı ve\nÜyelik Derecelerini Girin"),
-                                       QStringLiteral("Ödeme Tarihlerini Girin"),
-                                       QStringLiteral("Giriş Planlarını Girin")};
+                                       QStringLiteral("Ödeme Tarihlerini Girin"), QStringLiteral("Giriş Planlarını Girin")};
     for (int i = 0; i < 3; ++i) {
         adimKutulari_[i] = new QGroupBox(QStringLiteral(" Adım %1 ").arg(i + 1), this);
         auto *l = new QVBoxLayout(adimKutulari_[i]);
@@ -289,7 +288,8 @@ void TUyelikForm::showEvent(QShowEvent *e) {
     if (const Sonuc<> s = sihirbaz_->uyelikAc(); !s) {
         mesaj_(s.hata());
         sihirbaz_->kapatmayaIzinVer(); // nothing was made: the window may close
-        QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
         return;
     }
     dolduruluyor_ = true;
@@ -323,7 +323,7 @@ void TUyelikForm::sayfaGoster() {
     if (i == 1) {
         dolduruluyor_ = true;
         ilkTaksit_->setDate(sihirbaz_->ilkTaksitTarihi().isValid() ? sihirbaz_->ilkTaksitTarihi()
-                                                                     : QDate::currentDate().addDays(1));
+                                                                   : QDate::currentDate().addDays(1));
         dolduruluyor_ = false;
         taksitleriYenile();
         odemeleriYenile();
@@ -411,7 +411,7 @@ void TUyelikForm::KayitButon2Click() {
 
 void TUyelikForm::OncekiButon3Click() {
     if (plan_->degisti() && !soru_(QStringLiteral("Giriş planındaki değişiklikler kaydedilmedi. Yine de önceki sayfaya "
-                                              "dönülsün mü?")))
+                                                  "dönülsün mü?")))
         return;
     if (hata(sihirbaz_->plandanGeriDon())) return;
     sayfaGoster();

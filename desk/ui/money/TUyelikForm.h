@@ -31,8 +31,7 @@ class TUyelikForm : public QDialog {
 public:
     // `yarimSatislar`: where the desk notes the sale in progress (none: not noted).
     // The store and the notes outlive the window.
-    TUyelikForm(UyelikDeposu &depo, int personelId, YarimSatislar *yarimSatislar = nullptr,
-                QWidget *ebeveyn = nullptr);
+    TUyelikForm(UyelikDeposu &depo, int personelId, YarimSatislar *yarimSatislar = nullptr, QWidget *ebeveyn = nullptr);
     ~TUyelikForm() override;
 
     UyelikSihirbazi &sihirbaz() { return *sihirbaz_; }
@@ -43,7 +42,8 @@ public:
 
     QComboBox *alanKutusu() const { return alan_; }
     QComboBox *dereceKutusu() const { return derece_; }
-    QLineEdit *kutu(const QString &baslik) const; // "Üyelik Ücreti", "İskonto", "Ödenen Miktar", "Kalan Miktar", "Taksit Sayısı"
+    QLineEdit *kutu(
+        const QString &baslik) const; // "Üyelik Ücreti", "İskonto", "Ödenen Miktar", "Kalan Miktar", "Taksit Sayısı"
     QDateEdit *ilkTaksitKutusu() const { return ilkTaksit_; }
     QTableWidget *taksitIzgarasi() const { return taksitler_; }
     QTableWidget *odemeIzgarasi() const { return odemeler_; }

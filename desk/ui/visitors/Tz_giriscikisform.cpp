@@ -56,9 +56,9 @@ Tz_giriscikisform::Tz_giriscikisform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : Q
     sag->addLayout(nav);
     gecisler_ = new QTableWidget(this);
     gecisler_->setObjectName(QStringLiteral("gecisler"));
-    saltOkunurIzgara(gecisler_, {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Kapi"),
-                                 QStringLiteral("Cihaz"), QStringLiteral("Durum"), QStringLiteral("Gir/Çık.Durum"),
-                                 QStringLiteral("Mesaj")});
+    saltOkunurIzgara(gecisler_,
+                     {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Kapi"), QStringLiteral("Cihaz"),
+                      QStringLiteral("Durum"), QStringLiteral("Gir/Çık.Durum"), QStringLiteral("Mesaj")});
     int sutun = 0;
     for (int g : {85, 70, 100, 110, 100, 90}) gecisler_->setColumnWidth(sutun++, g);
     sag->addWidget(gecisler_);
@@ -165,7 +165,8 @@ void Tz_giriscikisform::filtrele() {
         gecisler_->setItem(i, 1, hucre(g.saat.toString(QStringLiteral("HH:mm:ss"))));
         gecisler_->setItem(i, 2, hucre(g.kapiAdi));
         gecisler_->setItem(i, 3, hucre(g.cihazAdi.isEmpty() && g.cihaz ? QString::number(g.cihaz) : g.cihazAdi));
-        gecisler_->setItem(i, 4, hucre(g.giris_izin == 1 ? QStringLiteral("İzin Verildi") : QStringLiteral("İzin Verilmedi")));
+        gecisler_->setItem(i, 4,
+                           hucre(g.giris_izin == 1 ? QStringLiteral("İzin Verildi") : QStringLiteral("İzin Verilmedi")));
         gecisler_->setItem(i, 5, hucre(g.giris_cikis == 2 ? QStringLiteral("Çıkış") : QStringLiteral("Giriş")));
         gecisler_->setItem(i, 6, hucre(mesajMetni(g.mesaj)));
     }

@@ -62,9 +62,9 @@ Tziyaretanaform::Tziyaretanaform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : QDial
 
     izgara_ = new QTableWidget(this);
     izgara_->setObjectName(QStringLiteral("ziyaretler"));
-    saltOkunurIzgara(izgara_, {QStringLiteral("Z.No"), QStringLiteral("Durum"), QStringLiteral("Ziyaretçi Adı "),
-                               QStringLiteral("Kart No"), QStringLiteral("Başlangıç Tarih ve Saati"),
-                               QStringLiteral("Kart.İade")});
+    saltOkunurIzgara(izgara_,
+                     {QStringLiteral("Z.No"), QStringLiteral("Durum"), QStringLiteral("Ziyaretçi Adı "),
+                      QStringLiteral("Kart No"), QStringLiteral("Başlangıç Tarih ve Saati"), QStringLiteral("Kart.İade")});
     // Numbers, states and dates take the width their captions and values need.
     for (int c : {0, 1, 3, 4}) izgara_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     izgara_->setColumnWidth(2, 220);

@@ -162,8 +162,7 @@ void Tziyaretform::kur() {
 
     for (QLineEdit *e : {ad_, kimlik_, telefon_, cep_, toplam_, odenen_})
         connect(e, &QLineEdit::textEdited, this, &Tziyaretform::duzenlendi);
-    for (QPlainTextEdit *e : {notlar_, aciklama_})
-        connect(e, &QPlainTextEdit::textChanged, this, &Tziyaretform::duzenlendi);
+    for (QPlainTextEdit *e : {notlar_, aciklama_}) connect(e, &QPlainTextEdit::textChanged, this, &Tziyaretform::duzenlendi);
     connect(tarih_, &QDateEdit::dateChanged, this, &Tziyaretform::duzenlendi);
     for (QLineEdit *e : {toplam_, odenen_}) connect(e, &QLineEdit::textEdited, this, &Tziyaretform::KalanHesapla);
     connect(secici, &QPushButton::clicked, this, &Tziyaretform::ziyaretciSecClick);

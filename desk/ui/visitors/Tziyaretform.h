@@ -48,7 +48,7 @@ public:
     void setZiyaretciSec(std::function<int()> f) { ziyaretciSec_ = std::move(f); }
 
     // Operations of the window.
-    bool kaydet();          // navigator post and "Kaydet ve Kapat"
+    bool kaydet(); // navigator post and "Kaydet ve Kapat"
     void kaydetVeKapat();
     void kartSecClick();
     void ziyaretciSecClick();

@@ -35,7 +35,8 @@ Tziyaretraporform::Tziyaretraporform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : Q
     setObjectName(QStringLiteral("Tziyaretraporform"));
     setWindowTitle(QStringLiteral("Ziyaret Raporları"));
     // No larger than the screen it opens on.
-    const QRect ekran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1100, 680);
+    const QRect ekran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                         : QRect(0, 0, 1100, 680);
     resize(qMin(1100, ekran.width()), qMin(680, ekran.height()));
     auto *ana = new QHBoxLayout(this);
     auto *sol = new QVBoxLayout;
@@ -101,7 +102,8 @@ Tziyaretraporform::Tziyaretraporform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : Q
           QStringLiteral("Sadece İzin verilmeyenleri göster")},
          gs);
     grup(QStringLiteral("Giriş / Çıkış Durumu "),
-         {QStringLiteral("Farketmez"), QStringLiteral("Sadece Girişleri göster"), QStringLiteral("Sadece Çıkışları göster")}, gs);
+         {QStringLiteral("Farketmez"), QStringLiteral("Sadece Girişleri göster"), QStringLiteral("Sadece Çıkışları göster")},
+         gs);
     auto *kc = new QGroupBox(QStringLiteral(" Kapı - Cihaz Seçimi "), this);
     auto *kck = new QVBoxLayout(kc);
     kck->addWidget(new QLabel(QStringLiteral("Listelenecek Kapıları Seçiniz"), this));
@@ -115,7 +117,8 @@ Tziyaretraporform::Tziyaretraporform(ZiyaretOrtami &ortam, QWidget *ebeveyn) : Q
     gs->addWidget(kc);
     sol->addWidget(gecisSuzgec_);
 
-    grup(QStringLiteral("Gruplanacak Alanlar"), {QStringLiteral("Gruplama Yok"), QStringLiteral("Ziyaretçileri Grupla")}, sol);
+    grup(QStringLiteral("Gruplanacak Alanlar"), {QStringLiteral("Gruplama Yok"), QStringLiteral("Ziyaretçileri Grupla")},
+         sol);
     sol->addStretch();
     // The choices scroll instead of stretching the window past a small screen
     // (with the passages kind they are taller than 1000 pixels).
@@ -219,9 +222,7 @@ void Tziyaretraporform::listeleriKur() {
     }
 }
 
-void Tziyaretraporform::turDegisti() {
-    gecisSuzgec_->setVisible(!secenek(QStringLiteral("Ziyaret Raporu"))->isChecked());
-}
+void Tziyaretraporform::turDegisti() { gecisSuzgec_->setVisible(!secenek(QStringLiteral("Ziyaret Raporu"))->isChecked()); }
 
 void Tziyaretraporform::raporCikar() {
     if (izleyici_.isRunning()) return;

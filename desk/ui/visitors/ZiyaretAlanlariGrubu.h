@@ -35,13 +35,13 @@ public:
     bool degisti() const { return alanDegisti_; }
     bool alanSecili() const;
 
-    void bugunuGoster();      // the editor's date box to today
+    void bugunuGoster(); // the editor's date box to today
     void alanlariYukle();
-    void alanSecildi();       // the editor shows the chosen row
+    void alanSecildi(); // the editor shows the chosen row
     void alanEkle();
     bool alanKaydet();
     void alanSil();
-    void UcretHesapla();      // the fee of the area being edited
+    void UcretHesapla(); // the fee of the area being edited
 
 signals:
     // After an area was saved or deleted: the visit's total as the store wrote it.
