@@ -17,7 +17,7 @@ MasaOturumu::MasaOturumu(QString ayarKlasoru, QObject *ebeveyn)
 
 MasaOturumu::~MasaOturumu() = default;
 
-Para MasaOturumu::kontorBirimFiyati() const { return Para::binde(qRound64(ini_.ayarlar().KontorUcreti * 1000.0)); }
+Para MasaOturumu::kontorBirimFiyati() const { return ini_.ayarlar().KontorUcreti; }
 
 QString MasaOturumu::belgelerKlasoru() const { return QDir(klasor_).filePath(QStringLiteral("Documents")); }
 

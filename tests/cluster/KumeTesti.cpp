@@ -31,10 +31,10 @@ void KumeTesti::SetUp() {
     sunucu.database.clear();
     BaglantiSonucu kurucu = baglan(sunucu, QStringLiteral("kume-kurulum"), false);
     ASSERT_TRUE(kurucu.tamam()) << "node 1: " << kurucu.mesaj.toStdString();
-    QString hata;
-    const KurulumSonucu s = veritabaniKur(kurucu.db, veritabani_, &hata);
+    const Sonuc<KurulumSonucu> s = veritabaniKur(kurucu.db, veritabani_);
     baglantiyiKapat(kurucu.db);
-    ASSERT_EQ(s, KurulumSonucu::Kuruldu) << hata.toStdString();
+    ASSERT_TRUE(s) << s.hata().toStdString();
+    ASSERT_EQ(*s, KurulumSonucu::Kuruldu);
 
     for (int k = 1; k <= kDugumSayisi; ++k) {
         BaglantiSonucu b = baglan(dugum(k), QStringLiteral("kume-%1").arg(k));

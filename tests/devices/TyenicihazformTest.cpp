@@ -41,7 +41,7 @@ private slots:
         s.id = 5;
         s.cihazno = 3;
         s.kapiGrubu = 8;
-        Tyenicihazform f(false, s, {{7, "Salon", 0, 0, 1}, {8, "Havuz", 0, 0, 1}});
+        Tyenicihazform f(false, s, {{7, "Salon", 0, Para(), 1}, {8, "Havuz", 0, Para(), 1}});
         QCOMPARE(f.grupKutusu()->currentText(), QStringLiteral("Havuz"));
         QCOMPARE(f.yonKutusu()->count(), 2);
         f.numaraKutusu()->setText("7");
