@@ -16,17 +16,9 @@ const QString kUyelikYok = QStringLiteral("Üyelik kaydı bulunamadı (başka bi
     throw ParaReddi{a.next() ? kParaUyesiSilindi : mesaj};
 }
 
-// The member of a membership locked first (the order the archive move takes
-// them in), then the membership row, both for the rest of the unit.
-UyelikSatiri uyelikKilitle(const QSqlDatabase &db, int uyelikId) {
-    QSqlQuery uye = calistir(db, QStringLiteral("SELECT Personel_Id FROM uyelik_kayitlari WHERE id = ?"), {uyelikId});
-    if (!uye.next()) yokSatir(db, QStringLiteral("silinen_uyelik_kayitlari"), uyelikId, kUyelikYok);
-    uyeKilitle(db, uye.value(0).toInt());
-    QSqlQuery q = calistir(db,
-                           QStringLiteral("SELECT id, Personel_Id, Uyelik_Id, Derece_Id, Tarih, Ucret, iskonto, Odenen, "
-                                          "Kalan FROM uyelik_kayitlari WHERE id = ? FOR UPDATE"),
-                           {uyelikId});
-    if (!q.next() || q.value(1).toInt() != uye.value(0).toInt()) throw ParaReddi{kUyelikYok};
+// A membership row as its SELECT lists the columns: id, Personel_Id,
+// Uyelik_Id, Derece_Id, Tarih, Ucret, iskonto, Odenen, Kalan.
+UyelikSatiri uyelikSatiri(const QSqlQuery &q) {
     UyelikSatiri u;
     u.id = q.value(0).toInt();
     u.personelId = q.value(1).toInt();
@@ -38,6 +30,20 @@ UyelikSatiri uyelikKilitle(const QSqlDatabase &db, int uyelikId) {
     u.odenen = Para::sqlden(q.value(7));
     u.kalan = Para::sqlden(q.value(8));
     return u;
+}
+
+// The member of a membership locked first (the order the archive move takes
+// them in), then the membership row, both for the rest of the unit.
+UyelikSatiri uyelikKilitle(const QSqlDatabase &db, int uyelikId) {
+    QSqlQuery uye = calistir(db, QStringLiteral("SELECT Personel_Id FROM uyelik_kayitlari WHERE id = ?"), {uyelikId});
+    if (!uye.next()) yokSatir(db, QStringLiteral("silinen_uyelik_kayitlari"), uyelikId, kUyelikYok);
+    uyeKilitle(db, uye.value(0).toInt());
+    QSqlQuery q = calistir(db,
+                           QStringLiteral("SELECT id, Personel_Id, Uyelik_Id, Derece_Id, Tarih, Ucret, iskonto, Odenen, "
+                                          "Kalan FROM uyelik_kayitlari WHERE id = ? FOR UPDATE"),
+                           {uyelikId});
+    if (!q.next() || q.value(1).toInt() != uye.value(0).toInt()) throw ParaReddi{kUyelikYok};
+    return uyelikSatiri(q);
 }
 
 // An instalment's member locked first, then the instalment; its membership id.
@@ -163,17 +169,7 @@ Sonuc<UyelikSatiri> UyelikDeposu::uyelik(int uyelikId) {
                                               "Kalan FROM uyelik_kayitlari WHERE id = ?"),
                                {uyelikId});
         if (!q.next()) return Sonuc<UyelikSatiri>::basarisiz(kUyelikYok);
-        UyelikSatiri u;
-        u.id = q.value(0).toInt();
-        u.personelId = q.value(1).toInt();
-        u.alanId = q.value(2).toInt();
-        u.dereceId = q.value(3).toInt();
-        u.tarih = q.value(4).toDate();
-        u.ucret = Para::sqlden(q.value(5));
-        u.iskonto = Para::sqlden(q.value(6));
-        u.odenen = Para::sqlden(q.value(7));
-        u.kalan = Para::sqlden(q.value(8));
-        return u;
+        return uyelikSatiri(q);
     });
 }
 

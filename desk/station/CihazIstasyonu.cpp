@@ -182,14 +182,7 @@ Sonuc<> CihazIstasyonu::baslat() {
         ++bekleyenBaglanti_;
         arkaPlanda([t, r] { return baglanIs(*t, r); },
                    [this, r](bool ok) {
-                       Satir y = r;
-                       y.durum = ok ? 1 : 2;
-                       durumYaz(y);
-                       gunluk(QStringLiteral("%1 (%2): %3")
-                                  .arg(r.cihazadi)
-                                  .arg(r.cihazno)
-                                  .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")),
-                              lcZk());
+                       baglantiSonucu(r, ok);
                        if (--bekleyenBaglanti_ == 0) {
                            denetimSaati_.start();
                            emit baslangicBitti();
@@ -245,18 +238,19 @@ Sonuc<> CihazIstasyonu::cihazaBaglan(int cihazNo) {
         return Sonuc<>::basarisiz(QStringLiteral("%1 numaralı cihaz kayıtlı değil; önce kaydedin.").arg(cihazNo));
     std::shared_ptr<zk::Terminal> t = terminalKur(cihazNo);
     const Satir satir = *r;
-    arkaPlanda([t, satir] { return baglanIs(*t, satir); },
-               [this, satir](bool ok) {
-                   Satir y = satir;
-                   y.durum = ok ? 1 : 2;
-                   durumYaz(y);
-                   gunluk(QStringLiteral("%1 (%2): %3")
-                              .arg(satir.cihazadi)
-                              .arg(satir.cihazno)
-                              .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")),
-                          lcZk());
-               });
+    arkaPlanda([t, satir] { return baglanIs(*t, satir); }, [this, satir](bool ok) { baglantiSonucu(satir, ok); });
     return {};
+}
+
+void CihazIstasyonu::baglantiSonucu(const Satir &satir, bool ok) {
+    Satir y = satir;
+    y.durum = ok ? 1 : 2;
+    durumYaz(y);
+    gunluk(QStringLiteral("%1 (%2): %3")
+               .arg(satir.cihazadi)
+               .arg(satir.cihazno)
+               .arg(ok ? QStringLiteral("Bağlantı Kuruldu") : QStringLiteral("Bağlantı Kurulamadı")),
+           lcZk());
 }
 
 void CihazIstasyonu::denetimAdimi() {

@@ -143,6 +143,8 @@ private:
     QList<Satir> satirlariOku(bool *tamam);
     void motorKur();
     void durumYaz(const Satir &s, bool pasifYap = false);
+    // A link attempt ended: the row's state written and the outcome logged.
+    void baglantiSonucu(const Satir &satir, bool ok);
     void arkaPlanda(std::function<bool()> is, std::function<void(bool)> sonra);
     static bool baglanIs(zk::Terminal &t, const Satir &s);
     void denetimSatiri();
