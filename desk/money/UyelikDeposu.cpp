@@ -413,19 +413,7 @@ Sonuc<QList<UyelikSatiri>> UyelikDeposu::uyelikler(int personelId) {
                                               "Kalan FROM uyelik_kayitlari WHERE Personel_Id = ? ORDER BY Tarih, id"),
                                {personelId});
         QList<UyelikSatiri> l;
-        while (q.next()) {
-            UyelikSatiri u;
-            u.id = q.value(0).toInt();
-            u.personelId = q.value(1).toInt();
-            u.alanId = q.value(2).toInt();
-            u.dereceId = q.value(3).toInt();
-            u.tarih = q.value(4).toDate();
-            u.ucret = Para::sqlden(q.value(5));
-            u.iskonto = Para::sqlden(q.value(6));
-            u.odenen = Para::sqlden(q.value(7));
-            u.kalan = Para::sqlden(q.value(8));
-            l.append(u);
-        }
+        while (q.next()) l.append(uyelikSatiri(q));
         return l;
     });
 }
