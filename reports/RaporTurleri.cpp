@@ -1,5 +1,7 @@
 #include "reports/RaporTurleri.h"
 
+#include "helpers/GunAdlari.h"
+
 #include <QRegularExpression>
 
 namespace velkora::rapor {
@@ -68,8 +70,7 @@ FiltreKullanimi filtreKullanimi(RaporTuru tur) {
 
 namespace {
 QString gunluTarih(const QDate &d) {
-    static const char *const gunler[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
-    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + QString::fromUtf8(gunler[d.dayOfWeek() - 1]);
+    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + gunAdi(d.dayOfWeek());
 }
 } // namespace
 

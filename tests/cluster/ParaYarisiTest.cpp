@@ -1,11 +1,14 @@
 // Two desks on two nodes writing money for one member at once, through the
 // desk's money stores: the member row's lock does not reach the other node,
-// so the second commit loses certification; its unit of work must run again
-// (no sale lost, none refused) and the ledger must stay consistent.
+// so the second commit loses certification; its unit of work must run again.
+// A unit that lost every one of its tries says "busy" and must have kept
+// nothing, so the desk user's second attempt neither loses nor doubles a sale:
+// in the end every sale is kept exactly once and the ledger is consistent.
 #include "tests/cluster/KumeTesti.h"
 
 #include "data/ParaDenetimi.h"
 #include "db/BaglantiDenetcisi.h"
+#include "db/IsBirimi.h"
 #include "desk/money/KontorDeposu.h"
 
 #include <QThread>
@@ -24,7 +27,7 @@ TEST_F(KumeTesti, CreditSalesOnTwoNodesAreAllKept) {
     constexpr int kSatis = 12;
     sql(1, QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (1, '00001', 'Ada', 'Kaya')"));
     dugumlerEsitlensin();
-    std::atomic<int> basarili{0};
+    std::atomic<int> basarili{0}, mesgulDenemesi{0};
     QStringList hatalar;
     std::mutex hataKilidi;
     auto masa = [&](int dugumNo) {
@@ -32,12 +35,21 @@ TEST_F(KumeTesti, CreditSalesOnTwoNodesAreAllKept) {
         if (!d.ac()) return;
         KontorDeposu k(d);
         for (int n = 0; n < kSatis; ++n) {
-            const Sonuc<> s = k.sat({1, QDate(2025, 3, 1), 3, P("1"), 0, P("3"), P("3"), QDate(2025, 3, 2)});
-            if (s) {
-                ++basarili;
-            } else {
+            for (int kullaniciDenemesi = 1;; ++kullaniciDenemesi) {
+                const Sonuc<> s = k.sat({1, QDate(2025, 3, 1), 3, P("1"), 0, P("3"), P("3"), QDate(2025, 3, 2)});
+                if (s) {
+                    ++basarili;
+                    break;
+                }
+                // Only "busy" may send the user back to try again, and not forever.
+                if (s.hata().contains(kMesgulMesaji) && kullaniciDenemesi < 5) {
+                    ++mesgulDenemesi;
+                    QThread::msleep(50);
+                    continue;
+                }
                 std::lock_guard<std::mutex> kilit(hataKilidi);
                 hatalar << s.hata();
+                break;
             }
         }
     };
@@ -47,6 +59,7 @@ TEST_F(KumeTesti, CreditSalesOnTwoNodesAreAllKept) {
     a->wait();
     b->wait();
     EXPECT_EQ(basarili.load(), 2 * kSatis) << hatalar.join(QStringLiteral("\n")).toStdString();
+    RecordProperty("busy_retries", mesgulDenemesi.load());
     EXPECT_EQ(deger(3, QStringLiteral("SELECT kontor FROM personel_kartlari WHERE id = 1")).toInt(), 3 * basarili.load());
     EXPECT_EQ(deger(3, QStringLiteral("SELECT COUNT(*) FROM personel_kontor")).toInt(), basarili.load());
     const ParaDenetimSonucu denetim = paraDenetle(db(3));

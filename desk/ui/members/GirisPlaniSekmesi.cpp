@@ -1,6 +1,7 @@
 #include "desk/ui/members/GirisPlaniSekmesi.h"
 
 #include "desk/members/UyeKartiDenetcisi.h"
+#include "helpers/GunAdlari.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,9 +53,7 @@ GirisPlaniSekmesi::GirisPlaniSekmesi(UyeSekmeOrtami &ortam) : UyeSekmesi(ortam) 
     gunKutusu_ = new QGroupBox(QStringLiteral("Günler "), panel);
     gunKutusu_->setObjectName(QStringLiteral("gunbox"));
     auto *g = new QGridLayout(gunKutusu_);
-    const QStringList gunAdlari = {QStringLiteral("Pazartesi"), QStringLiteral("Salı"), QStringLiteral("Çarşamba"),
-                                   QStringLiteral("Perşembe"),  QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
-                                   QStringLiteral("Pazar")};
+    const QStringList &gunAdlari = haftaninGunleri();
     for (int i = 0; i < 7; ++i) {
         gunler_[i] = new QComboBox(gunKutusu_);
         gunler_[i]->setObjectName(QStringLiteral("gun%1").arg(i));

@@ -1,6 +1,7 @@
 #include "desk/ui/messages/MesajPencereOrtak.h"
 
 #include "desk/ui/Mesajlar.h"
+#include "helpers/GunAdlari.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -138,9 +139,7 @@ PlanOzellikleri::PlanOzellikleri(bool uyelikAlaniAcik, QWidget *ebeveyn)
             alan = e;
         } else if (t.tip == HaftalikGecikme) {
             hafta_ = new QComboBox(this);
-            hafta_->addItems({QStringLiteral("Pazartesi"), QStringLiteral("Salı"), QStringLiteral("Çarşamba"),
-                              QStringLiteral("Perşembe"), QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
-                              QStringLiteral("Pazar")});
+            hafta_->addItems(haftaninGunleri());
             connect(hafta_, &QComboBox::activated, this, &PlanOzellikleri::degisti);
             alan = hafta_;
         } else if (t.tip == OzelGun) {

@@ -1,6 +1,8 @@
 #include "desk/ui/money/GirisPlaniEditoru.h"
 
 #include "desk/ui/money/UyelikKutulari.h"
+#include "helpers/GunAdlari.h"
+
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +58,7 @@ GirisPlaniEditoru::GirisPlaniEditoru(UyelikDeposu &depo, std::function<void(cons
         gunKutulari_[i]->addItem(QString(), 0);
         if (gunler)
             for (const Secenek &g : *gunler) gunKutulari_[i]->addItem(g.ad, g.id);
-        gl->addWidget(new QLabel(QString::fromUtf8(kGunAdlari[i]), gunlerKutusu), i, 0);
+        gl->addWidget(new QLabel(haftaninGunleri()[i], gunlerKutusu), i, 0);
         gl->addWidget(gunKutulari_[i], i, 1);
         connect(gunKutulari_[i], &QComboBox::currentIndexChanged, this, [this] { degisti_ = !dolduruluyor_ || degisti_; });
     }

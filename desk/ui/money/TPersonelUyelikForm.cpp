@@ -2,6 +2,7 @@
 
 #include "desk/ui/Mesajlar.h"
 #include "desk/ui/money/TUyelikDuzenleForm.h"
+#include "helpers/GunAdlari.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -83,10 +84,9 @@ TPersonelUyelikForm::TPersonelUyelikForm(UyelikDeposu &depo, int personelId, con
     auto *o = new QHBoxLayout(odemeSekmesi);
     o->addLayout(taksitKutusu, 3);
     o->addWidget(odemeler_, 2);
-    planlar_ = izgara({QStringLiteral("Kapı Adı"), QStringLiteral("Tarihinden"), QStringLiteral("Tarihine"),
-                       QStringLiteral("Sınırsız giriş hakkı ver"), QStringLiteral("Pazartesi"), QStringLiteral("Salı"),
-                       QStringLiteral("Çarşamba"), QStringLiteral("Perşembe"), QStringLiteral("Cuma"),
-                       QStringLiteral("Cumartesi"), QStringLiteral("Pazar")},
+    planlar_ = izgara(QStringList{QStringLiteral("Kapı Adı"), QStringLiteral("Tarihinden"), QStringLiteral("Tarihine"),
+                                  QStringLiteral("Sınırsız giriş hakkı ver")}
+                          + haftaninGunleri(),
                       sekmeler_, QStringLiteral("PlanGrid"));
     sekmeler_->addTab(odemeSekmesi, QStringLiteral("Ödemeler"));
     sekmeler_->addTab(planlar_, QStringLiteral("Giriş Planları"));

@@ -6,8 +6,6 @@
 
 namespace velkora::desk::uyelik_kutulari {
 
-const char *const kGunAdlari[7] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
-
 QString tarihMetni(const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
 QDateEdit *tarihKutusu(QWidget *ebeveyn) {

@@ -11,9 +11,6 @@ class QWidget;
 
 namespace velkora::desk::uyelik_kutulari {
 
-// Monday first, as the entry plans hold their days.
-extern const char *const kGunAdlari[7];
-
 QString tarihMetni(const QDate &d); // "dd.MM.yyyy"
 // A calendar date box showing today.
 QDateEdit *tarihKutusu(QWidget *ebeveyn);
