@@ -96,10 +96,10 @@ bool MesajServisi::baslat(const QString &klasor) {
     denetci_->setOtomatikYeniden(false);
     denetci_->setHazirlayici([this](const QSqlDatabase &db) -> std::optional<BaglantiDenetcisi::HazirlikHatasi> {
         kilitHatasi_.clear();
-        // After a lost connection the server may not have ended the old session
-        // yet (its lock goes with it): wait a little before deciding another
-        // instance took the lock.
-        const Sonuc<KilitDurumu> kilit = adliKilitAl(db, kilitAdi_, yenidenBaglanma_ ? 3 : 0);
+        // After a lost connection, or a start right after the previous instance
+        // stopped, the server may not have ended the old session yet (its lock
+        // goes with it): wait a little before deciding another instance holds it.
+        const Sonuc<KilitDurumu> kilit = adliKilitAl(db, kilitAdi_, yenidenBaglanma_ ? 3 : 2);
         kilitDurumu_ = kilit ? *kilit : KilitDurumu::Hata;
         kilitHatasi_ = kilit.hata();
         switch (kilitDurumu_) {

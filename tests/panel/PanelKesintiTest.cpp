@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -263,9 +264,14 @@ TEST_F(PanelKesinti, ZamanAsimindanSonraIslenenOnayIkiKezKaydedilmez) {
             bekle([&] { return panel.gunluk().contains(QStringLiteral("kart 10007, cihaz 1 reddedildi (okuma defterine")); },
                   15000))
             << panel.gunluk().toStdString();
-        const QJsonObject t = sim.durum(1);
-        EXPECT_TRUE(t[QStringLiteral("doors")].toArray().isEmpty());
-        EXPECT_EQ(t[QStringLiteral("display")].toArray()[0].toString(), QStringLiteral(" İzin verilmedi  "));
+        // The refusal reaches the terminal through its link, after the journal line.
+        EXPECT_TRUE(bekle(
+            [&] {
+                return sim.durum(1)[QStringLiteral("display")].toArray()[0].toString() == QStringLiteral(" İzin verilmedi  ");
+            },
+            10000))
+            << QJsonDocument(sim.durum(1)).toJson().toStdString();
+        EXPECT_TRUE(sim.durum(1)[QStringLiteral("doors")].toArray().isEmpty());
         // Nothing is committed while the server is frozen.
         EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler where kartno = '10007'")), 0);
 
