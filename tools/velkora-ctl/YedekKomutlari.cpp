@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,7 +42,10 @@ void kuyrugaEkle(QByteArray &kuyruk, const QByteArray &parca) {
 }
 
 QString sonSatirlar(const QByteArray &metin) {
+    // The client frames a failed statement with lines of dashes; they say nothing.
+    static const QRegularExpression cerceve(QStringLiteral("^-+$"));
     QStringList satirlar = QString::fromUtf8(metin).trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    satirlar.removeIf([](const QString &s) { return cerceve.match(s.trimmed()).hasMatch(); });
     if (satirlar.size() > 5) satirlar = satirlar.mid(satirlar.size() - 5);
     return satirlar.join(QStringLiteral("; "));
 }
