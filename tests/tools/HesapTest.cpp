@@ -4,6 +4,7 @@
 #include "automessage/PlanTarayici.h"
 #include "data/GizliDepo.h"
 #include "data/IniDosyasi.h"
+#include "data/Tdatalar.h"
 #include "db/Veritabani.h"
 #include "engine/GecisMotoru.h"
 #include "tests/support/TestVeritabani.h"
@@ -108,6 +109,17 @@ TEST_F(HesapTesti, EachAccountDoesItsProgramsWorkAndNothingElse) {
                (QFileDevice::ReadGroup | QFileDevice::ReadOther))
                   .toInt(),
               0);
+
+    // The desk's and the panel's connection steps: on a current database the
+    // desk's needs no DDL, and the panel finds its tables.
+    for (const auto &[tur, hesap] : {std::pair{ModulTuru::Masa, "masa"}, std::pair{ModulTuru::Panel, "panel"}}) {
+        BaglantiAyarlari a = ayar_;
+        a.user = onEk_ + QLatin1Char('_') + QLatin1String(hesap);
+        a.password = parolalar.at(QLatin1String(hesap));
+        Tdatalar veri(tur, a, klasor_);
+        EXPECT_TRUE(veri.baglantikur()) << hesap << ": " << veri.gunluk().baglantiHatasi.toStdString();
+        EXPECT_EQ(veri.gunluk().yukseltmeHatalari.join(QStringLiteral("; ")).toStdString(), "") << hesap;
+    }
 
     // The panel's account: the engine's card read, as a desk host that also trims the feed.
     {
