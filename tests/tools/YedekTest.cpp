@@ -225,6 +225,23 @@ TEST_F(YedekTesti, DamagedBackupsRestoreNothing) {
     }
 }
 
+// The restore ends with the ledger check: a copy whose balances do not add up says so.
+TEST_F(YedekTesti, RestoreReportsALedgerThatDoesNotAddUp) {
+    const QString klasor = iniKlasoru();
+    ASSERT_EQ(ctlCalistir(klasor, {"demo", "seed"}).kod, 0);
+    sql("UPDATE personel_kartlari SET kontor = kontor + 1 WHERE id = ?", {deger("SELECT MIN(id) FROM personel_kartlari")});
+    const QString yedek = yedekAl(klasor, cikis_.path());
+    ASSERT_FALSE(yedek.isEmpty());
+    const QString hedef = hedefAdi();
+    const CtlSonucu s = ctlCalistir(klasor, {"db", "restore", yedek, "--database", hedef});
+    EXPECT_EQ(s.kod, 1) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("kontör bakiyesi"))) << s.out.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("geri yüklenen veritabanı: para kayıtlarında tutarsızlık")))
+        << s.err.toStdString();
+    // What was restored stays for the operator to look at.
+    EXPECT_EQ(tablolar(hedef), tablolar(ayar_.database));
+}
+
 TEST_F(YedekTesti, RetentionKeepsTheNewestNOfThisDatabaseOnly) {
     const QString klasor = iniKlasoru(QStringLiteral("[yedek]\nsakla=2\nklasor=yedekler\n"));
     const QDir yedekler(QDir(klasor).filePath(QStringLiteral("yedekler")));

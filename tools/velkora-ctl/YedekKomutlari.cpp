@@ -3,7 +3,6 @@
 // with a SHA-256 file beside it; a restore goes only into an empty database
 // and ends with the money ledger's check.
 #include "data/Kurulum.h"
-#include "data/ParaDenetimi.h"
 #include "db/SqlBetik.h"
 #include "tools/velkora-ctl/Komut.h"
 #include "tools/velkora-ctl/YedekDosyasi.h"
@@ -404,21 +403,11 @@ int dbRestore(Baglam &b) {
     auto db = b.baglan(ayar, true, &cikis);
     if (!db) return cikis;
     const auto surum = semaSurumu(*db);
-    const ParaDenetimSonucu denetim = paraDenetle(*db);
-    baglantiyiKapat(*db);
     b.out << "Geri yüklendi: " << hedef << " (şema " << (surum ? surum->metin() : QStringLiteral("bilinmiyor"))
           << ")\n";
-    if (!denetim.yapildi) {
-        b.err << "velkora-ctl: geri yüklenen veritabanı denetlenemedi: " << denetim.hata << "\n";
-        return kHata;
-    }
-    for (const QString &satir : denetim.ihlaller) b.out << satir << "\n";
-    if (!denetim.tutarli()) {
-        b.err << "velkora-ctl: geri yüklenen veritabanının para kayıtlarında tutarsızlık var (yukarıda)\n";
-        return kHata;
-    }
-    b.out << "Para kayıtları tutarlı: üyelik, taksit, ödeme ve kontör bakiyeleri satırlarıyla uyuşuyor\n";
-    return kTamam;
+    const int sonuc = paraDenetiminiYaz(b, *db, QStringLiteral("geri yüklenen veritabanı:"));
+    baglantiyiKapat(*db);
+    return sonuc;
 }
 
 const char kBackupAyrinti[] =
