@@ -2,6 +2,7 @@
 // program's own code and is refused outside it.
 #include "automessage/KuyrukSatiri.h"
 #include "automessage/PlanTarayici.h"
+#include "data/CihazDeposu.h"
 #include "data/GizliDepo.h"
 #include "data/IniDosyasi.h"
 #include "data/Tdatalar.h"
@@ -131,6 +132,9 @@ TEST_F(HesapTesti, EachAccountDoesItsProgramsWorkAndNothingElse) {
         EXPECT_EQ(s->izin, 1);
         EXPECT_EQ(deger("SELECT kontor FROM personel_kartlari WHERE kartno = '9001'").toInt(), 0);
         EXPECT_EQ(deger("SELECT COUNT(*) FROM personel_giriscikis WHERE cihaz = 50").toInt(), 1);
+        // A station marks a terminal it cannot reach.
+        EXPECT_NO_THROW(CihazDeposu(panel).durumYaz(50, 2, 3, true));
+        EXPECT_EQ(deger("SELECT aktif FROM cihazlar WHERE cihazno = 50").toInt(), 0);
         baglantiyiKapat(panel);
     }
     // Pulsend's account: a plan scan and the after-handling of a queue row.
@@ -162,6 +166,9 @@ TEST_F(HesapTesti, EachAccountDoesItsProgramsWorkAndNothingElse) {
         {"panel", "SELECT COUNT(*) FROM users", false},
         {"panel", "UPDATE personel_kartlari SET adi = 'x'", false},
         {"panel", "DELETE FROM odemeler", false},
+        {"panel", "TRUNCATE TABLE hareketler", true}, // a station starts with an empty feed
+        {"panel", "UPDATE cihazlar SET ipadres = 'x'", false},
+        {"panel", "TRUNCATE TABLE personel_giriscikis", false},
         {"panel", "SELECT COUNT(*) FROM odemeler", false},
         {"pulsend", "SELECT COUNT(*) FROM users", false},
         {"pulsend", "UPDATE personel_kartlari SET kontor = 99", false},
@@ -170,7 +177,8 @@ TEST_F(HesapTesti, EachAccountDoesItsProgramsWorkAndNothingElse) {
         {"masa", "INSERT INTO uyari_tampon (Mesaj) VALUES ('x')", true},
         {"masa", "DELETE FROM uyari_tampon", true},
         {"masa", "CREATE TABLE yeni_tablo (id INT PRIMARY KEY)", false},
-        {"masa", "DROP TABLE hareketler", false},
+        {"masa", "TRUNCATE TABLE hareketler", true},
+        {"masa", "DROP TABLE odemeler", false},
         {"masa", "ALTER TABLE personel_kartlari ADD COLUMN x INT", false},
         {"masa", "TRUNCATE TABLE odemeler", false},
         {"rapor", "SELECT COUNT(*) FROM odemeler", true},
@@ -191,7 +199,7 @@ TEST_F(HesapTesti, EachAccountDoesItsProgramsWorkAndNothingElse) {
     }
     for (auto &[hesap, db] : baglantilar) baglantiyiKapat(db);
     EXPECT_EQ(deger("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() AND "
-                    "table_name = 'hareketler'")
+                    "table_name = 'odemeler'")
                   .toInt(),
               1);
 

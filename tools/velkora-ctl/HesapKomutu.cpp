@@ -41,7 +41,8 @@ const QList<Hesap> &hesaplar() {
          "Velkora_Panel ve istasyon: karar için okur, geçiş ve hareket yazar, kontör düşer",
          "",
          {{"version", "SELECT"},
-          {"cihazlar", "SELECT"},
+          // a station marks a terminal it cannot reach (and may turn it off)
+          {"cihazlar", "SELECT, UPDATE (durum, denemesayisi, aktif)"},
           {"kapi_gruplari", "SELECT"},
           {"kartlar", "SELECT"},
           {"personel_kartlari", "SELECT, UPDATE (kontor)"},
@@ -53,7 +54,8 @@ const QList<Hesap> &hesaplar() {
           {"gunluk_ziyaretler", "SELECT"},
           {"personel_giriscikis", "SELECT, INSERT"},
           {"ziyaretci_giriscikis", "SELECT, INSERT"},
-          {"hareketler", "SELECT, INSERT, DELETE"},
+          // a station empties the feed with TRUNCATE when it starts, which needs DROP
+          {"hareketler", "SELECT, INSERT, DELETE, DROP"},
           {"kural_siralari", "SELECT, INSERT, UPDATE"}}},
         {"pulsend",
          "Pulsend: mesaj planlarını okur, kuyruğu yönetir",
@@ -70,7 +72,7 @@ const QList<Hesap> &hesaplar() {
         {"masa",
          "Velkora (masa): bütün veriyi okur ve yazar; tablo yapısını değiştiremez",
          "SELECT, INSERT, UPDATE, DELETE, LOCK TABLES, CREATE TEMPORARY TABLES",
-         {}},
+         {{"hareketler", "DROP"}}}, // the desk's device station empties the feed with TRUNCATE
         {"rapor",
          "salt okunur: SQL konsolunun SELECT'leri ve raporlar (kullanıcı parolaları hariç)",
          "",
