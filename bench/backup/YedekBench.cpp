@@ -42,9 +42,11 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::fprintf(stderr, "filling %d passages ...\n", gecisSayisi);
-    calistir(b.db, QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi, antipassback, kontor) VALUES (1, 'Salon', 0, 1)"));
+    calistir(b.db,
+             QStringLiteral("INSERT INTO kapi_gruplari (id, kapi_adi, antipassback, kontor) VALUES (1, 'Salon', 0, 1)"));
     calistir(b.db, QStringLiteral("INSERT INTO cihazlar (cihazno, giris_cikis, kapi_grubu) VALUES (12, 2, 1)"));
-    calistir(b.db, QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (2, '1002', 'Ayşe', 'Kaya')"));
+    calistir(b.db,
+             QStringLiteral("INSERT INTO personel_kartlari (id, kartno, adi, soyadi) VALUES (2, '1002', 'Ayşe', 'Kaya')"));
     // Doubling from one row keeps the fill to a handful of statements.
     calistir(b.db, QStringLiteral("INSERT INTO personel_giriscikis (personel_id, tarih, saat, cihaz, giris_izin) "
                                   "VALUES (2, CURDATE(), CURTIME(), 12, 1)"));
@@ -52,7 +54,7 @@ int main(int argc, char **argv) {
         calistir(b.db, QStringLiteral("INSERT INTO personel_giriscikis (personel_id, tarih, saat, cihaz, giris_izin) "
                                       "SELECT personel_id, tarih - INTERVAL MOD(id, 365) DAY, saat, cihaz, giris_izin "
                                       "FROM personel_giriscikis LIMIT %1")
-                                .arg(std::min<qlonglong>(n, gecisSayisi - n)));
+                           .arg(std::min<qlonglong>(n, gecisSayisi - n)));
     baglantiyiKapat(b.db);
 
     QTemporaryDir klasor;

@@ -275,18 +275,20 @@ TEST(YedekDosyasi, NamesSortByTimeWhateverTheSchemaVersion) {
                                 "velkora-a b-20261218-030405-067-s3.1.sql.gz"})
         EXPECT_FALSE(yedekAdiniCoz(QString::fromLatin1(yabanci))) << yabanci;
     QTemporaryDir d;
-    for (const char *ad : {"velkora-vt-20261218-030405-067-s3.1.0.10.sql.gz", "velkora-vt-20261217-230000-000-s3.1.0.9.sql.gz",
-                           "velkora-vt-20261219-000000-000-s3.1.0.10.sql.gz"})
+    for (const char *ad :
+         {"velkora-vt-20261218-030405-067-s3.1.0.10.sql.gz", "velkora-vt-20261217-230000-000-s3.1.0.9.sql.gz",
+          "velkora-vt-20261219-000000-000-s3.1.0.10.sql.gz"})
         dosyaYaz(QDir(d.path()).filePath(QString::fromLatin1(ad)), "x");
-    EXPECT_EQ(silinecekYedekler(d.path(), "vt", 1),
-              (QStringList{"velkora-vt-20261217-230000-000-s3.1.0.9.sql.gz", "velkora-vt-20261218-030405-067-s3.1.0.10.sql.gz"}));
+    EXPECT_EQ(silinecekYedekler(d.path(), "vt", 1), (QStringList{"velkora-vt-20261217-230000-000-s3.1.0.9.sql.gz",
+                                                                 "velkora-vt-20261218-030405-067-s3.1.0.10.sql.gz"}));
     EXPECT_TRUE(silinecekYedekler(d.path(), "vt", 0).isEmpty());
     EXPECT_TRUE(silinecekYedekler(d.path(), "vt", 3).isEmpty());
 }
 
 // The password reaches the dump tool through the option file, whatever it holds.
 TEST_F(YedekTesti, APasswordWithQuotesSpacesAndBackslashesWorks) {
-    const QString kullanici = QStringLiteral("yedek_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString kullanici =
+        QStringLiteral("yedek_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     const QString parola = QStringLiteral("p\"a\\s s#;w'x ğ\\z");
     QString sqlParola = parola;
     sqlParola.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));

@@ -73,20 +73,14 @@ const QList<Hesap> &hesaplar() {
          "Velkora (masa): bütün veriyi okur ve yazar; tablo yapısını değiştiremez",
          "SELECT, INSERT, UPDATE, DELETE, LOCK TABLES, CREATE TEMPORARY TABLES",
          {{"hareketler", "DROP"}}}, // the desk's device station empties the feed with TRUNCATE
-        {"rapor",
-         "salt okunur: SQL konsolunun SELECT'leri ve raporlar (kullanıcı parolaları hariç)",
-         "",
-         {},
-         true},
+        {"rapor", "salt okunur: SQL konsolunun SELECT'leri ve raporlar (kullanıcı parolaları hariç)", "", {}, true},
     };
     return liste;
 }
 
 QString hesapAdi(const QString &onEk, const Hesap &h) { return onEk + QLatin1Char('_') + QLatin1String(h.ek); }
 
-QString hesapMetni(const QString &ad, const QString &sunucu) {
-    return QStringLiteral("'%1'@'%2'").arg(ad, sunucu);
-}
+QString hesapMetni(const QString &ad, const QString &sunucu) { return QStringLiteral("'%1'@'%2'").arg(ad, sunucu); }
 
 // The GRANT statements of one account on `veritabani` (whose tables are `tablolar`).
 QStringList izinKomutlari(const Hesap &h, const QString &hesap, const QString &veritabani, const QStringList &tablolar) {
@@ -108,8 +102,7 @@ QStringList izinKomutlari(const Hesap &h, const QString &hesap, const QString &v
 QString parolaUret() {
     static const char kAbece[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
     QString p;
-    for (int i = 0; i < 24; ++i)
-        p += QLatin1Char(kAbece[QRandomGenerator::system()->bounded(int(sizeof kAbece - 1))]);
+    for (int i = 0; i < 24; ++i) p += QLatin1Char(kAbece[QRandomGenerator::system()->bounded(int(sizeof kAbece - 1))]);
     return p;
 }
 
@@ -204,8 +197,7 @@ int dbAccounts(Baglam &b) {
             QSqlQuery q(*db);
             if (!q.exec(k)) {
                 baglantiyiKapat(*db);
-                b.err << "velkora-ctl: " << uretilen[i].first << " hesabı kurulamadı: " << q.lastError().text()
-                      << "\n";
+                b.err << "velkora-ctl: " << uretilen[i].first << " hesabı kurulamadı: " << q.lastError().text() << "\n";
                 return kHata;
             }
         }
@@ -220,20 +212,20 @@ int dbAccounts(Baglam &b) {
     return kTamam;
 }
 
-const char kAyrinti[] =
-    "kullanım: velkora-ctl db accounts --print|--apply [--prefix ÖNEK] [--host MAKİNE]\n"
-    "  Her program için yalnız işinin gerektirdiği haklarla bir veritabanı hesabı:\n"
-    "    ÖNEK_panel    panel ve istasyon (karar için okur, geçiş/hareket yazar, kontör düşer)\n"
-    "    ÖNEK_pulsend  Pulsend (mesaj planları ve kuyruğu)\n"
-    "    ÖNEK_masa     masa (bütün veri; tablo yapısı değiştiremez)\n"
-    "    ÖNEK_rapor    salt okunur (SQL konsolu, raporlar; kullanıcı parolaları hariç)\n"
-    "  --print komutları yazar; --apply hesapları kurar (varsa hakları ve parolayı yeniler),\n"
-    "  üretilen parolaları bir kez gösterir ve ayar klasöründeki Hesaplar.ini'ye mühürlü yazar.\n"
-    "  ÖNEK varsayılanı 'velkora', MAKİNE varsayılanı '%'. Velkora.ini [login] hesabı kurar.\n";
+const char kAyrinti[] = "kullanım: velkora-ctl db accounts --print|--apply [--prefix ÖNEK] [--host MAKİNE]\n"
+                        "  Her program için yalnız işinin gerektirdiği haklarla bir veritabanı hesabı:\n"
+                        "    ÖNEK_panel    panel ve istasyon (karar için okur, geçiş/hareket yazar, kontör düşer)\n"
+                        "    ÖNEK_pulsend  Pulsend (mesaj planları ve kuyruğu)\n"
+                        "    ÖNEK_masa     masa (bütün veri; tablo yapısı değiştiremez)\n"
+                        "    ÖNEK_rapor    salt okunur (SQL konsolu, raporlar; kullanıcı parolaları hariç)\n"
+                        "  --print komutları yazar; --apply hesapları kurar (varsa hakları ve parolayı yeniler),\n"
+                        "  üretilen parolaları bir kez gösterir ve ayar klasöründeki Hesaplar.ini'ye mühürlü yazar.\n"
+                        "  ÖNEK varsayılanı 'velkora', MAKİNE varsayılanı '%'. Velkora.ini [login] hesabı kurar.\n";
 
 const KomutKaydi kAccounts({{"db", "accounts"},
                             "db accounts --print|--apply   her program için en az haklı veritabanı hesapları",
-                            dbAccounts, kAyrinti});
+                            dbAccounts,
+                            kAyrinti});
 
 } // namespace
 } // namespace velkora::ctl

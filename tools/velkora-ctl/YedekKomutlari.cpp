@@ -189,14 +189,13 @@ int dbBackup(Baglam &b) {
     const QString ozetHex = QString::fromLatin1(ozet.result().toHex());
     QSaveFile ozetDosya(ozetDosyasi(yol));
     const QByteArray ozetSatiri = (ozetHex + QStringLiteral("  ") + QFileInfo(yol).fileName() + u'\n').toUtf8();
-    if (!ozetDosya.open(QIODevice::WriteOnly) || ozetDosya.write(ozetSatiri) != ozetSatiri.size() ||
-        !ozetDosya.commit()) {
+    if (!ozetDosya.open(QIODevice::WriteOnly) || ozetDosya.write(ozetSatiri) != ozetSatiri.size() || !ozetDosya.commit()) {
         QFile::remove(yol); // a backup nobody can verify would be refused at restore
         b.err << "velkora-ctl: özet dosyası yazılamadı: " << ozetDosya.fileName() << "\n";
         return kHata;
     }
-    b.out << "Yedek tamam: " << yol << " (" << QFileInfo(yol).size() << " bayt, açılınca " << hamBayt
-          << " bayt; şema " << (surum ? surum->metin() : QStringLiteral("bilinmiyor")) << ")\n";
+    b.out << "Yedek tamam: " << yol << " (" << QFileInfo(yol).size() << " bayt, açılınca " << hamBayt << " bayt; şema "
+          << (surum ? surum->metin() : QStringLiteral("bilinmiyor")) << ")\n";
     b.out << "SHA-256: " << ozetHex << "\n";
 
     for (const QString &eski : silinecekYedekler(cikisKlasoru, ayar.database, sakla)) {
@@ -215,8 +214,7 @@ int dbBackup(Baglam &b) {
 bool ozetTutuyor(Baglam &b, const QString &yol) {
     QFile ozetDosya(ozetDosyasi(yol));
     if (!ozetDosya.open(QIODevice::ReadOnly)) {
-        b.err << "velkora-ctl: özet dosyası yok: " << ozetDosya.fileName()
-              << "; doğrulanamayan yedek geri yüklenmez\n";
+        b.err << "velkora-ctl: özet dosyası yok: " << ozetDosya.fileName() << "; doğrulanamayan yedek geri yüklenmez\n";
         return false;
     }
     const QByteArray beklenen = ozetDosya.readLine(200).trimmed().split(' ').value(0).toLower();
@@ -332,7 +330,8 @@ int dbRestore(Baglam &b) {
     // Everything about the file is checked before the server sees a byte of it.
     if (!ozetTutuyor(b, yol)) return kHata;
     QString hata;
-    if (!yedegiAc(yol, [](const QByteArray &) { return true; }, &hata)) {
+    if (!yedegiAc(
+            yol, [](const QByteArray &) { return true; }, &hata)) {
         b.err << "velkora-ctl: yedek dosyası bozuk: " << hata << "; hiçbir şey geri yüklenmedi\n";
         return kHata;
     }
@@ -403,8 +402,7 @@ int dbRestore(Baglam &b) {
     auto db = b.baglan(ayar, true, &cikis);
     if (!db) return cikis;
     const auto surum = semaSurumu(*db);
-    b.out << "Geri yüklendi: " << hedef << " (şema " << (surum ? surum->metin() : QStringLiteral("bilinmiyor"))
-          << ")\n";
+    b.out << "Geri yüklendi: " << hedef << " (şema " << (surum ? surum->metin() : QStringLiteral("bilinmiyor")) << ")\n";
     const int sonuc = paraDenetiminiYaz(b, *db, QStringLiteral("geri yüklenen veritabanı:"));
     baglantiyiKapat(*db);
     return sonuc;
@@ -428,10 +426,12 @@ const char kRestoreAyrinti[] =
 const KomutKaydi kBackup({{"db", "backup"},
                           "db backup [--out KLASÖR]   tutarlı, sıkıştırılmış yedek ve SHA-256 özeti; eski yedekleri "
                           "[yedek] sakla kadar tutar",
-                          dbBackup, kBackupAyrinti});
+                          dbBackup,
+                          kBackupAyrinti});
 const KomutKaydi kRestore({{"db", "restore"},
                            "db restore DOSYA --database AD   yedeği boş bir veritabanına yükler ve db check çalıştırır",
-                           dbRestore, kRestoreAyrinti});
+                           dbRestore,
+                           kRestoreAyrinti});
 
 } // namespace
 } // namespace velkora::ctl
