@@ -238,7 +238,9 @@ bool ozetTutuyor(Baglam &b, const QString &yol) {
 
 // Opens the backup piece by piece and hands each plain piece to `al`; false
 // (with the reason) when the stream is damaged, cut short or not a whole dump.
-bool yedegiAc(const QString &yol, const std::function<bool(const QByteArray &)> &al, QString *hata) {
+// `ilerleme`, when given, hears each tenth of the file read (10, 20 … 100).
+bool yedegiAc(const QString &yol, const std::function<bool(const QByteArray &)> &al, QString *hata,
+              const std::function<void(int)> &ilerleme = {}) {
     QFile dosya(yol);
     if (!dosya.open(QIODevice::ReadOnly)) {
         *hata = dosya.errorString();
@@ -246,6 +248,7 @@ bool yedegiAc(const QString &yol, const std::function<bool(const QByteArray &)> 
     }
     GzipOkuyucu gzip;
     QByteArray kuyruk;
+    int bildirilen = 0;
     while (!dosya.atEnd()) {
         const QByteArray ham = dosya.read(kParca);
         if (ham.isEmpty()) {
@@ -256,6 +259,10 @@ bool yedegiAc(const QString &yol, const std::function<bool(const QByteArray &)> 
         if (!hata->isEmpty()) return false;
         kuyrugaEkle(kuyruk, duz);
         if (!duz.isEmpty() && !al(duz)) return false;
+        if (ilerleme && dosya.size() > 0) {
+            const int onda = static_cast<int>(dosya.pos() * 10 / dosya.size());
+            if (onda > bildirilen) ilerleme((bildirilen = onda) * 10);
+        }
     }
     if (!gzip.bitti()) {
         *hata = QStringLiteral("sıkıştırılmış veri eksik ya da fazlası var");
@@ -383,7 +390,11 @@ int dbRestore(Baglam &b) {
                     yukle.waitForBytesWritten(1000);
                 return yukle.state() == QProcess::Running;
             },
-            &hata);
+            &hata,
+            [&](int yuzde) {
+                b.out << "  %" << yuzde << "\n";
+                b.out.flush();
+            });
         yukle.closeWriteChannel();
         yukle.waitForFinished(-1);
     }
