@@ -352,6 +352,15 @@ TEST_F(YedekTesti, BackupDuringCardReadsHoldsEveryEarlierPassageAndTakesNoTableL
         }
         baglantiyiKapat(b.db);
     });
+    // Stops the door on every way out of the test, a failed assertion included.
+    struct Durdur {
+        std::atomic<bool> &dur;
+        std::thread &t;
+        ~Durdur() {
+            dur = true;
+            if (t.joinable()) t.join();
+        }
+    } durdur{dur, kapi};
 
     ASSERT_TRUE(bekle([&] { return okumalar >= 5 || dur; }, 60000));
     const QString ozetSorgusu = QStringLiteral(
