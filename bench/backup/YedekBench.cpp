@@ -58,15 +58,7 @@ int main(int argc, char **argv) {
     baglantiyiKapat(b.db);
 
     QTemporaryDir klasor;
-    QFile ini(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[login]\nserver=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=%5\n")
-                  .arg(ayar.server)
-                  .arg(ayar.port)
-                  .arg(ayar.user, ayar.password, ayar.database)
-                  .toUtf8());
-    ini.close();
-    ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bench::iniYaz(klasor.path(), ayar);
 
     std::atomic<bool> dur{false}, suruyor{false};
     std::mutex kilit;
