@@ -9,6 +9,7 @@
 
 #include "automessage/MesajServisi.h"
 #include "automessage/PlanTarayici.h"
+#include "bench/support/BenchOrtami.h"
 #include "data/Kurulum.h"
 #include "db/SqlBetik.h"
 #include "db/Veritabani.h"
@@ -205,14 +206,9 @@ void gonderimOlc(int smsSayisi) {
     });
 
     QTemporaryDir klasor;
-    QFile ini(QDir(klasor.path()).filePath(QStringLiteral("Velkora.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[login]\nserver=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=%5\n")
-                  .arg(a.server)
-                  .arg(a.port)
-                  .arg(a.user, a.password, ad)
-                  .toUtf8());
-    ini.close();
+    BaglantiAyarlari hedef = a;
+    hedef.database = ad;
+    bench::iniYaz(klasor.path(), hedef);
     QFile mesaj(QDir(klasor.path()).filePath(QStringLiteral("MesajAyar.ini")));
     mesaj.open(QIODevice::WriteOnly);
     mesaj.write(QStringLiteral("[MesajAyar]\nAdres=http://127.0.0.1:%1/api-center/\n").arg(gecit.serverPort()).toUtf8());

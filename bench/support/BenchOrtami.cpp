@@ -4,6 +4,8 @@
 #include "db/SqlBetik.h"
 #include "db/Veritabani.h"
 
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 
 namespace velkora::bench {
@@ -29,6 +31,17 @@ BaglantiAyarlari benchSunucusu(const QString &veritabani) {
 int secenek(const QStringList &argumanlar, const QString &ad, int varsayilan) {
     const int i = argumanlar.indexOf(ad);
     return i >= 0 && i + 1 < argumanlar.size() ? argumanlar[i + 1].toInt() : varsayilan;
+}
+
+void iniYaz(const QString &klasor, const BaglantiAyarlari &ayar) {
+    QFile ini(QDir(klasor).filePath(QStringLiteral("Velkora.ini")));
+    ini.open(QIODevice::WriteOnly);
+    ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ini.write(QStringLiteral("[login]\nserver=%1\nport=%2\nuser=%3\npassword=%4\ndatabase=%5\n")
+                  .arg(ayar.server)
+                  .arg(ayar.port)
+                  .arg(ayar.user, ayar.password, ayar.database)
+                  .toUtf8());
 }
 
 QString veritabaniniYenidenKur(const BaglantiAyarlari &ayar) {

@@ -22,6 +22,10 @@ int secenek(const QStringList &argumanlar, const QString &ad, int varsayilan);
 // Returns an empty text, or why it failed.
 QString veritabaniniYenidenKur(const BaglantiAyarlari &ayar);
 
+// Writes a Velkora.ini (owner only: it holds the password) into `klasor`
+// pointing at `ayar`'s database, for a benchmark that starts a program.
+void iniYaz(const QString &klasor, const BaglantiAyarlari &ayar);
+
 struct Dagilim {
     std::vector<double> d;
     void ekle(double x) { d.push_back(x); }

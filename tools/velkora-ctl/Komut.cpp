@@ -1,5 +1,6 @@
 #include "tools/velkora-ctl/Komut.h"
 
+#include "data/ParaDenetimi.h"
 #include "data/Sema.h"
 
 #include <algorithm>
@@ -61,6 +62,22 @@ bool semaDenetiminiYaz(Baglam &b, const SemaDenetimi &denetim) {
         for (const QString &satir : engeller) b.out << "  " << satir << "\n";
     }
     return engeller.isEmpty();
+}
+
+int paraDenetiminiYaz(Baglam &b, const QSqlDatabase &db, const QString &ne) {
+    const ParaDenetimSonucu s = paraDenetle(db);
+    const QString hangi = ne.isEmpty() ? QString() : ne + QLatin1Char(' ');
+    if (!s.yapildi) {
+        b.err << "velkora-ctl: " << hangi << "denetim yapılamadı: " << s.hata << "\n";
+        return kHata;
+    }
+    for (const QString &satir : s.ihlaller) b.out << satir << "\n";
+    if (!s.tutarli()) {
+        b.err << "velkora-ctl: " << hangi << "para kayıtlarında tutarsızlık var (yukarıda)\n";
+        return kHata;
+    }
+    b.out << "Para kayıtları tutarlı: üyelik, taksit, ödeme ve kontör bakiyeleri satırlarıyla uyuşuyor\n";
+    return kTamam;
 }
 
 QString bilinenSurum() {

@@ -48,6 +48,11 @@ std::vector<Komut> &komutlar();
 // and column that differs; true when they are the same.
 bool semaDenetiminiYaz(Baglam &b, const SemaDenetimi &denetim);
 
+// Runs the money ledger's check on `db` and prints every broken row; the
+// exit code (kHata when the check failed or found a fault). `ne` names the
+// database in the error lines ("" for the configured one).
+int paraDenetiminiYaz(Baglam &b, const QSqlDatabase &db, const QString &ne = {});
+
 // The schema version these programs know, as text ("3.1.0.5"), and whether a
 // stored one is newer (a database a later release has upgraded).
 QString bilinenSurum();
