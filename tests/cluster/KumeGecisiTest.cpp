@@ -274,13 +274,16 @@ TEST_F(DugumKaybi, ANodeOutsideThePrimaryComponentCountsAsLostThenANodeKilledDur
             {k, QStringLiteral("Kapı %1").arg(k), sim.port(k)});
 
     QTemporaryDir klasor;
-    iniYaz(klasor.path(), liste({1, 2, 3}), QStringLiteral("readtimeout=3\nwritetimeout=3\n"));
+    // Until the others declare a lost node gone (evs.suspect_timeout, 3 s on the
+    // test clusters) their commits wait; the statement time-out stays above
+    // that, as a site's must, so reads wait out the change instead of timing out.
+    iniYaz(klasor.path(), liste({1, 2, 3}), QStringLiteral("readtimeout=8\nwritetimeout=8\n"));
     PanelSureci panel;
     panel.baslat(klasor.path());
     const auto bagli = [&] { return sayi(QStringLiteral("SELECT COUNT(*) FROM cihazlar WHERE durum = 1")) == 2; };
     ASSERT_TRUE(bekle(bagli, 60000)) << panel.gunluk().toStdString();
     const QString birinci = QStringLiteral("Veritabanı düğümü (panel): ") + dugumAdi(kume_.port(1));
-    EXPECT_TRUE(panel.gunluk().contains(birinci)) << panel.gunluk().toStdString();
+    EXPECT_TRUE(bekle([&] { return panel.gunluk().contains(birinci); }, 10000)) << panel.gunluk().toStdString();
 
     QStringList kartlar;
     auto akis = [&](int ms) {
@@ -319,8 +322,7 @@ TEST_F(DugumKaybi, ANodeOutsideThePrimaryComponentCountsAsLostThenANodeKilledDur
     }
     // The panel went on deciding on the other node (not only refusing).
     EXPECT_GT(gecenSonra, 0);
-    // Until the others declare the killed node gone (evs.suspect_timeout), their
-    // commits wait: reads then time out and are refused (and recorded later).
+    // Reads refused while the panel moved are recorded afterwards, as refusals.
     std::printf("reads %d (node 1 killed after %d, one every %d ms), afterwards %d passed, the first %d reads after the "
                 "kill refused\n",
                 toplam, olumAni, kAralikMs, gecenSonra, ilkGecen);
