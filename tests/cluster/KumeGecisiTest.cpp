@@ -18,6 +18,7 @@
 #include "db/Veritabani.h"
 #include "tests/cluster/KumeTesti.h"
 #include "tests/panel/UcUcaYardimcilari.h"
+#include "tests/support/Bekleme.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QDir>
@@ -27,21 +28,12 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlRecord>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
 
 namespace velkora::test {
 namespace {
-
-int kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost)) return 1;
-    const int port = s.serverPort();
-    s.close();
-    return port;
-}
 
 QString dugumAdi(int port) { return QStringLiteral("127.0.0.1:%1").arg(port); }
 

@@ -5,34 +5,15 @@
 
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
+#include "tests/support/Bekleme.h"
 #include "tests/support/TestVeritabani.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTcpServer>
 
 namespace velkora::test {
 namespace {
 
-bool bekle(const std::function<bool()> &kosul, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!kosul()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// A loopback port nothing listens on.
-int kapaliPort() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost)) return 1;
-    const int port = s.serverPort();
-    s.close();
-    return port;
-}
+const auto bekle = &dongudeBekle;
 
 class DugumGecisiTest : public VeritabaniTesti {
 protected:

@@ -6,12 +6,10 @@
 #include "db/BaglantiDenetcisi.h"
 #include "desk/main/MasaOturumu.h"
 #include "tests/support/Dosya.h"
+#include "tests/support/Bekleme.h"
 #include "tests/support/TestVeritabani.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTcpServer>
 
 namespace velkora::test {
 namespace {
@@ -29,13 +27,7 @@ protected:
         return o;
     }
     QString gercek() const { return QStringLiteral("%1:%2").arg(ayar_.server).arg(ayar_.port); }
-    static QString olu() {
-        QTcpServer s;
-        if (!s.listen(QHostAddress::LocalHost)) return {};
-        const QString ad = QStringLiteral("127.0.0.1:%1").arg(s.serverPort());
-        s.close();
-        return ad;
-    }
+    static QString olu() { return QStringLiteral("127.0.0.1:%1").arg(kapaliPort()); }
     QTemporaryDir klasor_;
 };
 
@@ -53,10 +45,7 @@ TEST_F(MasaDugumuTest, TheStatusTextNamesTheNodeInUseAndItsLoss) {
     EXPECT_FALSE(o->baglanti().yokla());
     ASSERT_GE(degisti.count(), 1);
     EXPECT_EQ(degisti.at(0).at(0).toString(), QStringLiteral("Veritabanı düğümü: bağlantı yok, başka düğüm aranıyor"));
-    QElapsedTimer t;
-    t.start();
-    while (!o->bagli() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(o->bagli());
+    ASSERT_TRUE(dongudeBekle([&] { return o->bagli(); }, 10000));
     EXPECT_EQ(degisti.last().at(0).toString(), QStringLiteral("Veritabanı düğümü: ") + gercek());
 }
 
