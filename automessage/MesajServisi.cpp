@@ -133,9 +133,10 @@ bool MesajServisi::baslat(const QString &klasor) {
         hata_ = QString::fromStdString(e.what());
         return false;
     }
-    qCInfo(lcPulsend).noquote() << QStringLiteral("Pulsend başladı: veritabanı %1 (%2:%3), ağ geçidi operatörü %4")
-                                       .arg(baglanti_.database, baglanti_.server)
-                                       .arg(baglanti_.port)
+    // The node it works on (one of a list, or the one server).
+    const QString dugum = denetci_->bagli() ? denetci_->dugum() : dugumlerMetni(baglanti_);
+    qCInfo(lcPulsend).noquote() << QStringLiteral("Pulsend başladı: veritabanı %1 (%2), ağ geçidi operatörü %3")
+                                       .arg(baglanti_.database, dugum)
                                        .arg(ayar_.sms.MesajOperatorNo);
     return true;
 }

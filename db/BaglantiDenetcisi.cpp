@@ -13,7 +13,10 @@ BaglantiDenetcisi::BaglantiDenetcisi(BaglantiAyarlari ayar, QString amac, QObjec
     denemeZamani_.setSingleShot(true);
     connect(&denemeZamani_, &QTimer::timeout, this, &BaglantiDenetcisi::denemeZamani);
     connect(&yoklamaZamani_, &QTimer::timeout, this, [this] { yokla(); });
-    connect(&sinama_, &QFutureWatcher<bool>::finished, this, &BaglantiDenetcisi::denemeBitti);
+    connect(&sinama_, &QFutureWatcher<int>::finished, this, &BaglantiDenetcisi::denemeBitti);
+    const Sonuc<QList<Dugum>> d = dugumleriAyir(ayar_.server, ayar_.port);
+    if (d) dugumSayisi_ = int(d->size());
+    else ayarHatasi_ = d.hata();
 }
 
 BaglantiDenetcisi::~BaglantiDenetcisi() {
@@ -39,14 +42,25 @@ void BaglantiDenetcisi::baglantiyiBirak() {
     baglantiyiKapat(db_);
 }
 
-Sonuc<> BaglantiDenetcisi::baglanVeHazirla() {
+Sonuc<> BaglantiDenetcisi::baglanVeHazirla(int ilkDugum) {
     baglantiyiBirak();
-    BaglantiSonucu b = baglan(ayar_, amac_);
+    if (!ayarHatasi_.isEmpty()) {
+        // A bad server list stays bad until the settings are read again: no retries.
+        if (!vazgecildi_) {
+            vazgecildi_ = true;
+            qCWarning(lcDb).noquote() << "Bağlantı (" << amac_ << ") kurulamaz:" << ayarHatasi_;
+            emit vazgecildi(ayarHatasi_);
+        }
+        return Sonuc<>::basarisiz(ayarHatasi_);
+    }
+    BaglantiSonucu b = baglan(ayar_, amac_, true, ilkDugum);
     if (!b.tamam()) {
         if (b.db.isValid()) baglantiyiKapat(b.db);
         return Sonuc<>::basarisiz(b.mesaj.isEmpty() ? QStringLiteral("bağlantı açılamadı") : b.mesaj);
     }
     db_ = b.db;
+    dugumSirasi_ = b.dugumSirasi;
+    dugum_ = b.dugum.ad();
     if (hazirlayici_) {
         if (const std::optional<HazirlikHatasi> h = hazirlayici_(db_)) {
             baglantiyiKapat(db_);
@@ -65,20 +79,27 @@ Sonuc<> BaglantiDenetcisi::ac() {
     kapandi_ = false;
     vazgecildi_ = false;
     denemeZamani_.stop();
-    Sonuc<> s = baglanVeHazirla();
+    // A connection replaced stays on its node; one made after a loss starts
+    // at the node after the lost one (the first connect at the head of the list).
+    Sonuc<> s = baglanVeHazirla(bagli_ ? dugumSirasi_ : sonrakiDugum_);
     if (!s) {
         kopukSay(s.hata());
         return s;
     }
-    const bool tekrar = kurulumSayisi_ > 0 || !sonHata_.isEmpty();
+    kurulduSay(kurulumSayisi_ > 0 || !sonHata_.isEmpty());
+    return {};
+}
+
+void BaglantiDenetcisi::kurulduSay(bool tekrar) {
     bagli_ = true;
     sonHata_.clear();
     beklemeMs_ = ilkBeklemeMs_;
     ++kurulumSayisi_;
     if (yoklamaZamani_.interval() > 0) yoklamaZamani_.start();
     if (tekrar) qCInfo(lcDb).noquote() << "Veritabanı bağlantısı yeniden kuruldu (" + amac_ + ")";
+    if (dugumSayisi_ > 1) qCInfo(lcDb).noquote() << "Veritabanı düğümü (" + amac_ + "):" << dugum_;
+    emit dugumDegisti(dugum_);
     emit kuruldu();
-    return {};
 }
 
 Sonuc<> BaglantiDenetcisi::yenidenBaglan() { return ac(); }
@@ -93,14 +114,20 @@ void BaglantiDenetcisi::kapat() {
 
 void BaglantiDenetcisi::kopukSay(const QString &neden) {
     const bool yeni = bagli_ || sonHata_.isEmpty();
+    const bool dugumGitti = bagli_;
+    // The next try starts at the next node: the lost one may still take
+    // connections it cannot serve (a node cut off from its cluster).
+    if (bagli_) sonrakiDugum_ = (dugumSirasi_ + 1) % std::max(1, dugumSayisi_);
     bagli_ = false;
     yoklamaZamani_.stop();
     sonHata_ = neden.isEmpty() ? QStringLiteral("bağlantı yok") : neden;
     baglantiyiBirak();
     if (yeni) {
-        qCWarning(lcDb).noquote() << "Veritabanı bağlantısı yok (" + amac_ + "):" << sonHata_;
+        const QString nerede = dugumGitti && dugumSayisi_ > 1 ? QStringLiteral(", düğüm ") + dugum_ : QString();
+        qCWarning(lcDb).noquote() << "Veritabanı bağlantısı yok (" + amac_ + nerede + "):" << sonHata_;
         emit koptu(sonHata_);
     }
+    if (dugumGitti) emit dugumDegisti(QString());
     sonrakiDenemeyiKur();
 }
 
@@ -113,26 +140,21 @@ void BaglantiDenetcisi::denemeZamani() {
     if (kapandi_ || bagli_ || sinama_.isRunning()) return;
     const BaglantiAyarlari ayar = ayar_;
     const QString amac = amac_ + QStringLiteral("-yoklama");
-    sinama_.setFuture(QtConcurrent::run([ayar, amac] {
-        BaglantiSonucu s = baglan(ayar, amac);
-        const bool tamam = s.tamam();
+    const int ilk = sonrakiDugum_;
+    sinama_.setFuture(QtConcurrent::run([ayar, amac, ilk] {
+        BaglantiSonucu s = baglan(ayar, amac, true, ilk);
+        const int sira = s.tamam() ? s.dugumSirasi : -1;
         if (s.db.isValid()) baglantiyiKapat(s.db);
-        return tamam;
+        return sira;
     }));
 }
 
 void BaglantiDenetcisi::denemeBitti() {
     if (kapandi_ || bagli_) return;
-    if (sinama_.result()) {
-        Sonuc<> s = baglanVeHazirla();
+    if (const int sira = sinama_.result(); sira >= 0) {
+        Sonuc<> s = baglanVeHazirla(sira);
         if (s) {
-            bagli_ = true;
-            sonHata_.clear();
-            beklemeMs_ = ilkBeklemeMs_;
-            ++kurulumSayisi_;
-            if (yoklamaZamani_.interval() > 0) yoklamaZamani_.start();
-            qCInfo(lcDb).noquote() << "Veritabanı bağlantısı yeniden kuruldu (" + amac_ + ")";
-            emit kuruldu();
+            kurulduSay(true);
             return;
         }
         sonHata_ = s.hata();
@@ -151,9 +173,16 @@ bool BaglantiDenetcisi::hataBildir(const VeritabaniHatasi &e) { return hataBildi
 
 bool BaglantiDenetcisi::yokla() {
     if (!bagli_) return false;
-    QSqlQuery q(db_);
-    if (q.exec(QStringLiteral("SELECT 1"))) return true;
-    hataBildir(q.lastError());
+    try {
+        // A cluster node cut off from the primary component still answers,
+        // but may serve nothing: it counts as lost.
+        if (const std::optional<QString> neden = dugumHazirDegil(db_)) {
+            kopukSay(dugum_ + QStringLiteral(": ") + *neden);
+            return false;
+        }
+    } catch (const VeritabaniHatasi &e) {
+        hataBildir(e);
+    }
     return bagli_;
 }
 

@@ -11,6 +11,11 @@
 //   d.ac();
 //   try { calistir(d.db(), ...); } catch (const VeritabaniHatasi &e) { d.hataBildir(e); }
 //
+// With a list of nodes in [login] server it connects to the first that
+// answers and, when that connection is lost, tries the next one first (then
+// the others in turn), with the same back-off. The node in use is logged at
+// every connect and move, and told through dugumDegisti.
+//
 // It lives on the thread that uses the connection. Timer-driven reconnects
 // first try the server from a pool thread, so a dead server never holds the
 // owning thread for the connect time-out; only a server that answered is then
@@ -73,6 +78,10 @@ public:
     int beklemeMs() const { return beklemeMs_; }
     // Connections made so far (the first one and every reconnect).
     int kurulumSayisi() const { return kurulumSayisi_; }
+    // The node in use ("host:port"); empty while the connection is down.
+    QString dugum() const { return bagli_ ? dugum_ : QString(); }
+    // More than one node is listed: a lost connection moves to another.
+    bool cokDugumlu() const { return dugumSayisi_ > 1; }
 
     // A statement failed: when the error means the connection is gone, it is
     // closed, listeners are told and reconnects start. True in that case.
@@ -86,6 +95,8 @@ signals:
     void koptu(const QString &neden);
     // A connection is up again (also the first one after a failed start).
     void kuruldu();
+    // The node in use changed: a connection was made ("host:port") or lost (empty).
+    void dugumDegisti(const QString &dugum);
     // Reconnects stopped for good (a permanent preparation failure).
     void vazgecildi(const QString &neden);
     // The open connection is about to be closed (lost, replaced or shut):
@@ -93,8 +104,9 @@ signals:
     void kapanacak();
 
 private:
-    Sonuc<> baglanVeHazirla();
+    Sonuc<> baglanVeHazirla(int ilkDugum);
     void baglantiyiBirak();
+    void kurulduSay(bool tekrar);
     void kopukSay(const QString &neden);
     void sonrakiDenemeyiKur();
     void denemeZamani();
@@ -113,9 +125,14 @@ private:
     int enUzunBeklemeMs_ = 8000;
     int beklemeMs_ = 500;
     int kurulumSayisi_ = 0;
+    int dugumSayisi_ = 1;
+    int dugumSirasi_ = 0;  // place in the list of the node connected to (last)
+    int sonrakiDugum_ = 0; // where the next connect starts
+    QString dugum_;        // "host:port" of that node
+    QString ayarHatasi_;   // what is wrong with the server list
     QTimer denemeZamani_;
     QTimer yoklamaZamani_;
-    QFutureWatcher<bool> sinama_;
+    QFutureWatcher<int> sinama_; // the place of the node that answered, or -1
 };
 
 } // namespace velkora

@@ -17,6 +17,7 @@ int hataNumarasi(const QSqlError &e) {
 BaglantiHatasi baglantiHatasiTuru(const QSqlError &e) {
     using namespace SunucuHatasi;
     switch (hataNumarasi(e)) {
+    case DugumHazirDegil:
     case SoketYok:
     case SunucuyaUlasilamadi:
     case SunucuAdiBilinmiyor:
@@ -33,6 +34,7 @@ BaglantiHatasi baglantiHatasiTuru(const QSqlError &e) {
 bool baglantiKoptuMu(int hataNo) {
     using namespace SunucuHatasi;
     switch (hataNo) {
+    case DugumHazirDegil:
     case SoketYok:
     case SunucuyaUlasilamadi:
     case SunucuAdiBilinmiyor:

@@ -17,6 +17,9 @@ namespace velkora {
 namespace SunucuHatasi {
 inline constexpr int ErisimReddedildi = 1044;
 inline constexpr int GirisReddedildi = 1045;
+// A Galera node outside the primary component refuses its clients' work
+// ("WSREP has not yet prepared node for application use").
+inline constexpr int DugumHazirDegil = 1047;
 inline constexpr int VeritabaniYok = 1049;
 inline constexpr int YinelenenAnahtar = 1062;
 inline constexpr int KilitBeklemeAsimi = 1205;
@@ -43,7 +46,8 @@ int hataNumarasi(const QSqlError &e);
 BaglantiHatasi baglantiHatasiTuru(const QSqlError &e);
 
 // True when the error means the connection is gone (server away, link broken,
-// read or write time-out): the caller must reconnect before the next statement.
+// read or write time-out, a cluster node that may no longer serve): the caller
+// must reconnect (to another node of a list) before the next statement.
 bool baglantiKoptuMu(int hataNo);
 bool baglantiKoptuMu(const QSqlError &e);
 

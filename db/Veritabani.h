@@ -4,6 +4,7 @@
 // them: open one per thread.
 
 #include "db/BaglantiAyarlari.h"
+#include "db/DugumListesi.h"
 #include "db/Lehce.h"
 
 #include <QSqlDatabase>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <stdexcept>
 
 namespace velkora {
@@ -19,13 +21,23 @@ struct BaglantiSonucu {
     QSqlDatabase db;
     BaglantiHatasi hata = BaglantiHatasi::Yok;
     QString mesaj;
+    Dugum dugum;          // the node connected to
+    int dugumSirasi = -1; // its place in the server list
     bool tamam() const { return hata == BaglantiHatasi::Yok; }
 };
 
 // Opens a new connection under a unique name: utf8mb4, and the read and write
 // time-outs of the settings. With veritabaniSec false the connection opens
-// without selecting a database (for creating one).
-BaglantiSonucu baglan(const BaglantiAyarlari &ayar, const QString &amac, bool veritabaniSec = true);
+// without selecting a database (for creating one). The nodes of the server
+// list are tried in turn from `ilkDugum` on (wrapping round); the first that
+// answers and may serve is used. A Galera node outside the primary component
+// counts as not answering.
+BaglantiSonucu baglan(const BaglantiAyarlari &ayar, const QString &amac, bool veritabaniSec = true, int ilkDugum = 0);
+
+// Why the node behind the connection may not serve (a Galera node that is not
+// ready: outside the primary component), or nothing when it may; a server
+// without a Galera provider always may. Throws VeritabaniHatasi when it gives no answer.
+std::optional<QString> dugumHazirDegil(const QSqlDatabase &db);
 
 // Closes the connection and removes it from Qt's registry.
 void baglantiyiKapat(QSqlDatabase &db);

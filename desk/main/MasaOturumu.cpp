@@ -48,6 +48,7 @@ Sonuc<> MasaOturumu::baglan() {
     connect(baglanti_.get(), &BaglantiDenetcisi::koptu, this,
             [](const QString &neden) { qCWarning(lcDesk).noquote() << "Veritabanı bağlantısı koptu:" << neden; });
     connect(baglanti_.get(), &BaglantiDenetcisi::kuruldu, this, [] { qCInfo(lcDesk) << "Veritabanı bağlantısı kuruldu"; });
+    connect(baglanti_.get(), &BaglantiDenetcisi::dugumDegisti, this, [this] { emit dugumMetniDegisti(dugumMetni()); });
     if (Sonuc<> s = baglanti_->ac(); !s) {
         qCWarning(lcDesk).noquote() << "Veritabanına bağlanılamadı:" << s.hata();
         baglanti_->kapat();
@@ -68,6 +69,12 @@ YarimSatislar &MasaOturumu::yarimSatislar() {
 }
 
 bool MasaOturumu::bagli() const { return baglanti_ && baglanti_->bagli(); }
+
+QString MasaOturumu::dugumMetni() const {
+    if (!baglanti_ || !baglanti_->cokDugumlu()) return {};
+    return QStringLiteral("Veritabanı düğümü: ") +
+           (baglanti_->bagli() ? baglanti_->dugum() : QStringLiteral("bağlantı yok, başka düğüm aranıyor"));
+}
 
 BaglantiDenetcisi &MasaOturumu::baglanti() { return *baglanti_; }
 

@@ -65,6 +65,9 @@ public:
     // carries kBaglantiHatasiMesaji (the reason is logged).
     Sonuc<> baglan();
     bool bagli() const;
+    // For the status bar when [login] server lists several nodes: the node in
+    // use, or that there is none right now. Empty with a single server.
+    QString dugumMetni() const;
 
     GirisBilgisi girisBilgisi() const;
     // "Bağlan": writes the user name and the remember choice first (the password
@@ -97,6 +100,8 @@ public:
 signals:
     // The credit price or extra hours changed.
     void ayarlarDegisti();
+    // The connection moved to another node or was lost (dugumMetni's new text).
+    void dugumMetniDegisti(const QString &metin);
 
 private:
     QString klasor_;

@@ -6,6 +6,7 @@
 
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
+#include "tests/support/Bekleme.h"
 #include "tests/support/TestVeritabani.h"
 
 #include <QCoreApplication>
@@ -16,15 +17,7 @@
 namespace velkora::test {
 namespace {
 
-bool bekle(const std::function<bool()> &kosul, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!kosul()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+const auto bekle = &dongudeBekle;
 
 class BaglantiDenetcisiTest : public VeritabaniTesti {
 protected:

@@ -17,7 +17,7 @@ TEST(Lehce, ErrorNumbersSortIntoLostLinkRetryAndOther) {
     };
     const Durum durumlar[] = {{2002, true, false},  {2003, true, false},       {2006, true, false}, {2013, true, false},
                               {2055, true, false},  {1213, false, true, true}, {1205, false, true}, {1062, false, false},
-                              {1146, false, false}, {0, false, false}};
+                              {1146, false, false}, {1047, true, false},       {0, false, false}};
     for (const Durum &d : durumlar) {
         EXPECT_EQ(baglantiKoptuMu(d.no), d.koptu) << d.no;
         EXPECT_EQ(yenidenDenenebilir(d.no), d.yeniden) << d.no;

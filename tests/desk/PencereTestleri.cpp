@@ -559,6 +559,29 @@ private slots:
         a.oturumuBaslat();
         QVERIFY(!a.denetci()->resimAcik());
         QVERIFY(s.ini().contains(QStringLiteral("ResimGoster=0")));
+        QVERIFY(!a.findChild<QLabel *>(QStringLiteral("dugumEtiketi"))); // one server: nothing new
+    }
+
+    // With several nodes listed, the status bar names the one in use.
+    void veritabaniDugumuDurumCubugunda() {
+        Site s;
+        BaglantiAyarlari liste = s.ayar;
+        const QString dugum = QStringLiteral("%1:%2").arg(s.ayar.server).arg(s.ayar.port);
+        liste.server = QStringLiteral("127.0.0.1:1,") + dugum; // nothing listens on port 1
+        test::iniYaz(s.klasor.path(), liste);
+        s.oturum = std::make_unique<desk::MasaOturumu>(s.klasor.path());
+        s.oturum->setGizliDepo(GizliDepo(s.anahtar.filePath(QStringLiteral("k"))));
+        QVERIFY(s.giris(QStringLiteral("yetki = 1")));
+        Tanaform a(*s.oturum, QString(), QString());
+        QList<Mesaj> mesajlar;
+        QStringList acilan;
+        bagla(a, mesajlar, acilan);
+        a.oturumuBaslat();
+        auto *etiket = a.findChild<QLabel *>(QStringLiteral("dugumEtiketi"));
+        QVERIFY(etiket);
+        QCOMPARE(etiket->text(), QStringLiteral("Veritabanı düğümü: ") + dugum);
+        emit s.oturum->dugumMetniDegisti(QStringLiteral("Veritabanı düğümü: bağlantı yok, başka düğüm aranıyor"));
+        QCOMPARE(etiket->text(), QStringLiteral("Veritabanı düğümü: bağlantı yok, başka düğüm aranıyor"));
     }
 };
 

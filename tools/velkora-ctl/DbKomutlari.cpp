@@ -77,11 +77,17 @@ void tabloUyumunuYaz(Baglam &b, const QSqlDatabase &db) {
 int dbStatus(Baglam &b) {
     const BaglantiAyarlari ayar = b.ini().baglanti();
     int cikis = kTamam;
-    auto db = b.baglan(ayar, true, &cikis);
+    QString dugum;
+    auto db = b.baglan(ayar, true, &cikis, &dugum);
     if (!db) return cikis;
     QSqlQuery q(*db);
     q.exec(QStringLiteral("SELECT VERSION()"));
-    b.out << "Sunucu: " << ayar.server << ":" << ayar.port << " (" << (q.next() ? q.value(0).toString() : "?") << ")\n";
+    // With a list of nodes: the one that answered, then the whole list.
+    const QString liste = dugumlerMetni(ayar);
+    const bool cok = liste.contains(u',');
+    b.out << "Sunucu: " << (cok ? dugum : QStringLiteral("%1:%2").arg(ayar.server).arg(ayar.port)) << " ("
+          << (q.next() ? q.value(0).toString() : "?") << ")\n";
+    if (cok) b.out << "Sunucu listesi: " << liste << "\n";
     kumeDurumunuYaz(b, *db);
     b.out << "Veritabanı: " << ayar.database << "\n";
     const auto surum = semaSurumu(*db);

@@ -12,10 +12,14 @@ std::vector<Komut> &komutlar() {
     return liste;
 }
 
-std::optional<QSqlDatabase> Baglam::baglan(const BaglantiAyarlari &ayar, bool veritabaniSec, int *cikis) const {
+std::optional<QSqlDatabase> Baglam::baglan(const BaglantiAyarlari &ayar, bool veritabaniSec, int *cikis,
+                                           QString *dugum) const {
     BaglantiSonucu b = velkora::baglan(ayar, QStringLiteral("ctl"), veritabaniSec);
-    if (b.tamam()) return b.db;
-    const QString sunucu = QStringLiteral("%1:%2").arg(ayar.server).arg(ayar.port);
+    if (b.tamam()) {
+        if (dugum) *dugum = b.dugum.ad();
+        return b.db;
+    }
+    const QString sunucu = dugumlerMetni(ayar);
     switch (b.hata) {
     case BaglantiHatasi::SunucuYok:
         err << "velkora-ctl: veritabanı sunucusuna ulaşılamadı (" << sunucu << "): " << b.mesaj << "\n";

@@ -31,8 +31,10 @@ struct Baglam {
     QTextStream &err;
 
     VelkoraIni ini(Program program = Program::Velkora) const { return VelkoraIni::yukle(ayarKlasoru, program); }
-    // Connects with the [login] settings; on failure prints why and gives the exit code.
-    std::optional<QSqlDatabase> baglan(const BaglantiAyarlari &ayar, bool veritabaniSec, int *cikis) const;
+    // Connects with the [login] settings (the first node of its list that
+    // answers, named in `dugum`); on failure prints why and gives the exit code.
+    std::optional<QSqlDatabase> baglan(const BaglantiAyarlari &ayar, bool veritabaniSec, int *cikis,
+                                       QString *dugum = nullptr) const;
 };
 
 struct Komut {

@@ -248,6 +248,13 @@ void Tanaform::oturumuBaslat() {
         okumaHatasi->setText(m);
         okumaHatasi->setVisible(!m.isEmpty());
     });
+    // With several database nodes, the one in use (and every move) stays in sight.
+    if (const QString dugum = oturum_.dugumMetni(); !dugum.isEmpty()) {
+        auto *dugumEtiketi = new QLabel(dugum, this);
+        dugumEtiketi->setObjectName(QStringLiteral("dugumEtiketi"));
+        statusBar()->addPermanentWidget(dugumEtiketi);
+        connect(&oturum_, &MasaOturumu::dugumMetniDegisti, dugumEtiketi, &QLabel::setText);
+    }
     connect(guncelle_, &QCheckBox::toggled, denetci_.get(), &AnaPencereDenetcisi::setAkisAcik);
 
     if (oturum_.cihazIstasyonu()) {
