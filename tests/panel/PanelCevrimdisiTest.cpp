@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -56,6 +57,8 @@ protected:
                            "Sali, Carsamba, Persembe, Cuma, Cumartesi, Pazar) values ") +
             planlar.join(u','));
         sql(QStringLiteral("insert into kartlar (kartno, durum, ziyaretno) values ('30003', 0, 0)"));
+        // The credits the member with credits only bought.
+        sql(QStringLiteral("insert into personel_kontor (personel_id, tarih, miktar) values (51, '2020-01-01', 50)"));
     }
     void cihazEkle(int no, int yon, quint16 port) {
         sql(QStringLiteral("insert into cihazlar (cihazno, cihazadi, giris_cikis, kapi_grubu, aktif, baglantitipi, "
@@ -167,10 +170,7 @@ TEST_F(PanelCevrimdisi, KesintideGecerliUyeGecerDigerleriReddedilirHepsiBirKezKa
     EXPECT_TRUE(panel->gunluk().contains(QStringLiteral("Çevrimdışı geçiş görüntüsü okundu")))
         << panel->gunluk().toStdString();
     ASSERT_TRUE(role.ac());
-    ASSERT_TRUE(
-        bekle([&] { return panel->gunluk().contains(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")); },
-              30000))
-        << panel->gunluk().toStdString();
+    ASSERT_TRUE(panel->defterKaydedildi()) << panel->gunluk().toStdString();
     ASSERT_TRUE(bekle([&] { return durum(1) == 1 && durum(2) == 1; }, kKanalTuruMs)) << panel->gunluk().toStdString();
     EXPECT_EQ(oku(1, "20004").izin, 1);
 
@@ -190,13 +190,7 @@ TEST_F(PanelCevrimdisi, KesintideGecerliUyeGecerDigerleriReddedilirHepsiBirKezKa
     EXPECT_EQ(oku(2, "20007").izin, 1);
     for (qsizetype i = donmaBasi; i < okutmalar.size(); ++i) okutmalar[i].cevrimdisi = true;
     role.coz();
-    ASSERT_TRUE(bekle(
-        [&] {
-            return panel->gunluk().count(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")) >= 2 &&
-                   sayi(QStringLiteral("select count(*) from hareketler")) >= okutmalar.size();
-        },
-        40000))
-        << gunluk.toStdString() << panel->gunluk().toStdString();
+    ASSERT_TRUE(panel->defterKaydedildi(2, 40000)) << gunluk.toStdString() << panel->gunluk().toStdString();
     bekle([] { return false; }, 1000);
     gunluk += panel->gunluk();
 
@@ -228,6 +222,12 @@ TEST_F(PanelCevrimdisi, KesintideGecerliUyeGecerDigerleriReddedilirHepsiBirKezKa
     EXPECT_EQ(sayi(QStringLiteral("select count(*) from personel_giriscikis where giris_izin = 1")),
               sayi(QStringLiteral("select count(*) from hareketler where gecisdurum = 1")));
     EXPECT_EQ(sayi(QStringLiteral("select kontor from personel_kartlari where kartno = '30002'")), 50);
+    // The money ledger still adds up.
+    QProcess denetim;
+    denetim.start(QStringLiteral(VELKORA_CTL), {QStringLiteral("--config"), iniKlasoru(), QStringLiteral("db"),
+                                                QStringLiteral("check")});
+    ASSERT_TRUE(denetim.waitForFinished(60000));
+    EXPECT_EQ(denetim.exitCode(), 0) << denetim.readAll().toStdString();
 
     panel->sinyal(SIGTERM);
     ASSERT_TRUE(panel->bitti(30000));
