@@ -224,8 +224,8 @@ TEST_F(PanelCevrimdisi, KesintideGecerliUyeGecerDigerleriReddedilirHepsiBirKezKa
     EXPECT_EQ(sayi(QStringLiteral("select kontor from personel_kartlari where kartno = '30002'")), 50);
     // The money ledger still adds up.
     QProcess denetim;
-    denetim.start(QStringLiteral(VELKORA_CTL), {QStringLiteral("--config"), iniKlasoru(), QStringLiteral("db"),
-                                                QStringLiteral("check")});
+    denetim.start(QStringLiteral(VELKORA_CTL),
+                  {QStringLiteral("--config"), iniKlasoru(), QStringLiteral("db"), QStringLiteral("check")});
     ASSERT_TRUE(denetim.waitForFinished(60000));
     EXPECT_EQ(denetim.exitCode(), 0) << denetim.readAll().toStdString();
 
