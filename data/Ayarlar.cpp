@@ -63,6 +63,9 @@ VelkoraIni VelkoraIni::yukle(const QString &klasor, Program program) {
     tam("OzelIzinYasaklasin", a.OzelIzinYasaklasin);
     tam("HareketSilLimit", a.HareketSilLimit);
     tam("HareketSilSayi", a.HareketSilSayi);
+    a.CevrimdisiGecis = d.mantiksal(kAyarlar, QStringLiteral("CevrimdisiGecis"), a.CevrimdisiGecis);
+    tam("CevrimdisiAzamiSaat", a.CevrimdisiAzamiSaat);
+    if (a.CevrimdisiAzamiSaat < 1) a.CevrimdisiAzamiSaat = DavranisAyarlari{}.CevrimdisiAzamiSaat;
     if (d.deger(kAyarlar, QStringLiteral("ResimGoster")))
         a.ResimGoster = d.mantiksal(kAyarlar, QStringLiteral("ResimGoster"), false);
     a.ElleKapiAc = d.mantiksal(kAyarlar, QStringLiteral("ElleKapiAc"), a.ElleKapiAc);

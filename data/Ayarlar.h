@@ -27,6 +27,9 @@ struct DavranisAyarlari {
     int OzelIzinYasaklasin = 1;
     int HareketSilLimit = 500;
     int HareketSilSayi = 100;
+    // Doors decide from a local snapshot while no database answers (off: they refuse).
+    bool CevrimdisiGecis = false;
+    int CevrimdisiAzamiSaat = 24;    // a snapshot older than this many hours is not used
     std::optional<bool> ResimGoster; // missing until the desk writes it
     bool ElleKapiAc = false;
     int comport = 1;

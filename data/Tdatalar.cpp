@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "data/CevrimdisiKolonlari.h"
 #include "data/Kullanicilar.h"
 #include "data/KumeUyumu.h"
 #include "data/Sema.h"
@@ -63,6 +64,10 @@ bool Tdatalar::baglantikur() {
     // Every start, not only on an upgrade: databases already at the current
     // version may lack the member-id indexes the member windows read by.
     gunluk_.yukseltmeHatalari << uyeIndeksleriniEkle(db_).hatalar;
+    // The offline-decision mark came without a version of its own either.
+    const KolonSonucu isaret = cevrimdisiKolonlariniEkle(db_);
+    gunluk_.cevrimdisiKolonlari = isaret.eklenenler;
+    gunluk_.yukseltmeHatalari << isaret.hatalar;
     // Also every start: a table without a primary key (or, on a cluster node,
     // not InnoDB) is not replicated safely, whatever the version row says.
     // The rule-turn table came without a version of its own: made where missing.

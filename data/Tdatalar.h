@@ -44,6 +44,7 @@ struct BaglantiGunlugu {
     // Primary keys added where a table had none, and tables moved to InnoDB on
     // a cluster node ("odemeler(id)", "kartlar: InnoDB").
     QStringList kumeAnahtarlari;
+    QStringList cevrimdisiKolonlari; // the offline-decision mark added now ("hareketler.cevrimdisi")
     bool ilkKullaniciEklendi = false;
     QString ilkKullaniciHatasi;
 };

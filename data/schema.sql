@@ -288,6 +288,7 @@ CREATE TABLE personel_giriscikis (
   kapi int(6) DEFAULT NULL,
   gecis_tip tinyint(4) NOT NULL DEFAULT '2',
   kontor int(11) DEFAULT '0',
+  cevrimdisi tinyint(1) NOT NULL DEFAULT '0',
   PRIMARY KEY (id),
   KEY TarihIndex (tarih, saat, personel_id),
   KEY PerIDIndex (personel_id, tarih, saat),
@@ -307,6 +308,7 @@ CREATE TABLE hareketler (
   durummesaj tinyint(4) DEFAULT NULL,
   giris_cikis tinyint(2) DEFAULT NULL,
   gecis_tip tinyint(4) DEFAULT NULL,
+  cevrimdisi tinyint(1) NOT NULL DEFAULT '0',
   PRIMARY KEY (id)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
@@ -374,6 +376,7 @@ CREATE TABLE ziyaretci_giriscikis (
   kapi int(11) DEFAULT NULL,
   mesaj tinyint(4) DEFAULT '0',
   giris_cikis tinyint(2) DEFAULT NULL,
+  cevrimdisi tinyint(1) NOT NULL DEFAULT '0',
   PRIMARY KEY (id),
   KEY ZiyaretIndex (ziyaret_id, tarih, kapi)
 ) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;

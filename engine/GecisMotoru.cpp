@@ -85,6 +85,15 @@ struct Pencere {
     int kullanim = 0;
 };
 
+// A passage INSERT that also marks its row as decided offline.
+QString isaretli(const QString &komut, bool cevrimdisi) {
+    if (!cevrimdisi) return komut;
+    QString k = komut;
+    k.replace(QStringLiteral(") VALUES ("), QStringLiteral(", cevrimdisi) VALUES ("));
+    k.chop(1);
+    return k + QStringLiteral(", 1)");
+}
+
 } // namespace
 
 int ZiyaretciSuresi(const QList<ZiyaretGecisi> &gecisler, int simdi, int ekSaat) {
@@ -193,17 +202,25 @@ GecisMotoru::GecisMotoru(QSqlDatabase db, const DavranisAyarlari &ayarlar, Gecis
           "SELECT TIME_TO_SEC(saat), giris_cikis FROM ziyaretci_giriscikis WHERE ziyaret_id = ? AND tarih = ? "
           "AND kapi = ? AND giris_izin = 1 ORDER BY saat, giris_cikis, id")),
       kontorDus_(QStringLiteral("UPDATE personel_kartlari SET kontor = kontor - ? WHERE id = ? AND kontor >= ?")),
-      personelEkle_(QStringLiteral(
-          "INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, kapi, giris_cikis, "
-          "girisplan_tip, girisplan_id, ellegiris, mesaj, gecis_tip, kontor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)")),
-      ziyaretciEkle_(QStringLiteral(
-          "INSERT INTO ziyaretci_giriscikis (ziyaret_id, ziyaretci_id, kartno, tarih, saat, ellegiris, giris_izin, "
-          "cihaz, kapi, mesaj, giris_cikis) VALUES (?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?)")),
-      hareketEkle_(QStringLiteral(
-          "INSERT INTO hareketler (kartno, isim, tarih, saat, kapi_id, cihaz, gecisdurum, durummesaj, giris_cikis, "
-          "gecis_tip) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
-      tanimsizEkle_(QStringLiteral(
-          "INSERT INTO hareketler (kartno, isim, tarih, saat, cihaz, gecisdurum, durummesaj) VALUES (?, ?, ?, ?, ?, 2, ?)")),
+      personelEkle_(isaretli(
+          QStringLiteral(
+              "INSERT INTO personel_giriscikis (personel_id, tarih, saat, giris_izin, cihaz, kapi, giris_cikis, "
+              "girisplan_tip, girisplan_id, ellegiris, mesaj, gecis_tip, kontor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+          politika.cevrimdisiIsareti)),
+      ziyaretciEkle_(isaretli(
+          QStringLiteral(
+              "INSERT INTO ziyaretci_giriscikis (ziyaret_id, ziyaretci_id, kartno, tarih, saat, ellegiris, giris_izin, "
+              "cihaz, kapi, mesaj, giris_cikis) VALUES (?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?)"),
+          politika.cevrimdisiIsareti)),
+      hareketEkle_(isaretli(
+          QStringLiteral(
+              "INSERT INTO hareketler (kartno, isim, tarih, saat, kapi_id, cihaz, gecisdurum, durummesaj, giris_cikis, "
+              "gecis_tip) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          politika.cevrimdisiIsareti)),
+      tanimsizEkle_(isaretli(
+          QStringLiteral(
+              "INSERT INTO hareketler (kartno, isim, tarih, saat, cihaz, gecisdurum, durummesaj) VALUES (?, ?, ?, ?, ?, 2, ?)"),
+          politika.cevrimdisiIsareti)),
       hareketSay_(QStringLiteral("SELECT COUNT(*) FROM hareketler")),
       hareketSil_(QStringLiteral("DELETE FROM hareketler ORDER BY id LIMIT ?")),
       siraIlerlet_(QStringLiteral(

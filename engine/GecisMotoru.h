@@ -99,6 +99,7 @@ struct GecisPolitikasi {
     bool hareketKirp = false;   // trim the movement feed after each record (the desks)
     bool kararGonder = true;    // hand every verdict to the door
     bool hareketBildir = false; // call the "feed changed" callback after a record
+    bool cevrimdisiIsareti = false; // the rows written say the read was decided offline (`cevrimdisi` = 1)
 
     // The policy of each program: the panel filters, sends and leaves the feed;
     // a desk trims the feed, and its device family (`cihazmodel`) decides the

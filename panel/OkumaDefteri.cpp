@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,10 +43,45 @@ void klasoruEsitle(const QString &dosya) {
 }
 
 QByteArray kayitSatiri(const DefterKaydi &k) {
-    return "E " + QByteArray::number(k.no) + ' ' + k.an.toString(kZamanBicimi).toLatin1() + ' ' +
-           QByteArray::number(k.cihazNo) + ' ' + QByteArray::number(k.gecisTipi) + ' ' +
-           (k.oturum.isEmpty() ? QByteArray("-") : QUrl::toPercentEncoding(k.oturum)) + ' ' +
-           QUrl::toPercentEncoding(k.kart) + '\n';
+    const QByteArray ortak = QByteArray::number(k.no) + ' ' + k.an.toString(kZamanBicimi).toLatin1() + ' ' +
+                             QByteArray::number(k.cihazNo) + ' ' + QByteArray::number(k.gecisTipi) + ' ' +
+                             (k.oturum.isEmpty() ? QByteArray("-") : QUrl::toPercentEncoding(k.oturum)) + ' ';
+    if (!k.cevrimdisi) return "E " + ortak + QUrl::toPercentEncoding(k.kart) + '\n';
+    const QByteArray isim = k.isim.isEmpty() ? QByteArray("-") : QUrl::toPercentEncoding(k.isim, {}, "-");
+    return "C " + ortak + QByteArray::number(k.izin) + ' ' + QByteArray::number(k.mesaj) + ' ' +
+           QByteArray::number(k.personelId) + ' ' + QByteArray::number(k.kuralKaynagi) + ' ' +
+           QByteArray::number(k.kuralId) + ' ' + QByteArray::number(k.yon) + ' ' + QByteArray::number(k.kapi) + ' ' + isim +
+           ' ' + QUrl::toPercentEncoding(k.kart) + '\n';
+}
+
+// An "E" or "C" line taken apart; nullopt when it is not one.
+std::optional<DefterKaydi> satirCoz(const QList<QByteArray> &p) {
+    const bool cevrimdisi = p.value(0) == "C";
+    // An empty card text leaves the last field out.
+    const qsizetype alan = cevrimdisi ? 15 : 7;
+    if ((p.value(0) != "E" && !cevrimdisi) || (p.size() != alan && p.size() != alan - 1)) return std::nullopt;
+    DefterKaydi k;
+    bool t1 = false, t2 = false, t3 = false;
+    k.no = p[1].toULongLong(&t1);
+    k.an = QDateTime::fromString(QString::fromLatin1(p[2]), kZamanBicimi);
+    k.cihazNo = p[3].toInt(&t2);
+    k.gecisTipi = p[4].toInt(&t3);
+    if (p[5] != "-") k.oturum = QUrl::fromPercentEncoding(p[5]);
+    k.kart = QUrl::fromPercentEncoding(p.value(alan - 1));
+    if (!k.an.isValid() || !t1 || !t2 || !t3) return std::nullopt;
+    if (!cevrimdisi) return k;
+    k.cevrimdisi = true;
+    bool t[7] = {};
+    k.izin = p[6].toInt(&t[0]);
+    k.mesaj = p[7].toInt(&t[1]);
+    k.personelId = p[8].toUInt(&t[2]);
+    k.kuralKaynagi = p[9].toInt(&t[3]);
+    k.kuralId = p[10].toInt(&t[4]);
+    k.yon = p[11].toInt(&t[5]);
+    k.kapi = p[12].toInt(&t[6]);
+    if (p[13] != "-") k.isim = QUrl::fromPercentEncoding(p[13]);
+    if (!std::all_of(std::begin(t), std::end(t), [](bool b) { return b; })) return std::nullopt;
+    return k;
 }
 
 } // namespace
@@ -77,18 +114,9 @@ Sonuc<> OkumaDefteri::ac() {
                 if (bekleyen_.erase(no) > 0) ++tamamSatiri_;
                 continue;
             }
-            // An empty card text leaves the last field out.
-            if (p.value(0) != "E" || (p.size() != 7 && p.size() != 6) || !t1) continue;
-            DefterKaydi k;
-            bool t2 = false, t3 = false;
-            k.no = no;
-            k.an = QDateTime::fromString(QString::fromLatin1(p[2]), kZamanBicimi);
-            k.cihazNo = p[3].toInt(&t2);
-            k.gecisTipi = p[4].toInt(&t3);
-            if (p[5] != "-") k.oturum = QUrl::fromPercentEncoding(p[5]);
-            k.kart = QUrl::fromPercentEncoding(p.value(6));
-            if (!k.an.isValid() || !t2 || !t3) continue;
-            bekleyen_[no] = k;
+            const std::optional<DefterKaydi> k = satirCoz(p);
+            if (!k) continue;
+            bekleyen_[no] = *k;
             sonNo_ = std::max(sonNo_, no);
         }
         f.close();
@@ -110,9 +138,19 @@ Sonuc<> OkumaDefteri::yaz(const QByteArray &satir) {
 
 Sonuc<quint64> OkumaDefteri::ekle(const QDateTime &an, int cihazNo, int gecisTipi, const QString &kart,
                                   const QString &oturum) {
+    DefterKaydi k;
+    k.an = an;
+    k.cihazNo = cihazNo;
+    k.gecisTipi = gecisTipi;
+    k.kart = kart;
+    k.oturum = oturum;
+    return ekle(std::move(k));
+}
+
+Sonuc<quint64> OkumaDefteri::ekle(DefterKaydi k) {
     if (int(bekleyen_.size()) >= enCok_)
         return Sonuc<quint64>::basarisiz(QStringLiteral("okuma defteri dolu (%1 okuma bekliyor)").arg(enCok_));
-    DefterKaydi k{sonNo_ + 1, an, cihazNo, gecisTipi, kart, oturum};
+    k.no = sonNo_ + 1;
     if (Sonuc<> s = yaz(kayitSatiri(k)); !s) return Sonuc<quint64>::basarisiz(s.hata());
     sonNo_ = k.no;
     bekleyen_[k.no] = k;

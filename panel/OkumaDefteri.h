@@ -1,17 +1,21 @@
 #pragma once
-// The journal of card reads refused while the database was out of reach: each
-// is written through to a small file before the terminal's refusal counts as
-// handled, survives a restart, and is recorded as a refused passage with its
-// original time once the server is back (then crossed off).
+// The journal of card reads met while the database was out of reach: each is
+// written through to a small file before the terminal's verdict counts as
+// handled, survives a restart, and is recorded with its original time once the
+// server is back (then crossed off). A read nobody could decide is recorded as
+// a refused passage; a read a door decided from its offline snapshot is
+// recorded with that verdict, marked as decided offline.
 //
 // File: one line per event, appended and flushed to the disk each time:
 //   E <no> <yyyy-MM-ddTHH:mm:ss.zzz> <device> <passage type> <session> <card>
+//   C <no> <time> <device> <passage type> <session> <allowed> <message> <member id>
+//     <rule source> <rule id> <direction> <door group> <name> <card>   (decided offline)
 //   D <no>                                   (recorded, or found already recorded)
 // A torn last line (power lost mid-write) is ignored. When nothing is pending
 // the file is emptied; crossed-off lines are compacted away now and then.
 // <session> names the server session the read was under way on when the
 // connection was lost ("-" when it never reached the server): that session may
-// still commit it. Session and card are percent-encoded.
+// still commit it. Session, name and card are percent-encoded ("-": empty name).
 
 #include "db/Sonuc.h"
 
@@ -28,6 +32,16 @@ struct DefterKaydi {
     int gecisTipi = 2;
     QString kart;
     QString oturum; // empty: the read never reached the server
+    // The verdict of a read decided offline (GecisSonucu's fields of the same names).
+    bool cevrimdisi = false;
+    int izin = 2;
+    int mesaj = 0;
+    uint personelId = 0;
+    int kuralKaynagi = 0;
+    int kuralId = -1;
+    int yon = 1;
+    int kapi = -1;
+    QString isim;
 };
 
 class OkumaDefteri {
@@ -44,6 +58,8 @@ public:
     // Appends a read and flushes it to the disk; gives its number. Fails when
     // the journal is full or the disk refuses.
     Sonuc<quint64> ekle(const QDateTime &an, int cihazNo, int gecisTipi, const QString &kart, const QString &oturum = {});
+    // The same for a whole entry (its number is given here).
+    Sonuc<quint64> ekle(DefterKaydi k);
     // Crosses a read off (written through like ekle).
     Sonuc<> tamamlandi(quint64 no);
 
@@ -51,6 +67,7 @@ public:
     int sayi() const { return int(bekleyen_.size()); }
     // The oldest pending read (call only when not empty).
     const DefterKaydi &ilk() const { return bekleyen_.begin()->second; }
+    const std::map<quint64, DefterKaydi> &bekleyenler() const { return bekleyen_; }
     const QString &yol() const { return yol_; }
 
 private:

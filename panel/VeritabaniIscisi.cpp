@@ -1,5 +1,6 @@
 #include "panel/VeritabaniIscisi.h"
 
+#include "data/CevrimdisiKolonlari.h"
 #include "db/BaglantiDenetcisi.h"
 #include "db/Veritabani.h"
 #include "engine/GecisMotoru.h"
@@ -7,7 +8,9 @@
 #include "helpers/Yardimcilar.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 
 namespace velkora::panel {
@@ -23,22 +26,30 @@ constexpr int kOturumBeklemeAdimi = 100; // 10 s
 
 QString okumaAdi(const QString &kart, int cihazNo) { return QStringLiteral("kart %1, cihaz %2").arg(kart).arg(cihazNo); }
 
+QString kararAdi(int izin) { return izin == 1 ? QStringLiteral("izin verildi") : QStringLiteral("izin verilmedi"); }
+
 } // namespace
 
 VeritabaniIscisi::VeritabaniIscisi(BaglantiAyarlari baglanti, DavranisAyarlari ayarlar, QString defterYolu,
                                    KararGonderici gonder)
     : baglantiAyar_(std::move(baglanti)), ayarlar_(std::move(ayarlar)), defter_(std::move(defterYolu)),
-      gonder_(std::move(gonder)) {
+      gonder_(std::move(gonder)), goruntuYolu_(goruntuYolu(defter_.yol())) {
     qRegisterMetaType<CihazListesi>();
+    connect(&goruntuZamani_, &QTimer::timeout, this, &VeritabaniIscisi::goruntuAl);
     tekrarZamani_.setSingleShot(true);
     connect(&tekrarZamani_, &QTimer::timeout, this, &VeritabaniIscisi::tekrarAdimi);
     durumZamani_.setSingleShot(true);
     connect(&durumZamani_, &QTimer::timeout, this, &VeritabaniIscisi::durumlariYaz);
 }
 
+QString VeritabaniIscisi::goruntuYolu(const QString &defterYolu) {
+    return QFileInfo(defterYolu).dir().filePath(QStringLiteral("PanelCevrimdisiGoruntu.json"));
+}
+
 VeritabaniIscisi::~VeritabaniIscisi() {
     motor_.reset();
     tekrarMotor_.reset();
+    cevrimdisiMotor_.reset();
     denetci_.reset();
 }
 
@@ -59,6 +70,23 @@ VeritabaniIscisi::Baslangic VeritabaniIscisi::baslat() {
                        .arg(defter_.sayi())
                        .arg(defter_.yol()));
     }
+    if (ayarlar_.CevrimdisiGecis) {
+        // A panel started during an outage decides from what the last run kept.
+        if (QFileInfo::exists(goruntuYolu_)) {
+            Sonuc<CevrimdisiGoruntu> g = goruntuOku(goruntuYolu_);
+            if (g) {
+                goruntu_ = std::move(*g);
+                gunluk(QStringLiteral("Çevrimdışı geçiş görüntüsü okundu: %1 üye, alındığı an %2")
+                           .arg(goruntu_->uyeler.size())
+                           .arg(goruntu_->alindi.toLocalTime().toString(Qt::ISODate)));
+            } else {
+                gunluk(g.hata(), true);
+            }
+        }
+        // The admissions of an outage still under way count for anti-passback.
+        for (const auto &[no, k] : defter_.bekleyenler())
+            if (k.cevrimdisi && k.izin == 1) gecmis_.ekle(k.personelId, k.kapi, k.yon);
+    }
     denetci_ = std::make_unique<BaglantiDenetcisi>(baglantiAyar_, QStringLiteral("panel"));
     denetci_->setBekleme(kIlkBeklemeMs, kEnUzunBeklemeMs);
     denetci_->setYoklamaAraligi(kYoklamaMs);
@@ -76,6 +104,7 @@ VeritabaniIscisi::Baslangic VeritabaniIscisi::baslat() {
         // Prepared statements belong to the connection that is going.
         motor_.reset();
         tekrarMotor_.reset();
+        cevrimdisiMotor_.reset();
     });
     connect(denetci_.get(), &BaglantiDenetcisi::kuruldu, this, &VeritabaniIscisi::kuruldu);
     connect(denetci_.get(), &BaglantiDenetcisi::koptu, this, &VeritabaniIscisi::koptu);
@@ -99,6 +128,13 @@ void VeritabaniIscisi::motorlariKur() {
         return tekrarKaydi_ ? tekrarKaydi_->an : QDateTime::currentDateTime();
     });
     tekrarMotor_->setGecKaldi([] { return true; });
+    if (!ayarlar_.CevrimdisiGecis) return;
+    GecisPolitikasi isaretli = GecisPolitikasi::icin(Program::Panel, tekrar);
+    isaretli.cevrimdisiIsareti = true;
+    cevrimdisiMotor_ = std::make_unique<GecisMotoru>(db, tekrar, isaretli, GecisMotoru::CihazAgonder{}, [this] {
+        return tekrarKaydi_ ? tekrarKaydi_->an : QDateTime::currentDateTime();
+    });
+    cevrimdisiMotor_->setGecKaldi([] { return true; });
 }
 
 void VeritabaniIscisi::kuruldu() {
@@ -109,6 +145,14 @@ void VeritabaniIscisi::kuruldu() {
         QSqlQuery q = calistir(denetci_->db(), QStringLiteral("SELECT ID, HOST FROM information_schema.PROCESSLIST "
                                                               "WHERE ID = CONNECTION_ID()"));
         oturum_ = q.next() ? q.value(0).toString() + u'@' + q.value(1).toString() : QString();
+        q.finish();
+        if (ayarlar_.CevrimdisiGecis) {
+            isaretKolonu_ = cevrimdisiKolonuVar(denetci_->db());
+            if (!isaretKolonu_)
+                gunluk(QStringLiteral("Geçiş tablolarında 'cevrimdisi' kolonu yok ('velkora-ctl db upgrade' "
+                                      "çalıştırılmalı): çevrimdışı kararlar işaretsiz kaydedilecek"),
+                       true);
+        }
     } catch (const VeritabaniHatasi &e) {
         hataBildir(e, QStringLiteral("oturum numarası"));
         return;
@@ -139,19 +183,47 @@ void VeritabaniIscisi::kuruldu() {
         emit veritabaniDurumu(true, mesaj);
     }
     emit cihazlarDegisti();
+    if (ayarlar_.CevrimdisiGecis) {
+        goruntuUyarisi_ = false;
+        goruntuAl();
+        goruntuZamani_.start(kGoruntuAraligiMs);
+    }
     if (!defter_.bos()) tekrarZamani_.start(0);
+}
+
+void VeritabaniIscisi::goruntuAl() {
+    if (kapandi_ || !denetci_ || !denetci_->bagli()) return;
+    CevrimdisiGoruntu g;
+    try {
+        g = cevrimdisiGoruntuAl(denetci_->db(), QDateTime::currentDateTime(), ayarlar_.CevrimdisiAzamiSaat);
+    } catch (const VeritabaniHatasi &e) {
+        hataBildir(e, QStringLiteral("çevrimdışı geçiş görüntüsü"));
+        return;
+    }
+    // The copy in memory serves even when the disk refuses the file.
+    if (Sonuc<> y = goruntuYaz(g, goruntuYolu_); !y) gunluk(y.hata(), true);
+    gunluk(QStringLiteral("Çevrimdışı geçiş görüntüsü alındı: %1 üye, %2 cihaz (%3)")
+               .arg(g.uyeler.size())
+               .arg(g.cihazlar.size())
+               .arg(goruntuYolu_));
+    goruntu_ = std::move(g);
 }
 
 void VeritabaniIscisi::koptu(const QString &neden) {
     tekrarZamani_.stop();
+    goruntuZamani_.stop();
     motor_.reset();
     tekrarMotor_.reset();
+    cevrimdisiMotor_.reset();
     if (kesinti_ || kapandi_) return;
     kesinti_ = true;
     sonUyari_ = (baslangicTamam_ ? QStringLiteral("Veritabanı bağlantısı koptu (%1)").arg(neden)
                                  : QStringLiteral("Veritabanına bağlanılamadı")) +
-                QStringLiteral("; yeniden bağlanılıyor. Bu sırada okunan kartlar reddedilir ve bağlantı gelince "
-                               "reddedilmiş geçiş olarak kaydedilir.");
+                (ayarlar_.CevrimdisiGecis
+                     ? QStringLiteral("; yeniden bağlanılıyor. Bu sırada planı o an geçerli üyeler çevrimdışı görüntüye "
+                                      "göre geçirilir, diğer kartlar reddedilir; hepsi bağlantı gelince kaydedilir.")
+                     : QStringLiteral("; yeniden bağlanılıyor. Bu sırada okunan kartlar reddedilir ve bağlantı gelince "
+                                      "reddedilmiş geçiş olarak kaydedilir."));
     gunluk(sonUyari_, true);
     emit veritabaniDurumu(false, sonUyari_);
 }
@@ -229,6 +301,7 @@ void VeritabaniIscisi::kesintideReddet(const Okuma &o, bool ilkKarsilasan, const
         o.gosterimiAl();
         return;
     }
+    if (cevrimdisiDegerlendir(o, oturum)) return;
     // Nobody can decide without the database: keep the door shut and say so.
     if (gonder_) gonder_(o, 2, o.kart, QString());
     const Sonuc<quint64> n = defterAcik_ ? defter_.ekle(o.an, o.cihazNo, o.gecisTipi, o.kart, oturum)
@@ -242,6 +315,65 @@ void VeritabaniIscisi::kesintideReddet(const Okuma &o, bool ilkKarsilasan, const
         gunluk(QStringLiteral("Veritabanı bağlantısı yok: %1 reddedildi; kaydedilemeyecek: %2")
                    .arg(okumaAdi(o.kart, o.cihazNo), n.hata()),
                true);
+}
+
+bool VeritabaniIscisi::cevrimdisiDegerlendir(const Okuma &o, const QString &oturum) {
+    if (!ayarlar_.CevrimdisiGecis || !defterAcik_) return false;
+    if (!goruntu_ || !goruntu_->kullanilabilir(QDateTime::currentDateTimeUtc(), ayarlar_.CevrimdisiAzamiSaat)) {
+        if (!goruntuUyarisi_)
+            gunluk(QStringLiteral("Çevrimdışı geçiş görüntüsü yok ya da %1 saatten eski: kartlar reddediliyor")
+                       .arg(ayarlar_.CevrimdisiAzamiSaat),
+                   true);
+        goruntuUyarisi_ = true;
+        return false;
+    }
+    // Past its deadline the door stays shut whatever the verdict: a plain refusal.
+    if (o.gecKaldi()) return false;
+    const GecisSonucu s = cevrimdisiKarar(*goruntu_, gecmis_, o.kart, o.cihazNo, o.gecisTipi, o.an);
+    DefterKaydi k;
+    k.an = o.an;
+    k.cihazNo = o.cihazNo;
+    k.gecisTipi = o.gecisTipi;
+    k.kart = o.kart;
+    k.oturum = oturum;
+    k.cevrimdisi = true;
+    k.izin = s.izin;
+    k.mesaj = s.mesaj;
+    k.personelId = s.personelId;
+    k.kuralKaynagi = s.kuralKaynagi;
+    k.kuralId = s.kuralId;
+    k.yon = s.yon;
+    k.kapi = s.kapi;
+    k.isim = s.isim;
+    // Journaled before the door hears of it: an admission that could not be
+    // recorded later is not given.
+    const Sonuc<quint64> n = defter_.ekle(k);
+    bekleyenOkuma_ = defter_.sayi();
+    if (!n) return false;
+    if (s.izin == 1) gecmis_.ekle(s.personelId, s.kapi, s.yon);
+    if (gonder_) gonder_(o, s.izin, s.kartno, s.isim);
+    gunluk(QStringLiteral("Veritabanı bağlantısı yok: %1 (%2) çevrimdışı karar: %3, mesaj %4 (okuma defterine yazıldı; "
+                          "bağlantı gelince kaydedilecek)")
+               .arg(okumaAdi(o.kart, o.cihazNo), s.isim, kararAdi(s.izin))
+               .arg(s.mesaj),
+           false, lcEngine());
+    return true;
+}
+
+void VeritabaniIscisi::cevrimdisiKaydet(const DefterKaydi &k) {
+    // Without the mark's column (a database not upgraded yet) the rows go unmarked.
+    GecisMotoru &m = isaretKolonu_ && cevrimdisiMotor_ ? *cevrimdisiMotor_ : *tekrarMotor_;
+    if (k.izin == 1) {
+        // The admission as it was given: no credit charged, no count moved.
+        const QTime saat(k.an.time().hour(), k.an.time().minute(), k.an.time().second());
+        m.PersonelGecisKaydet(k.personelId, k.kart, k.isim, 0, k.gecisTipi, k.mesaj, k.kuralId, k.kuralKaynagi, k.yon,
+                              k.kapi, k.cihazNo, 1, saat, k.an.date());
+        return;
+    }
+    // A refusal: recorded as the rules name it now, never as an admission.
+    tekrarKaydi_ = &k;
+    m.GecisKontrol(k.kart, k.cihazNo, k.gecisTipi);
+    tekrarKaydi_ = nullptr;
 }
 
 bool VeritabaniIscisi::oturumBitti(const QString &oturum) {
@@ -294,6 +426,9 @@ void VeritabaniIscisi::tekrarAdimi() {
         }
         if (zatenKayitli(k)) {
             gunluk(QStringLiteral("Bekleyen okuma zaten kayıtlı: %1").arg(ad));
+        } else if (k.cevrimdisi) {
+            cevrimdisiKaydet(k);
+            gunluk(QStringLiteral("Çevrimdışı karar kaydedildi: %1: %2").arg(ad, kararAdi(k.izin)));
         } else {
             tekrarKaydi_ = &k;
             tekrarMotor_->GecisKontrol(k.kart, k.cihazNo, k.gecisTipi);
@@ -317,8 +452,12 @@ void VeritabaniIscisi::tekrarAdimi() {
         return;
     }
     bekleyenOkuma_ = defter_.sayi();
-    if (defter_.bos()) gunluk(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi"));
-    else tekrarZamani_.start(0);
+    if (defter_.bos()) {
+        gecmis_.temizle();
+        gunluk(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi"));
+    } else {
+        tekrarZamani_.start(0);
+    }
 }
 
 bool VeritabaniIscisi::bekleyenDurumlariYaz() {
@@ -394,8 +533,10 @@ void VeritabaniIscisi::cihazlariKaydet(const QList<CihazSatiri> &satirlar) {
 void VeritabaniIscisi::kapat() {
     kapandi_ = true;
     tekrarZamani_.stop();
+    goruntuZamani_.stop();
     motor_.reset();
     tekrarMotor_.reset();
+    cevrimdisiMotor_.reset();
     denetci_.reset();
     if (QThread *t = thread(); t && t != QCoreApplication::instance()->thread()) t->quit();
 }

@@ -13,10 +13,19 @@
 // recorded already (a statement that timed out may still have committed when
 // a frozen server resumed).
 //
+// Offline decisions (`[ayarlar] CevrimdisiGecis=1`): while connected the
+// worker keeps a snapshot of what plan-based decisions need in a file beside
+// the journal (taken at every connection and every few minutes); during an
+// outage a read is decided from it (a member whose plan admits them now
+// passes, anything needing the database is refused), journaled with its
+// verdict and written with it, marked as decided offline, once the server is
+// back. Without a usable snapshot reads are refused as above.
+//
 // Every function below runs on the worker's thread: call it queued.
 
 #include "data/Ayarlar.h"
 #include "data/CihazDeposu.h"
+#include "engine/CevrimdisiGecis.h"
 #include "helpers/Gunluk.h"
 #include "panel/Okuma.h"
 #include "panel/OkumaDefteri.h"
@@ -28,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace velkora {
 class BaglantiDenetcisi;
@@ -73,6 +83,10 @@ public:
     static constexpr int kYoklamaMs = 5000;
     static constexpr int kIlkBeklemeMs = 500;
     static constexpr int kEnUzunBeklemeMs = 8000;
+    static constexpr int kGoruntuAraligiMs = 5 * 60 * 1000;
+
+    // The offline snapshot's file, beside the read journal.
+    static QString goruntuYolu(const QString &defterYolu);
 
 signals:
     // The first connection of the run is up (a start without a server completes).
@@ -103,6 +117,11 @@ private:
     void durumlariYaz();
     void tekrarAdimi();
     bool zatenKayitli(const DefterKaydi &k);
+    // Decides a read from the snapshot and journals it; false when it cannot
+    // (setting off, no usable snapshot, too late, journal refused).
+    bool cevrimdisiDegerlendir(const Okuma &o, const QString &oturum);
+    void goruntuAl();
+    void cevrimdisiKaydet(const DefterKaydi &k);
     void kararGeldi(int karar, const QString &kart, const QString &ad);
 
     BaglantiAyarlari baglantiAyar_;
@@ -114,6 +133,13 @@ private:
     std::unique_ptr<BaglantiDenetcisi> denetci_;
     std::unique_ptr<GecisMotoru> motor_;       // live reads
     std::unique_ptr<GecisMotoru> tekrarMotor_; // journaled reads, always refused, never shown
+    std::unique_ptr<GecisMotoru> cevrimdisiMotor_; // reads decided offline: rows marked as such
+    const QString goruntuYolu_;
+    std::optional<CevrimdisiGoruntu> goruntu_;
+    CevrimdisiGecmis gecmis_;     // admissions of this outage not yet recorded (anti-passback)
+    bool isaretKolonu_ = false;   // the passage tables have the offline mark
+    bool goruntuUyarisi_ = false; // "no usable snapshot" said once per outage
+    QTimer goruntuZamani_{this};
     const Okuma *simdiki_ = nullptr;
     const DefterKaydi *tekrarKaydi_ = nullptr;
     QString oturum_;               // the current session: "<server id>@<client host:port>"

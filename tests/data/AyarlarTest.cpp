@@ -256,3 +256,26 @@ TEST_F(AyarlarTesti, KontorUcretiDosyadakiBicimiyleOkunurVeYazilir) {
         EXPECT_EQ(VelkoraIni::yukle(klasor(), Program::Velkora).ayarlar().KontorUcreti.binde(), binde);
     }
 }
+
+// Offline door decisions are off unless a site turns them on; an age limit
+// below one hour (or not a number) falls back to 24.
+TEST_F(AyarlarTesti, CevrimdisiGecisAyarlari) {
+    const struct {
+        const char *ini;
+        bool acik;
+        int azamiSaat;
+    } durumlar[] = {
+        {"", false, 24},
+        {"[ayarlar]\nCevrimdisiGecis=1\n", true, 24},
+        {"[ayarlar]\nCevrimdisiGecis=1\nCevrimdisiAzamiSaat=6\n", true, 6},
+        {"[ayarlar]\nCevrimdisiGecis=0\nCevrimdisiAzamiSaat=0\n", false, 24},
+        {"[ayarlar]\ncevrimdisigecis=2\nCevrimdisiAzamiSaat=-3\n", true, 24},
+        {"[ayarlar]\nCevrimdisiAzamiSaat=bir gün\n", false, 24},
+    };
+    for (const auto &d : durumlar) {
+        yaz("Velkora.ini", d.ini);
+        const DavranisAyarlari a = VelkoraIni::yukle(klasor(), Program::Panel).ayarlar();
+        EXPECT_EQ(a.CevrimdisiGecis, d.acik) << d.ini;
+        EXPECT_EQ(a.CevrimdisiAzamiSaat, d.azamiSaat) << d.ini;
+    }
+}

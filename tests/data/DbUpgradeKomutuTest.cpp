@@ -175,6 +175,32 @@ TEST_F(DbUpgradeKomutu, HarmlessDifferencesAreNotesNotFailures) {
         << yeniDurum.out.toStdString();
 }
 
+// A database of this version made before passages carried the offline mark:
+// the upgrade adds the column to every passage table (and the archive, so whole
+// rows still copy), then the database is the defined schema.
+TEST_F(DbUpgradeKomutu, AddsTheOfflineMarkToPassageTables) {
+    guncelSemayiKur();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char *tablo : {"personel_giriscikis", "silinen_personel_giriscikis", "ziyaretci_giriscikis", "hareketler"})
+        sql(QStringLiteral("ALTER TABLE %1 DROP COLUMN cevrimdisi").arg(QLatin1String(tablo)));
+    sql("INSERT INTO hareketler (kartno, tarih, saat, gecisdurum) VALUES ('00504', '2024-03-06', '10:00:00', 1)");
+    const QString klasor = iniKlasoru();
+    const Cikti c = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("upgrade")});
+    EXPECT_EQ(c.kod, 0) << c.out.toStdString() << c.err.toStdString();
+    EXPECT_TRUE(c.out.contains(QStringLiteral("Çevrimdışı karar kolonu eklendi: personel_giriscikis.cevrimdisi, "
+                                              "silinen_personel_giriscikis.cevrimdisi, ziyaretci_giriscikis.cevrimdisi, "
+                                              "hareketler.cevrimdisi")))
+        << c.out.toStdString();
+    EXPECT_TRUE(c.out.contains(QStringLiteral("Şema: tanımlı şemayla aynı"))) << c.out.toStdString();
+    EXPECT_EQ(deger("SELECT cevrimdisi FROM hareketler").toInt(), 0);
+    const Cikti durum = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("status")});
+    EXPECT_TRUE(durum.out.contains(QStringLiteral("Çevrimdışı kararla kaydedilen hareketler: 0 (0 izinli)")))
+        << durum.out.toStdString();
+    const Cikti ikinci = calistirCtl(klasor, {QStringLiteral("db"), QStringLiteral("upgrade")});
+    EXPECT_EQ(ikinci.kod, 0);
+    EXPECT_FALSE(ikinci.out.contains(QStringLiteral("Çevrimdışı karar kolonu"))) << ikinci.out.toStdString();
+}
+
 // db install as a site runs it: into a database a DBA created with latin1, with
 // an account that lacks one right. Nothing stays behind, the reason is given,
 // and once the right is there the same command installs the whole schema.

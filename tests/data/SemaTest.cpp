@@ -59,7 +59,7 @@ TEST_F(SemaTesti, DefinedTablesHaveTheirColumnsInOrder) {
         {"ozel_izinler", "id personel_id tarih basla_saat bitis_saat cihaz parmakiziyetki kartyetki sifreyetki adet"},
         {"personel_giriscikis",
          "id personel_id tarih saat ellegiris giris_izin cihaz mesaj giris_cikis gunplan_id girisplan_tip girisplan_id "
-         "kapi gecis_tip kontor"},
+         "kapi gecis_tip kontor cevrimdisi"},
         {"personel_mesaj", "id Personel_ID MesajAdi Tip Tarih Saat Gun HaftaAy OzelGun_ID GonderimSekli UyariVer"},
         {"uyari_tampon", "id PersonelID Mesaj Secim Durum"},
         {"raportable", "id PersonelID AlanID Durum DurumInt Tarih KalanGun GecenGun"},

@@ -108,5 +108,74 @@ TEST(OkumaDefteri, DoluysaReddederVeSikistirir) {
     EXPECT_EQ(yeni.sayi(), 3);
 }
 
+// Reads decided offline keep their verdict across a restart, next to the plain
+// refusals of a file an older release wrote.
+TEST(OkumaDefteri, CevrimdisiKararlarSaklanirEskiDosyaOkunur) {
+    QTemporaryDir klasor;
+    const QString yol = QDir(klasor.path()).filePath(QStringLiteral("defter.txt"));
+    {
+        QFile eski(yol);
+        ASSERT_TRUE(eski.open(QIODevice::WriteOnly));
+        eski.write("E 1 2026-12-15T21:04:05.123 1 2 - 00504\nE 2 2026-12-15T21:04:06.000 2 2 -\n");
+    }
+    panel::DefterKaydi izinli;
+    izinli.an = an(10);
+    izinli.cihazNo = 3;
+    izinli.gecisTipi = 2;
+    izinli.kart = QStringLiteral("1001");
+    izinli.cevrimdisi = true;
+    izinli.izin = 1;
+    izinli.mesaj = 1;
+    izinli.personelId = 42;
+    izinli.kuralKaynagi = 0;
+    izinli.kuralId = 7;
+    izinli.yon = 2;
+    izinli.kapi = 5;
+    izinli.isim = QStringLiteral("Şule -Ak %20");
+    panel::DefterKaydi reddedilen = izinli;
+    reddedilen.izin = 2;
+    reddedilen.mesaj = 30;
+    reddedilen.personelId = 0;
+    reddedilen.kuralId = -1;
+    reddedilen.isim.clear();
+    reddedilen.kart.clear();
+    reddedilen.oturum = QStringLiteral("9@h:1");
+    {
+        OkumaDefteri d(yol);
+        ASSERT_TRUE(d.ac());
+        EXPECT_EQ(d.sayi(), 2);
+        ASSERT_TRUE(d.ekle(izinli));
+        ASSERT_TRUE(d.ekle(reddedilen));
+    }
+    OkumaDefteri d(yol);
+    ASSERT_TRUE(d.ac());
+    ASSERT_EQ(d.sayi(), 4);
+    auto i = d.bekleyenler().begin();
+    EXPECT_FALSE(i->second.cevrimdisi);
+    EXPECT_EQ(i->second.kart, QStringLiteral("00504"));
+    ++i;
+    EXPECT_FALSE(i->second.cevrimdisi);
+    EXPECT_EQ(i->second.kart, QString());
+    ++i;
+    const panel::DefterKaydi &a = i->second;
+    EXPECT_TRUE(a.cevrimdisi);
+    EXPECT_EQ(a.no, 3u);
+    EXPECT_EQ(a.an, an(10));
+    EXPECT_EQ(std::tie(a.cihazNo, a.gecisTipi, a.izin, a.mesaj, a.personelId, a.kuralKaynagi, a.kuralId, a.yon, a.kapi),
+              std::tie(izinli.cihazNo, izinli.gecisTipi, izinli.izin, izinli.mesaj, izinli.personelId, izinli.kuralKaynagi,
+                       izinli.kuralId, izinli.yon, izinli.kapi));
+    EXPECT_EQ(a.isim, izinli.isim);
+    EXPECT_EQ(a.kart, izinli.kart);
+    EXPECT_EQ(a.oturum, QString());
+    ++i;
+    const panel::DefterKaydi &b = i->second;
+    EXPECT_TRUE(b.cevrimdisi);
+    EXPECT_EQ(b.izin, 2);
+    EXPECT_EQ(b.kuralId, -1);
+    EXPECT_EQ(b.isim, QString());
+    EXPECT_EQ(b.kart, QString());
+    EXPECT_EQ(b.oturum, QStringLiteral("9@h:1"));
+}
+
 } // namespace
 } // namespace velkora::test

@@ -122,10 +122,7 @@ TEST_F(PanelKesinti, DonanVeKapananVeritabanindaKapiGecAcilmazOkumaKaybolmaz) {
         << panel->gunluk().toStdString();
     EXPECT_TRUE(panel->gunluk().contains(QStringLiteral("kaydedilmeyi bekleyen"))) << panel->gunluk().toStdString();
     ASSERT_TRUE(role.ac());
-    ASSERT_TRUE(
-        bekle([&] { return panel->gunluk().contains(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")); },
-              30000))
-        << panel->gunluk().toStdString();
+    ASSERT_TRUE(panel->defterKaydedildi()) << panel->gunluk().toStdString();
     ASSERT_TRUE(bekle([&] { return durum(1) == 1 && durum(2) == 1; }, kKanalTuruMs)) << panel->gunluk().toStdString();
     akis(1000);
 
@@ -276,10 +273,7 @@ TEST_F(PanelKesinti, ZamanAsimindanSonraIslenenOnayIkiKezKaydedilmez) {
         EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler where kartno = '10007'")), 0);
 
         role.coz(d.eskiBaglantiGecikmesiMs);
-        ASSERT_TRUE(
-            bekle([&] { return panel.gunluk().contains(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")); },
-                  30000))
-            << panel.gunluk().toStdString();
+        ASSERT_TRUE(panel.defterKaydedildi()) << panel.gunluk().toStdString();
         // Whatever the old link still carried has arrived by now.
         bekle([] { return false; }, d.eskiBaglantiGecikmesiMs + 1000);
         EXPECT_EQ(sayi(QStringLiteral("select count(*) from hareketler where kartno = '10007'")), 1)

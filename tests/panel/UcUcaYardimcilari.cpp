@@ -56,6 +56,10 @@ QString PanelSureci::gunluk() {
     return QString::fromUtf8(cikti_);
 }
 
+bool PanelSureci::defterKaydedildi(int kez, int ms) {
+    return bekle([&] { return gunluk().count(QStringLiteral("Okuma defterindeki bütün okumalar kaydedildi")) >= kez; }, ms);
+}
+
 bool PanelSureci::bitti(int ms) {
     const bool tamam = bekle([&] { return surec_.state() == QProcess::NotRunning; }, ms);
     gunluk();

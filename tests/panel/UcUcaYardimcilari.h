@@ -39,6 +39,8 @@ public:
     bool bitti(int ms);
     int cikisKodu() const { return surec_.exitCode(); }
     QProcess &surec() { return surec_; }
+    // Waits until the panel has said `kez` times that its read journal is written out.
+    bool defterKaydedildi(int kez = 1, int ms = 30000);
 
 private:
     QProcess surec_;

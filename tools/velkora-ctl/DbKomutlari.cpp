@@ -126,6 +126,18 @@ int dbStatus(Baglam &b) {
         b.out << "  " << QString::fromLatin1(t).leftJustified(28) << (var ? c.value(0).toString() : QStringLiteral("-"))
               << "\n";
     }
+    {
+        // Reads a door decided from its snapshot while no database answered (a database
+        // without the column shows "-").
+        QSqlQuery c(*db);
+        const bool var = c.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(gecisdurum = 1), 0) FROM hareketler "
+                                               "WHERE cevrimdisi = 1")) &&
+                         c.next();
+        b.out << "Çevrimdışı kararla kaydedilen hareketler: "
+              << (var ? QStringLiteral("%1 (%2 izinli)").arg(c.value(0).toString(), c.value(1).toString())
+                      : QStringLiteral("-"))
+              << "\n";
+    }
     baglantiyiKapat(*db);
     return kTamam;
 }

@@ -55,6 +55,8 @@ int dbUpgrade(Baglam &b) {
         b.out << "Para kolonları decimal(15,3) yapıldı (değerler korundu): " << g.paraGenisletilen.join(", ") << "\n";
     for (const QString &h : g.paraGenisletmeHatalari) b.out << "Para kolonu genişletilemedi: " << h << "\n";
     if (!g.kumeAnahtarlari.isEmpty()) b.out << "Kümeye uygun yapılan tablolar: " << g.kumeAnahtarlari.join(", ") << "\n";
+    if (!g.cevrimdisiKolonlari.isEmpty())
+        b.out << "Çevrimdışı karar kolonu eklendi: " << g.cevrimdisiKolonlari.join(", ") << "\n";
     if (g.sifreGenisletildi) b.out << "users.sifre parola özetleri için varchar(255) yapıldı\n";
     if (g.ilkKullaniciEklendi)
         b.out << "İlk kullanıcı eklendi: " << ayar.user << " (veritabanı parolasıyla giriş yapar, cihaz kontrol yetkili)\n";
