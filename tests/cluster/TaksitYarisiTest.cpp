@@ -59,6 +59,14 @@ protected:
         dugumlerEsitlensin();
     }
 
+    // Exactly one desk of round t succeeded; `kaybeden` checks the other's refusal.
+    template <class S, class F> void tekKazanan(const std::vector<S> &iki, int t, F &&kaybeden) {
+        EXPECT_EQ(int(bool(iki[0])) + int(bool(iki[1])), 1)
+            << "round " << t << ": " << iki[0].hata().toStdString() << " / " << iki[1].hata().toStdString();
+        for (const S &s : iki)
+            if (!s) kaybeden(s);
+    }
+
     void paraDenetimiGecer() {
         const ParaDenetimSonucu denetim = paraDenetle(db(3));
         EXPECT_TRUE(denetim.yapildi) << denetim.hata.toStdString();
@@ -76,13 +84,9 @@ TEST_F(TaksitYarisi, OneInstalmentIsPaidOnce) {
         sonuclar[t][k - 1] = kullaniciGibi([&] { return depo.odemeEkle(t + 1, t + 1, kGun, P("300")); });
     });
     for (int t = 0; t < kTur; ++t) {
-        const int kazanan = int(bool(sonuclar[t][0])) + int(bool(sonuclar[t][1]));
-        EXPECT_EQ(kazanan, 1) << "round " << t << ": " << sonuclar[t][0].hata().toStdString() << " / "
-                              << sonuclar[t][1].hata().toStdString();
-        for (const auto &s : sonuclar[t])
-            if (!s) {
-                EXPECT_TRUE(s.hata().contains(QStringLiteral("taksitin kalanından"))) << s.hata().toStdString();
-            }
+        tekKazanan(sonuclar[t], t, [](const Sonuc<int> &s) {
+            EXPECT_TRUE(s.hata().contains(QStringLiteral("taksitin kalanından"))) << s.hata().toStdString();
+        });
         const int id = t + 1;
         EXPECT_EQ(deger(3, QStringLiteral("SELECT COUNT(*) FROM odemeler WHERE Odeme_Plan_ID = ?"), {id}).toInt(), 1);
         EXPECT_EQ(Para::sqlden(deger(3, QStringLiteral("SELECT Kalan FROM odeme_plani WHERE id = ?"), {id})), Para());
@@ -108,13 +112,8 @@ TEST_F(TaksitYarisi, DISABLED_RemainderIsPlannedOnce) {
             kullaniciGibi([&] { return depo.taksitleriPlanla(t + 1, 3, kGun, QStringLiteral("Plan"), false); });
     });
     for (int t = 0; t < kTur; ++t) {
-        const int kazanan = int(bool(sonuclar[t][0])) + int(bool(sonuclar[t][1]));
-        EXPECT_EQ(kazanan, 1) << "round " << t << ": " << sonuclar[t][0].hata().toStdString() << " / "
-                              << sonuclar[t][1].hata().toStdString();
-        for (const auto &s : sonuclar[t])
-            if (!s) {
-                EXPECT_EQ(s.tur(), desk::kFazlaPlan) << s.hata().toStdString();
-            }
+        tekKazanan(sonuclar[t], t,
+                   [](const Sonuc<> &s) { EXPECT_EQ(s.tur(), desk::kFazlaPlan) << s.hata().toStdString(); });
         const int id = t + 1;
         EXPECT_EQ(deger(3, QStringLiteral("SELECT COUNT(*) FROM odeme_plani WHERE Uyelik_Kayit_ID = ?"), {id}).toInt(), 3)
             << "round " << t;
