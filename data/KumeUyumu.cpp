@@ -111,4 +111,16 @@ KumeDurumu kumeDurumu(const QSqlDatabase &db) {
     return d;
 }
 
+Sonuc<bool> nedenselOkumalariAc(const QSqlDatabase &db) {
+    try {
+        QSqlQuery v = calistir(db, QStringLiteral("SHOW GLOBAL VARIABLES LIKE 'wsrep_on'"));
+        const bool kume = v.next() && v.value(1).toString().compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
+        v.finish();
+        if (kume) calistir(db, QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+        return kume;
+    } catch (const VeritabaniHatasi &e) {
+        return Sonuc<bool>::basarisiz(e.hata().text());
+    }
+}
+
 } // namespace velkora

@@ -4,6 +4,8 @@
 // of a table without a primary key are applied on the other nodes slowly and
 // may be applied twice; so every table must be InnoDB with a primary key.
 
+#include "db/Sonuc.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -48,5 +50,16 @@ struct KumeDurumu {
 };
 // Throws VeritabaniHatasi when the server cannot be asked.
 KumeDurumu kumeDurumu(const QSqlDatabase &db);
+
+// Makes the session's reads causal when the server is a Galera node
+// (wsrep_sync_wait = 1): a node applies the other nodes' commits a little after
+// they return, and a unit that reads, then refuses or decides by what it read
+// ("already paid", "the card is in use", "not found") must see what another
+// desk committed a moment ago, or what this desk committed on the node it used
+// before a fail-over. Write races need no such wait (certification stops them).
+// Inside a transaction only its start waits, so a unit of work pays one cluster
+// round trip. True when it was turned on; a single server is left as it is.
+// Fails when the server cannot be asked.
+Sonuc<bool> nedenselOkumalariAc(const QSqlDatabase &db);
 
 } // namespace velkora

@@ -4,6 +4,7 @@
 #include "db/IsBirimi.h"
 #include "db/Veritabani.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
@@ -95,6 +96,25 @@ const QList<UyeTablosu> &geriAlmaSirasi() {
     return liste;
 }
 
+namespace {
+constexpr int kTabloYok = 1146; // the server's "table does not exist"
+} // namespace
+
+void uyeParaSirasiniIlerlet(const QSqlDatabase &db, int personelId) {
+    // No look at the catalogue inside the unit: the statement itself tells
+    // whether the table is there, and its failure leaves the transaction open.
+    QSqlQuery q(db);
+    bool tamam = q.prepare(QStringLiteral("INSERT INTO kural_siralari (tur, kimlik, sira) VALUES (?, ?, 1) "
+                                          "ON DUPLICATE KEY UPDATE sira = sira + 1"));
+    if (tamam) {
+        q.addBindValue(kUyeParaSirasi);
+        q.addBindValue(personelId);
+        tamam = q.exec();
+    }
+    if (!tamam && hataNumarasi(q.lastError()) != kTabloYok)
+        throw VeritabaniHatasi(QStringLiteral("kural_siralari"), q.lastError());
+}
+
 IslemSonucu uyeArsivle(const QSqlDatabase &db, int uyeId) {
     const QList<UyeTablosu> &sira = arsivlemeSirasi();
     return adimlarlaCalistir(
@@ -106,6 +126,8 @@ IslemSonucu uyeArsivle(const QSqlDatabase &db, int uyeId) {
                 hata = QStringLiteral("Üye bulunamadı (başka bir istasyon silmiş olabilir).");
                 return false;
             }
+            // Money written for the member on another node meets this move.
+            uyeParaSirasiniIlerlet(db, uyeId);
             for (const UyeTablosu &t : sira) {
                 if (say(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t.arsiv, t.uyeKolonu), {uyeId}) > 0) {
                     hata = QStringLiteral("Arşivde bu üyeye ait kayıt zaten var (%1). Üye silinmedi, hiçbir kayıt "

@@ -39,6 +39,19 @@ const QList<UyeTablosu> &geriAlmaSirasi();
 // money written for a member on such tables holds it too.
 extern const QString kUyeArsivKilidi;
 
+// The kind of kural_siralari row that is a member's money turn (the engine's
+// counted windows and special permissions are kinds 1 and 2).
+inline constexpr int kUyeParaSirasi = 3;
+
+// Moves the member's money turn on, inside the caller's transaction. A unit
+// that decides on a member's money (or moves the member away) locks the member
+// row, but a row lock holds on one node of a cluster only: units that would
+// otherwise write no row in common (two instalment plans for one remainder, a
+// payment and the member's deletion) write this one, so two nodes running them
+// at once meet at certification and the later one runs again on fresh rows.
+// Nothing happens on a database no desk has started on since the table came.
+void uyeParaSirasiniIlerlet(const QSqlDatabase &db, int personelId);
+
 // Member deletion: copies the member row and every row of the member into the
 // archive and removes them from the live tables, the member row last. Refused
 // before anything changes when the member does not exist, when the archive

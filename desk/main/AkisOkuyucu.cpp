@@ -42,11 +42,16 @@ AkisSonucu AkisOkuyucu::hareketleriOku(int silLimit, int silSayi) {
     const int sil = std::max(1, silSayi);
     AkisSonucu r;
     Sonuc<> s = depoIslemi(baglanti_, [&](const QSqlDatabase &db) -> Sonuc<> {
-        QSqlQuery say = calistir(db, QStringLiteral("SELECT COUNT(*), MIN(id), MAX(id) FROM hareketler"));
+        QSqlQuery say =
+            calistir(db, QStringLiteral("SELECT COUNT(*), MIN(id), MAX(id), @@auto_increment_increment FROM hareketler"));
         say.next();
         const qint64 adet = say.value(0).toLongLong();
         quint32 enKucuk = say.value(1).toUInt();
         const quint32 enBuyuk = say.value(2).toUInt();
+        // On a cluster each node hands out every n-th id (n = the step), so the
+        // look-back covers as many rows as on one server only when it is n times
+        // as many ids.
+        geriBakis_ = kGeriBakis * std::clamp(say.value(3).toUInt(), 1u, 1024u);
         say.finish();
         if (adet > limit) {
             QSqlQuery d = calistir(db, QStringLiteral("DELETE FROM hareketler ORDER BY id LIMIT ?"), {sil});
@@ -60,14 +65,14 @@ AkisSonucu AkisOkuyucu::hareketleriOku(int silLimit, int silSayi) {
             r.bastan = true;
             sifirla();
         }
-        const quint32 alt = sonId_ > kGeriBakis ? sonId_ - kGeriBakis : 0;
+        const quint32 alt = sonId_ > geriBakis_ ? sonId_ - geriBakis_ : 0;
         QSqlQuery q = calistir(db,
                                QStringLiteral("SELECT h.id, h.gecisdurum, h.kartno, h.isim, h.tarih, h.saat, h.kapi_id, "
                                               "k.kapi_adi, h.cihaz, c.cihazadi, h.giris_cikis, h.gecis_tip, h.durummesaj "
                                               "FROM hareketler h LEFT JOIN kapi_gruplari k ON k.id = h.kapi_id "
                                               "LEFT JOIN cihazlar c ON c.cihazno = h.cihaz "
                                               "WHERE h.id > ? ORDER BY h.id DESC LIMIT ?"),
-                               {alt, limit + int(kGeriBakis)});
+                               {alt, limit + int(geriBakis_)});
         quint32 yeniSon = sonId_;
         while (q.next()) {
             const quint32 id = q.value(0).toUInt();
@@ -91,7 +96,7 @@ AkisSonucu AkisOkuyucu::hareketleriOku(int silLimit, int silSayi) {
             yeniSon = std::max(yeniSon, id);
         }
         sonId_ = yeniSon;
-        const quint32 yeniAlt = sonId_ > kGeriBakis ? sonId_ - kGeriBakis : 0;
+        const quint32 yeniAlt = sonId_ > geriBakis_ ? sonId_ - geriBakis_ : 0;
         for (auto it = yakinlar_.begin(); it != yakinlar_.end();) it = *it <= yeniAlt ? yakinlar_.erase(it) : std::next(it);
         return {};
     });

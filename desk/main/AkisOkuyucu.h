@@ -36,12 +36,16 @@ public:
     void uyariUnut(quint32 id) { uyarilar_.remove(id); }
 
     // Rows at most this far below the highest seen id are read again on every
-    // poll, so a slow transaction's row is not skipped.
+    // poll, so a slow transaction's row is not skipped. The distance is in ids
+    // on one server; on a cluster it is multiplied by the auto-increment step
+    // (each node takes ids of its own offset: a late row may have a lower id
+    // than rows of other nodes committed after it).
     static constexpr quint32 kGeriBakis = 64;
 
 private:
     BaglantiDenetcisi &baglanti_;
     quint32 sonId_ = 0;
+    quint32 geriBakis_ = kGeriBakis;
     QSet<quint32> yakinlar_; // delivered ids within the look-back range
     QSet<quint32> uyarilar_;
 };

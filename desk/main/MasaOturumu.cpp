@@ -1,6 +1,7 @@
 #include "desk/main/MasaOturumu.h"
 
 #include "data/HatirlananGiris.h"
+#include "data/KumeUyumu.h"
 #include "data/Tdatalar.h"
 #include "db/BaglantiDenetcisi.h"
 #include "desk/money/YarimSatislar.h"
@@ -45,6 +46,12 @@ Sonuc<> MasaOturumu::baglan() {
     baglanti_ = std::make_unique<BaglantiDenetcisi>(ini_.baglanti(), QStringLiteral("masa"));
     // A lost server is noticed by the statements; a quiet desk also checks now and then.
     baglanti_->setYoklamaAraligi(30000);
+    // On a cluster the desk reads what every node committed before it decides
+    // (also on the node it moves to after a fail-over).
+    baglanti_->setHazirlayici([](const QSqlDatabase &db) -> std::optional<BaglantiDenetcisi::HazirlikHatasi> {
+        if (const Sonuc<bool> s = nedenselOkumalariAc(db); !s) return BaglantiDenetcisi::HazirlikHatasi{s.hata()};
+        return std::nullopt;
+    });
     connect(baglanti_.get(), &BaglantiDenetcisi::koptu, this,
             [](const QString &neden) { qCWarning(lcDesk).noquote() << "Veritabanı bağlantısı koptu:" << neden; });
     connect(baglanti_.get(), &BaglantiDenetcisi::kuruldu, this, [] { qCInfo(lcDesk) << "Veritabanı bağlantısı kuruldu"; });

@@ -55,10 +55,13 @@ template <class F> auto paraIslemi(BaglantiDenetcisi &d, F &&f) -> decltype(f(d.
 // member is gone (deleted at another desk). The archive move locks the same row
 // first, so a payment and a deletion of one member never interleave: whichever
 // comes second sees the other's result. Every money unit takes this lock before
-// any other row of the member.
+// any other row of the member. The lock holds on one node only, so the unit
+// also moves the member's money turn (a written row every node certifies).
 inline void uyeKilitle(const QSqlDatabase &db, int personelId) {
     QSqlQuery q = calistir(db, QStringLiteral("SELECT id FROM personel_kartlari WHERE id = ? FOR UPDATE"), {personelId});
     if (!q.next()) throw ParaReddi{kParaUyesiSilindi};
+    q.finish();
+    uyeParaSirasiniIlerlet(db, personelId);
 }
 
 // Runs a relative or conditional update and refuses the unit when it changed
