@@ -14,27 +14,6 @@ namespace velkora {
 
 namespace {
 
-// On a Galera node another node's commit may abort this transaction while the
-// client is between statements, and the server may then take the following
-// COMMIT as an empty one and answer "done" for work it rolled back. So the
-// transaction is asked for first: an abort shows here as the conflict it is
-// (error 1213, or no transaction any more), and the unit runs again. Servers
-// without the variable (MySQL) are not asked.
-void islemHalaAcik(const QSqlDatabase &db) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT @@in_transaction"))) {
-        if (isBirimiTekrarlanir(q.lastError()) || baglantiKoptuMu(q.lastError()))
-            throw VeritabaniHatasi(QStringLiteral("COMMIT"), q.lastError());
-        return;
-    }
-    if (q.next() && !q.value(0).isNull() && q.value(0).toInt() == 0)
-        throw VeritabaniHatasi(QStringLiteral("COMMIT"),
-                               QSqlError(QStringLiteral("Deadlock found when trying to get lock; the transaction was "
-                                                        "rolled back before its commit"),
-                                         {}, QSqlError::TransactionError,
-                                         QString::number(SunucuHatasi::Kilitlenme)));
-}
-
 // One run of a unit of work. On transactional tables a failure that the retry
 // rule covers is thrown (the transaction already rolled back); every other
 // failure is the result's message.
@@ -122,6 +101,21 @@ IslemSonucu adimlarlaCalistir(const QSqlDatabase &baglanti, const QStringList &t
     } catch (const MesgulHatasi &) {
         return IslemSonucu::basarisiz(kMesgulMesaji, true);
     }
+}
+
+void islemHalaAcik(const QSqlDatabase &db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT @@in_transaction"))) {
+        if (isBirimiTekrarlanir(q.lastError()) || baglantiKoptuMu(q.lastError()))
+            throw VeritabaniHatasi(QStringLiteral("COMMIT"), q.lastError());
+        return;
+    }
+    if (q.next() && !q.value(0).isNull() && q.value(0).toInt() == 0)
+        throw VeritabaniHatasi(QStringLiteral("COMMIT"),
+                               QSqlError(QStringLiteral("Deadlock found when trying to get lock; the transaction was "
+                                                        "rolled back before its commit"),
+                                         {}, QSqlError::TransactionError,
+                                         QString::number(SunucuHatasi::Kilitlenme)));
 }
 
 void cakismadanSonraBekle(int deneme) {

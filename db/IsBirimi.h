@@ -72,6 +72,14 @@ public:
     explicit MesgulHatasi(const VeritabaniHatasi &son);
 };
 
+// Asked just before a COMMIT. On a Galera node another node's commit may abort
+// this transaction while the client is between statements, and the server may
+// then take the following COMMIT as an empty one and answer "done" for work it
+// rolled back. An abort shows here as the conflict it is (throws
+// VeritabaniHatasi with error 1213, also when no transaction is open any more),
+// so the unit runs again. Servers without the variable (MySQL) are not asked.
+void islemHalaAcik(const QSqlDatabase &db);
+
 // A short pause of random length before try `deneme` + 1 of a unit that lost a
 // conflict (at most a few tens of milliseconds, longer after each try): two
 // stations that conflicted once would otherwise run again in step and meet again.

@@ -267,6 +267,13 @@ void GecisMotoru::islemBitir() {
     if (!islemde_) return;
     ++istek_;
     islemde_ = false;
+    try {
+        ++istek_;
+        islemHalaAcik(db_);
+    } catch (const VeritabaniHatasi &) {
+        db_.rollback();
+        throw;
+    }
     if (!db_.commit()) {
         const QSqlError hata = db_.lastError();
         db_.rollback();
