@@ -135,11 +135,11 @@ TEST_F(PulsendTesti, PlannedReminderIsHandledOnceADayEvenWhenRefused) {
 
     // Same day again: the plan is stamped, nothing goes out.
     s = pas();
-    ASSERT_EQ(s.kod, 0);
+    ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
     EXPECT_EQ(gecit_.istekler.size(), 1);
     // Next day: the other instalment.
     s = pas(bugun_.addDays(1));
-    ASSERT_EQ(s.kod, 0);
+    ASSERT_EQ(s.kod, 0) << s.cikti.toStdString();
     ASSERT_EQ(gecit_.istekler.size(), 2);
     EXPECT_EQ(deger(QStringLiteral("SELECT MesajOnce FROM odeme_plani WHERE id = ?"), {diger}).toInt(), 1);
 }
