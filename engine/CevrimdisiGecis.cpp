@@ -1,6 +1,7 @@
 #include "engine/CevrimdisiGecis.h"
 
 #include "db/Veritabani.h"
+#include "engine/HazirKomut.h"
 #include "helpers/Yardimcilar.h"
 
 #include <QFile>
@@ -21,13 +22,6 @@ namespace {
 
 constexpr int kBicimSurumu = 1;
 const QString kTarihBicimi = QStringLiteral("yyyy-MM-dd");
-
-int tamsayi(const QVariant &v, int bosken = 0) {
-    if (v.isNull()) return bosken;
-    bool tamam = false;
-    const int n = v.toInt(&tamam);
-    return tamam ? n : int(v.toDouble()); // TIME_TO_SEC of a time with fractions
-}
 
 QString tarihMetni(const QDate &d) { return d.isValid() ? d.toString(kTarihBicimi) : QString(); }
 QDate tarihten(const QJsonValue &v) { return QDate::fromString(v.toString(), kTarihBicimi); }

@@ -47,13 +47,6 @@ constexpr int Pencere = 1;  // gun_detay.id of a window with a daily count
 constexpr int OzelIzin = 2; // ozel_izinler.id of a permission with a count
 } // namespace KuralSirasi
 
-int tamsayi(const QVariant &v, int bosken = 0) {
-    if (v.isNull()) return bosken;
-    bool tamam = false;
-    const int n = v.toInt(&tamam);
-    return tamam ? n : int(v.toDouble()); // "3600.000000" from a time with fractions
-}
-
 // A text value that is never NULL: an empty name is stored as ''.
 QVariant metin(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 

@@ -57,4 +57,13 @@ private:
     std::vector<QVariant> satir_;
 };
 
+// An integer column the engine's statements read: null gives `bosken`; a
+// decimal text (TIME_TO_SEC of a time with fractions gives "3600.000000") is cut.
+inline int tamsayi(const QVariant &v, int bosken = 0) {
+    if (v.isNull()) return bosken;
+    bool tamam = false;
+    const int n = v.toInt(&tamam);
+    return tamam ? n : int(v.toDouble());
+}
+
 } // namespace velkora
